@@ -1,0 +1,97 @@
+#include "console/display.h"
+
+#include <algorithm>
+
+namespace sky::console {
+
+std::uint8_t MakeAttribute(int foreground, int background) {
+  const int blink = (foreground & 16) ? 0x80 : 0;
+  return static_cast<std::uint8_t>(blink | ((background & 7) << 4) | (foreground & 15));
+}
+
+Display::Display(int rows) : rows_(rows), cells_(static_cast<std::size_t>(rows * kColumns)) {}
+
+std::uint8_t Display::CharAt(int row, int column) const {
+  return Contains(row, column) ? cell(row, column).ch : std::uint8_t{' '};
+}
+
+void Display::SetTextLines(int rows) {
+  if (rows == rows_) return;
+  // Like a video mode reset: a fresh, blank page in the default colours.
+  rows_ = rows;
+  cells_.assign(static_cast<std::size_t>(rows * kColumns), Cell{});
+  row_ = 1;
+  column_ = 1;
+}
+
+void Display::Clear() {
+  std::fill(cells_.begin(), cells_.end(), Cell{' ', attr_});
+  row_ = 1;
+  column_ = 1;
+}
+
+void Display::Locate(int row, int column) {
+  row_ = std::clamp(row, 1, rows_);
+  column_ = std::clamp(column, 1, kColumns);
+}
+
+void Display::NextRow() {
+  column_ = 1;
+  if (row_ < rows_) {
+    ++row_;
+    return;
+  }
+  // Scroll up one row; the new last row is blank in the current colours.
+  std::move(cells_.begin() + kColumns, cells_.end(), cells_.begin());
+  std::fill(cells_.end() - kColumns, cells_.end(), Cell{' ', attr_});
+}
+
+void Display::PutChar(std::uint8_t ch) {
+  if (column_ > kColumns) NextRow();
+  cell(row_, column_) = Cell{ch, attr_};
+  ++column_;
+}
+
+void Display::Print(std::string_view text) {
+  for (char c : text) PutChar(static_cast<std::uint8_t>(c));
+}
+
+void Display::PrintLine(std::string_view text) {
+  Print(text);
+  LineEnd();
+}
+
+void Display::LineEnd() { NextRow(); }
+
+std::string Display::RowText(int row) const {
+  std::string text(kColumns, ' ');
+  for (int c = 1; c <= kColumns; ++c) text[static_cast<std::size_t>(c - 1)] = static_cast<char>(cell(row, c).ch);
+  return text;
+}
+
+std::string Display::DumpText() const {
+  std::string out;
+  for (int r = 1; r <= rows_; ++r) {
+    std::string line = RowText(r);
+    line.erase(line.find_last_not_of(' ') + 1);
+    out += line;
+    if (r < rows_) out += '\n';
+  }
+  return out;
+}
+
+std::string Display::DumpAttributes() const {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (int r = 1; r <= rows_; ++r) {
+    for (int c = 1; c <= kColumns; ++c) {
+      const std::uint8_t a = cell(r, c).attr;
+      out += kHex[a >> 4];
+      out += kHex[a & 15];
+    }
+    if (r < rows_) out += '\n';
+  }
+  return out;
+}
+
+}  // namespace sky::console

@@ -1,0 +1,41 @@
+// The calculation blocks of a pass. Each reads and writes the state it is given and
+// leaves its results there; none does I/O.
+#pragma once
+
+#include "ephemeris/state.h"
+
+namespace sky::ephemeris {
+
+// Time base: dayOfMonth, localDay, the GMT day (replacing observation.day),
+// gmtClockTime, julianDay(0h), centuriesT(0h), sidereal times, degreesPerRadian.
+void ComputeTimeBase(State& s);
+
+// riseMeanTime/setMeanTime (local mean time) -> riseZoneTime/setZoneTime (zone clock).
+void ConvertToZoneTime(State& s);
+
+// The Sun block, always run right after the time base.
+void ComputeSun(State& s);
+
+// Rising and setting on the true horizon of a point at right ascension alpha (hours)
+// and declination delta (degrees); leaves the zone times in s.riseSet.
+void ComputeRiseSet(State& s, float alpha, float delta);
+
+// The Moon block; corrects s.sun.sunMeanAnomaly in place.
+void ComputeMoon(State& s);
+
+// Element tables, body names and physical constants; once per pass before the loop.
+void LoadPlanetTables(State& s);
+
+// Periodic corrections of Jupiter..Neptune for eccentricity e of the planet computed.
+void OuterPlanetCorrections(State& s, double e);
+
+// Pluto's heliocentric longitude, latitude and distance from its series.
+void PlutoSeriesPosition(State& s);
+
+// Heliocentric stage of planet s.planets.planetIndex.
+void ComputePlanetHeliocentric(State& s);
+
+// Geocentric stage of planet s.planets.planetIndex, after its heliocentric stage.
+void ComputePlanetGeocentric(State& s);
+
+}  // namespace sky::ephemeris
