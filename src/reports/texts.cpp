@@ -1,0 +1,170 @@
+// Number and picture texts. Both work on the exact decimal expansion of the binary
+// value (always finite for a double), so a value is rounded once, at the digit the text
+// keeps, and a tie such as 383320.125 at two decimals goes away from zero.
+#include "reports/texts.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace sky::reports {
+namespace {
+
+// The digits of |v| (finite) without the point, and how many of them stand before it.
+struct Digits {
+  std::string digits;
+  int intLength = 0;
+};
+
+Digits ExactDigits(double v) {
+  const double a = std::fabs(v);
+  int exponent = 0;
+  std::frexp(a, &exponent);
+  // a = m * 2^exponent with 53 bits of m: at most 53 - exponent binary places after
+  // the point, and as many decimal places give the expansion exactly.
+  int places = 53 - exponent;
+  if (places < 0) places = 0;
+  if (places > 1074) places = 1074;
+  const int size = std::snprintf(nullptr, 0, "%.*f", places, a);
+  std::string text(static_cast<std::size_t>(size) + 1, '\0');
+  std::snprintf(text.data(), text.size(), "%.*f", places, a);
+  text.resize(static_cast<std::size_t>(size));
+  Digits d;
+  const std::size_t point = text.find('.');
+  if (point == std::string::npos) {
+    d.digits = text;
+    d.intLength = static_cast<int>(text.size());
+  } else {
+    d.digits = text.substr(0, point) + text.substr(point + 1);
+    d.intLength = static_cast<int>(point);
+  }
+  return d;
+}
+
+// Keeps the first `keep` digits (padding with zeros when there are fewer) and rounds by
+// the next one, halves away from zero. A carry out of the first digit adds a digit in
+// front and one to intLength.
+void RoundTo(Digits& d, int keep) {
+  if (keep < 0) {
+    d.digits.insert(0, static_cast<std::size_t>(-keep), '0');
+    d.intLength += -keep;
+    keep = 0;
+  }
+  const auto k = static_cast<std::size_t>(keep);
+  if (k >= d.digits.size()) {
+    d.digits.append(k - d.digits.size(), '0');
+    return;
+  }
+  const bool up = d.digits[k] >= '5';
+  d.digits.resize(k);
+  if (!up) return;
+  std::size_t i = k;
+  while (i > 0) {
+    --i;
+    if (d.digits[i] == '9') {
+      d.digits[i] = '0';
+    } else {
+      ++d.digits[i];
+      return;
+    }
+  }
+  d.digits.insert(0, 1, '1');
+  ++d.intLength;
+}
+
+std::string NonFiniteText(double v) {
+  if (std::isnan(v)) return "NaN";
+  return v < 0 ? "-Inf" : "Inf";
+}
+
+std::string SignificantText(double v, int significant) {
+  if (!std::isfinite(v)) return NonFiniteText(v);
+  if (v == 0) return "0";
+  Digits d = ExactDigits(v);
+  const std::size_t first = d.digits.find_first_not_of('0');
+  RoundTo(d, static_cast<int>(first) + significant);
+  // After a carry the first non-zero digit may have moved one place to the left.
+  const std::size_t lead = d.digits.find_first_not_of('0');
+  std::string mantissa = d.digits.substr(lead);
+  while (!mantissa.empty() && mantissa.back() == '0') mantissa.pop_back();
+  const int exponent = d.intLength - 1 - static_cast<int>(lead);  // of the first digit
+  std::string text = v < 0 ? "-" : "";
+  if (exponent >= significant || exponent < -9) {
+    text += mantissa.substr(0, 1);
+    if (mantissa.size() > 1) text += "." + mantissa.substr(1);
+    char e[16];
+    std::snprintf(e, sizeof e, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    return text + e;
+  }
+  if (exponent >= 0) {
+    const auto intDigits = static_cast<std::size_t>(exponent) + 1;
+    if (mantissa.size() <= intDigits) {
+      return text + mantissa + std::string(intDigits - mantissa.size(), '0');
+    }
+    return text + mantissa.substr(0, intDigits) + "." + mantissa.substr(intDigits);
+  }
+  return text + "." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + mantissa;
+}
+
+// Minutes texts of a whole value, without passing through int.
+std::string TwoDigitText(double whole) {
+  std::string t = NumberText(whole);
+  return t.size() == 1 ? "0" + t : t;
+}
+
+std::string SignedTwoDigitText(double whole) {
+  if (whole <= -1 && whole >= -9) return "-0" + NumberText(-whole);
+  return TwoDigitText(whole);
+}
+
+}  // namespace
+
+std::string NumberText(float v) { return SignificantText(v, 7); }
+std::string NumberText(double v) { return SignificantText(v, 16); }
+
+std::string PictureText(double v, int before, int decimals) {
+  if (!std::isfinite(v)) return "%" + NonFiniteText(v);
+  Digits d = ExactDigits(v);
+  RoundTo(d, d.intLength + decimals);
+  const bool zero = d.digits.find_first_not_of('0') == std::string::npos;
+  std::string intPart = d.digits.substr(0, static_cast<std::size_t>(d.intLength));
+  const std::size_t lead = intPart.find_first_not_of('0');
+  intPart = lead == std::string::npos ? "0" : intPart.substr(lead);
+  if (std::signbit(v) && !zero) intPart.insert(0, 1, '-');
+  std::string fraction;
+  if (decimals > 0) fraction = "." + d.digits.substr(static_cast<std::size_t>(d.intLength));
+  if (static_cast<int>(intPart.size()) > before) return "%" + intPart + fraction;
+  return std::string(static_cast<std::size_t>(before) - intPart.size(), ' ') + intPart + fraction;
+}
+
+std::string TwoDigitMinutes(int n) { return TwoDigitText(n); }
+std::string SignedTwoDigitMinutes(int n) { return SignedTwoDigitText(n); }
+
+TwoPartText HoursForm(double t) {
+  const double hours = std::floor(t);
+  return {PictureText(hours, 3, 0), TwoDigitText(std::floor((t - hours) * 60))};
+}
+
+TwoPartText RightAscensionForm(double alpha, double minutes) {
+  return {PictureText(std::floor(alpha), 3, 0), TwoDigitText(std::nearbyint(minutes))};
+}
+
+TwoPartText GmtClockForm(double g) {
+  const double hours = std::floor(g);
+  return {PictureText(hours, 3, 0), TwoDigitText(std::nearbyint((g - hours) * 100))};
+}
+
+TwoPartText DeclinationForm(double delta, double minutes) {
+  return {PictureText(std::trunc(delta), 3, 0), SignedTwoDigitText(std::nearbyint(minutes))};
+}
+
+TwoPartText GeocentricDeclinationForm(double delta, double minutes) {
+  return {PictureText(std::trunc(delta), 3, 0), SignedTwoDigitText(std::trunc(minutes))};
+}
+
+std::string ClockText(double localTime) {
+  const double hours = std::trunc(localTime);
+  return NumberText(hours) + ":" + TwoDigitText(std::nearbyint((localTime - hours) * 100));
+}
+
+}  // namespace sky::reports
