@@ -1,0 +1,69 @@
+// The angle helpers of the ephemeris: every conversion between degrees and radians goes
+// through the single-precision degreesPerRadian the time base installs (57.29578f, not
+// 180/pi), and every call into the maths library goes through one of the wrappers below,
+// so the benchmark can count them.
+//
+// Given D, always the widened single 57.29578f; arguments in degrees unless a name says
+// radians. All arithmetic is double; callers round to float where they store a single.
+#pragma once
+
+#include <cmath>
+
+#ifdef SKY_EPHEMERIS_COUNT_LIBM
+namespace sky::ephemeris::libm_count {
+enum Kind { kSin, kCos, kTan, kAtan, kSqrt, kLog, kFloor, kTrunc, kKinds };
+// Calls made since the last reset, by kind; only the benchmark's counting build has them.
+inline long counts[kKinds] = {};
+}  // namespace sky::ephemeris::libm_count
+#define SKY_COUNT_LIBM(kind) (++::sky::ephemeris::libm_count::counts[::sky::ephemeris::libm_count::kind])
+#else
+#define SKY_COUNT_LIBM(kind) ((void)0)
+#endif
+
+namespace sky::ephemeris::angles {
+
+// The single-precision degrees per radian: 57.295780181884766.
+inline constexpr float kDegreesPerRadian = 57.29578f;
+
+// Plain maths-library calls on radians (and the rounding functions INT and FIX).
+inline double Sin(double radians) { SKY_COUNT_LIBM(kSin); return std::sin(radians); }
+inline double Cos(double radians) { SKY_COUNT_LIBM(kCos); return std::cos(radians); }
+inline double Tan(double radians) { SKY_COUNT_LIBM(kTan); return std::tan(radians); }
+inline double Atan(double q) { SKY_COUNT_LIBM(kAtan); return std::atan(q); }
+inline double Sqrt(double x) { SKY_COUNT_LIBM(kSqrt); return std::sqrt(x); }
+inline double Log(double x) { SKY_COUNT_LIBM(kLog); return std::log(x); }
+// INT: the largest whole number not above x.
+inline double Int(double x) { SKY_COUNT_LIBM(kFloor); return std::floor(x); }
+// FIX: x with its fraction dropped towards zero.
+inline double Fix(double x) { SKY_COUNT_LIBM(kTrunc); return std::trunc(x); }
+
+// Trigonometric functions of an angle in degrees: f(x / D).
+inline double SinD(double degrees, double D) { return Sin(degrees / D); }
+inline double CosD(double degrees, double D) { return Cos(degrees / D); }
+inline double TanD(double degrees, double D) { return Tan(degrees / D); }
+
+// Arctangent in degrees: atan(q) * D.
+inline double AtanD(double q, double D) { return Atan(q) * D; }
+
+// Reduce to one turn with the floor: (x/360 - INT(x/360)) * 360, so 0 <= x < 360.
+inline double Reduce360(double x) { return (x / 360 - Int(x / 360)) * 360; }
+
+// The arcsine form ATN(x / sqrt(1 - x*x)) * D, in degrees. At |x| = 1 (and beyond, which
+// rounding alone can reach) the quotient has no value; the limit +-90 is returned.
+inline double AsinFormD(double x, double D) {
+  const double radicand = 1 - x * x;
+  if (!(radicand > 0)) return x > 0 ? 90.0 : -90.0;
+  return Atan(x / Sqrt(radicand)) * D;
+}
+
+// The arccosine form (halfPi - ATN(x / sqrt(1 - x*x + guard))) * D, in degrees. halfPi
+// and guard are the caller's constants, in the caller's precision. Where the root has
+// no positive value (|x| at or past 1 beyond what the guard absorbs: an observer at a
+// pole, a body at the zenith) the limit is returned: 0 for x > 0, 180 for x < 0.
+inline double AcosFormD(double x, double halfPi, double guard, double D) {
+  const double radicand = 1 - x * x + guard;
+  if (!(radicand > 0)) return x > 0 ? 0.0 : 180.0;
+  return (halfPi - Atan(x / Sqrt(radicand))) * D;
+}
+
+}  // namespace sky::ephemeris::angles
