@@ -3,6 +3,7 @@
 // keeps, and a tie such as 383320.125 at two decimals goes away from zero.
 #include "reports/texts.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -77,10 +78,10 @@ std::string NonFiniteText(double v) {
   return v < 0 ? "-Inf" : "Inf";
 }
 
-std::string SignificantText(double v, int significant) {
-  if (!std::isfinite(v)) return NonFiniteText(v);
-  if (v == 0) return "0";
-  Digits d = ExactDigits(v);
+// The text of |v|'s digits rounded to `significant` significant digits, signed. A value
+// with more than `maxDigits` digits before the point, or more than eight zeros after it,
+// takes the exponent form.
+std::string RoundedText(bool negative, Digits d, int significant, int maxDigits) {
   const std::size_t first = d.digits.find_first_not_of('0');
   RoundTo(d, static_cast<int>(first) + significant);
   // After a carry the first non-zero digit may have moved one place to the left.
@@ -88,8 +89,8 @@ std::string SignificantText(double v, int significant) {
   std::string mantissa = d.digits.substr(lead);
   while (!mantissa.empty() && mantissa.back() == '0') mantissa.pop_back();
   const int exponent = d.intLength - 1 - static_cast<int>(lead);  // of the first digit
-  std::string text = v < 0 ? "-" : "";
-  if (exponent >= significant || exponent < -9) {
+  std::string text = negative ? "-" : "";
+  if (exponent >= maxDigits || exponent < -9) {
     text += mantissa.substr(0, 1);
     if (mantissa.size() > 1) text += "." + mantissa.substr(1);
     char e[16];
@@ -104,6 +105,22 @@ std::string SignificantText(double v, int significant) {
     return text + mantissa.substr(0, intDigits) + "." + mantissa.substr(intDigits);
   }
   return text + "." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + mantissa;
+}
+
+// The shortest text of at most `maxDigits` significant digits that reads back as the
+// same value of type T; when none does, the value rounded to `maxDigits` digits.
+template <typename T>
+std::string SignificantText(T v, int maxDigits) {
+  if (!std::isfinite(v)) return NonFiniteText(v);
+  if (v == 0) return "0";
+  const Digits d = ExactDigits(v);
+  for (int digits = 1; digits < maxDigits; ++digits) {
+    std::string text = RoundedText(v < 0, d, digits, maxDigits);
+    T back{};
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), back);
+    if (result.ec == std::errc{} && back == v) return text;
+  }
+  return RoundedText(v < 0, d, maxDigits, maxDigits);
 }
 
 // Minutes texts of a whole value, without passing through int.
