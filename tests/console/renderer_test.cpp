@@ -38,7 +38,8 @@ TEST(RendererFirstFrame, DrawsEveryCellAndSetsTheCursor) {
   ASSERT_EQ(out.substr(0, start.size()), start);
   EXPECT_NE(out.find("\x1b[25H"), std::string::npos);
   EXPECT_EQ(out.find("\x1b[26H"), std::string::npos);
-  EXPECT_EQ(out.substr(out.size() - 13), "\x1b[2;5H\x1b[?25h");
+  const std::string end = "\x1b[2;5H\x1b[?25h";
+  EXPECT_EQ(out.substr(out.size() - end.size()), end);
   EXPECT_LT(out.size(), 2200u);
   EXPECT_EQ(r.Render(d), "");  // nothing changed, nothing written
 }
