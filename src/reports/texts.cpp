@@ -3,6 +3,7 @@
 // keeps, and a tie such as 383320.125 at two decimals goes away from zero.
 #include "reports/texts.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -26,17 +27,18 @@ Digits ExactDigits(double v) {
   int places = 53 - exponent;
   if (places < 0) places = 0;
   if (places > 1074) places = 1074;
-  const int size = std::snprintf(nullptr, 0, "%.*f", places, a);
-  std::string text(static_cast<std::size_t>(size) + 1, '\0');
-  std::snprintf(text.data(), text.size(), "%.*f", places, a);
-  text.resize(static_cast<std::size_t>(size));
+  // At most 309 digits before the point and 1074 after it.
+  std::array<char, 1400> buffer{};
+  std::snprintf(buffer.data(), buffer.size(), "%.*f", places, a);
+  const std::string text(buffer.data());
   Digits d;
   const std::size_t point = text.find('.');
   if (point == std::string::npos) {
     d.digits = text;
     d.intLength = static_cast<int>(text.size());
   } else {
-    d.digits = text.substr(0, point) + text.substr(point + 1);
+    d.digits = text.substr(0, point);
+    d.digits.append(text, point + 1);
     d.intLength = static_cast<int>(point);
   }
   return d;
@@ -92,7 +94,7 @@ std::string RoundedText(bool negative, Digits d, int significant, int maxDigits)
   std::string text = negative ? "-" : "";
   if (exponent >= maxDigits || exponent < -9) {
     text += mantissa.substr(0, 1);
-    if (mantissa.size() > 1) text += "." + mantissa.substr(1);
+    if (mantissa.size() > 1) text.append(".").append(mantissa, 1);
     char e[16];
     std::snprintf(e, sizeof e, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
     return text + e;
@@ -140,7 +142,7 @@ std::string NumberText(float v) { return SignificantText(v, 7); }
 std::string NumberText(double v) { return SignificantText(v, 16); }
 
 std::string PictureText(double v, int before, int decimals) {
-  if (!std::isfinite(v)) return "%" + NonFiniteText(v);
+  if (!std::isfinite(v)) return std::string("%").append(NonFiniteText(v));
   Digits d = ExactDigits(v);
   RoundTo(d, d.intLength + decimals);
   const bool zero = d.digits.find_first_not_of('0') == std::string::npos;
@@ -149,9 +151,9 @@ std::string PictureText(double v, int before, int decimals) {
   intPart = lead == std::string::npos ? "0" : intPart.substr(lead);
   if (std::signbit(v) && !zero) intPart.insert(0, 1, '-');
   std::string fraction;
-  if (decimals > 0) fraction = "." + d.digits.substr(static_cast<std::size_t>(d.intLength));
-  if (static_cast<int>(intPart.size()) > before) return "%" + intPart + fraction;
-  return std::string(static_cast<std::size_t>(before) - intPart.size(), ' ') + intPart + fraction;
+  if (decimals > 0) fraction.append(".").append(d.digits, static_cast<std::size_t>(d.intLength));
+  if (static_cast<int>(intPart.size()) > before) return std::string("%").append(intPart).append(fraction);
+  return std::string(static_cast<std::size_t>(before) - intPart.size(), ' ').append(intPart).append(fraction);
 }
 
 std::string TwoDigitMinutes(int n) { return TwoDigitText(n); }

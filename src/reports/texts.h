@@ -8,8 +8,9 @@
 
 namespace sky::reports {
 
-// Number text: the shortest text with at most 7 significant digits (a single) or 16 (a
-// double), no trailing zeros, no point when nothing follows it, no zero before the point
+// Number text: the shortest text of at most 7 significant digits (a single) or 16 (a
+// double) that reads back as the same value, else the value rounded to 7 (16) digits
+// with halves away from zero; no trailing zeros, no point when nothing follows it, no zero before the point
 // and no leading blank: «1990», «.5», «-.25», «40.4». Magnitudes that would need more
 // than the available digits before the point, or more than eight zeros after it, are
 // written as mantissa and exponent: «1.5E+10», «-2.5E-12».
@@ -22,7 +23,8 @@ std::string NumberText(double v);
 // digits stand right-aligned with blanks in front, a single 0 when there are none, and
 // a minus sign just before the first digit. When sign and digits need more than
 // `before` positions the text is "%" followed by the full number. A value that rounds
-// to zero carries no sign.
+// to zero carries no sign; NaN and infinities print as «%NaN», «%Inf», «%-Inf».
+// `before` is at least 1 and `decimals` at least 0.
 std::string PictureText(double v, int before, int decimals);
 
 // The five pictures of the pages.
