@@ -38,4 +38,7 @@ void ComputePlanetHeliocentric(State& s);
 // Geocentric stage of planet s.planets.planetIndex, after its heliocentric stage.
 void ComputePlanetGeocentric(State& s);
 
+// The empirical offset (degrees, single) added to Pluto's declination for epoch T.
+float PlutoDeclinationOffset(double T);
+
 }  // namespace sky::ephemeris
