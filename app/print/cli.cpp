@@ -1,0 +1,358 @@
+// Parsing and checking the command line.
+#include "cli.h"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <optional>
+
+#include "mainflow/datafile.h"
+
+namespace sky::print {
+namespace {
+
+using mainflow::kFields;
+using mainflow::ObservationTexts;
+
+// The accepted range of each field, as the messages state it.
+constexpr std::string_view kRangeTexts[] = {
+    "1 to 9 (1 GMT, 2 EST, 3 EDT, 4 CST, 5 CDT, 6 MST, 7 MDT, 8 PST, 9 PDT)",
+    "0 to 24 (hh.mm)",
+    "1 to 31",
+    "1 to 12",
+    "1900 to 1999",
+    "-90 to 90 (degrees, north positive)",
+    "-180 to 180 (degrees, west positive)",
+};
+
+struct FieldSource {
+  std::string from[mainflow::kFieldCount];  // where each text came from
+};
+
+std::string Quoted(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u >= 0x7f) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+  return out;
+}
+
+[[noreturn]] void FieldError(int i, const std::string& text, const std::string& from,
+                             std::string_view problem) {
+  const auto& f = kFields[static_cast<std::size_t>(i)];
+  throw UsageError(std::string(f.label) + " " + Quoted(text) + " (from " + from + ") " +
+                   std::string(problem) + "; the " + f.label + " must be " +
+                   std::string(kRangeTexts[i]));
+}
+
+// Whether the conversion finds a number at the start of the text (it reads 0 otherwise).
+bool BeginsWithNumber(std::string_view text) {
+  std::size_t i = text.find_first_not_of(' ');
+  if (i == std::string_view::npos) return false;
+  if (text[i] == '+' || text[i] == '-') ++i;
+  if (i < text.size() && text[i] == '.') ++i;
+  return i < text.size() && text[i] >= '0' && text[i] <= '9';
+}
+
+// Blanks after the text are the empty cells of the form's field, not part of the text.
+void TrimTrailingBlanks(std::string& text) {
+  const auto end = text.find_last_not_of(' ');
+  text.erase(end == std::string::npos ? 0 : end + 1);
+}
+
+void CheckFields(const ObservationTexts& texts, const FieldSource& source) {
+  for (int i = 0; i < mainflow::kFieldCount; ++i) {
+    const std::string& text = texts.field(i);
+    const auto& f = kFields[static_cast<std::size_t>(i)];
+    for (const char c : text) {
+      if (c < 32 || c > 126)
+        FieldError(i, text, source.from[i], "holds a character the form cannot take");
+    }
+    if (text.size() > static_cast<std::size_t>(f.width))
+      FieldError(i, text, source.from[i],
+                 "is longer than the form's field of " + std::to_string(f.width) +
+                     (f.width == 1 ? " character" : " characters"));
+  }
+  const int bad = mainflow::FirstInvalidField(texts);
+  if (bad >= 0)
+    FieldError(bad, texts.field(bad), source.from[bad],
+               BeginsWithNumber(texts.field(bad)) ? "is out of range" : "is not a number");
+}
+
+std::optional<std::int64_t> WholeNumber(std::string_view text) {
+  std::int64_t v = 0;
+  if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return v;
+}
+
+std::string DateTimeText(const ObservationTexts& t) {
+  return t.dayText + "/" + t.monthText + "/" + t.yearText + " " + t.timeText;
+}
+
+bool FileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+struct RawOptions {
+  std::optional<std::string> field[mainflow::kFieldCount];
+  std::optional<std::string> observation, option, format, until, every, jobs;
+  bool help = false, version = false;
+};
+
+RawOptions ReadArguments(const std::vector<std::string_view>& args) {
+  RawOptions raw;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      raw.help = true;
+      continue;
+    }
+    if (arg == "--version") {
+      raw.version = true;
+      continue;
+    }
+    if (arg.size() < 3 || arg.substr(0, 2) != "--")
+      throw UsageError("unexpected argument " + Quoted(arg) + " (see --help)");
+    std::string_view name = arg.substr(2);
+    std::optional<std::string> value;
+    if (const auto eq = name.find('='); eq != std::string_view::npos) {
+      value = std::string(name.substr(eq + 1));
+      name = name.substr(0, eq);
+    }
+    std::optional<std::string>* slot = nullptr;
+    if (name == "zone") slot = &raw.field[0];
+    else if (name == "time") slot = &raw.field[1];
+    else if (name == "date") slot = &raw.field[2];  // split into day, month and year below
+    else if (name == "lat") slot = &raw.field[5];
+    else if (name == "long") slot = &raw.field[6];
+    else if (name == "observation") slot = &raw.observation;
+    else if (name == "option") slot = &raw.option;
+    else if (name == "format") slot = &raw.format;
+    else if (name == "until") slot = &raw.until;
+    else if (name == "every") slot = &raw.every;
+    else if (name == "jobs") slot = &raw.jobs;
+    else if (name == "help" || name == "version")
+      throw UsageError("--" + std::string(name) + " takes no value");
+    else
+      throw UsageError("unknown option " + Quoted(arg) + " (see --help)");
+    if (!value) {
+      if (i + 1 >= args.size()) throw UsageError("--" + std::string(name) + " needs a value");
+      value = std::string(args[++i]);
+    }
+    *slot = std::move(value);
+  }
+  return raw;
+}
+
+}  // namespace
+
+PrintRequest ParseCommandLine(const std::vector<std::string_view>& args,
+                              const CommandLineDefaults& defaults) {
+  RawOptions raw = ReadArguments(args);
+  PrintRequest request;
+  request.help = raw.help;
+  request.version = raw.version;
+  if (raw.help || raw.version) return request;
+
+  // The observation: a data file, then the field options over it.
+  ObservationTexts texts;
+  FieldSource source;
+  bool fromFile = false;
+  std::string path;
+  if (raw.observation) {
+    path = *raw.observation;
+  } else if (FileExists(defaults.dataFile)) {
+    path = defaults.dataFile;
+  }
+  if (!path.empty()) {
+    try {
+      texts = mainflow::ReadObservationFile(path);
+    } catch (const mainflow::DataFileError& e) {
+      throw UsageError(std::string("no observation: ") + e.what());
+    }
+    for (int i = 0; i < mainflow::kFieldCount; ++i) {
+      TrimTrailingBlanks(texts.field(i));
+      source.from[i] = path;
+    }
+    fromFile = true;
+  } else if (raw.observation) {
+    throw UsageError("no observation: --observation needs a file name");
+  }
+
+  bool given[mainflow::kFieldCount] = {};
+  const auto set = [&](int i, std::string text, const char* option) {
+    TrimTrailingBlanks(text);
+    texts.field(i) = std::move(text);
+    source.from[i] = option;
+    given[i] = true;
+  };
+  if (raw.field[0]) set(0, *raw.field[0], "--zone");
+  if (raw.field[1]) set(1, *raw.field[1], "--time");
+  if (raw.field[2]) {
+    const std::string& date = *raw.field[2];
+    const auto a = date.find('/');
+    const auto b = a == std::string::npos ? a : date.find('/', a + 1);
+    if (b == std::string::npos || date.find('/', b + 1) != std::string::npos)
+      throw UsageError("--date " + Quoted(date) + " is not of the form D/M/YYYY");
+    set(2, date.substr(0, a), "--date");
+    set(3, date.substr(a + 1, b - a - 1), "--date");
+    set(4, date.substr(b + 1), "--date");
+  }
+  if (raw.field[5]) set(5, *raw.field[5], "--lat");
+  if (raw.field[6]) set(6, *raw.field[6], "--long");
+  if (!fromFile) {
+    for (int i = 0; i < mainflow::kFieldCount; ++i) {
+      if (!given[i])
+        throw UsageError("no observation: " + defaults.dataFile +
+                         " does not exist; give --observation FILE or all of --zone, --time, "
+                         "--date, --lat and --long");
+    }
+  }
+  CheckFields(texts, source);
+
+  // The option, as the options screen reads it.
+  OutputSettings& out = request.output;
+  if (raw.option) {
+    std::string text = *raw.option;
+    TrimTrailingBlanks(text);
+    const double choice = mainflow::ConvertNumber(text);
+    if (text.empty() || choice < 1 || choice > 12)
+      throw UsageError("--option " + Quoted(text) +
+                       " is out of range; the option must be 1 to 12 (1 all output, 2 Sun, "
+                       "3 Moon, 4 all planets, 5 to 12 Mercury to Pluto)");
+    mainflow::ApplyChoice(choice, out.dispatch);
+    out.optionText = text;
+  } else {
+    mainflow::ApplyChoice(1, out.dispatch);
+  }
+
+  if (raw.format) {
+    if (*raw.format == "pages") out.format = Format::kPages;
+    else if (*raw.format == "csv") out.format = Format::kCsv;
+    else if (*raw.format == "json") out.format = Format::kJson;
+    else throw UsageError("--format " + Quoted(*raw.format) + " must be pages, csv or json");
+  }
+
+  request.jobs = defaults.jobs == 0 ? 1 : defaults.jobs;
+  if (raw.jobs) {
+    const auto n = WholeNumber(*raw.jobs);
+    if (!n || *n < 1 || *n > kMaxJobs)
+      throw UsageError("--jobs " + Quoted(*raw.jobs) + " must be a whole number from 1 to " +
+                       std::to_string(kMaxJobs));
+    request.jobs = static_cast<unsigned>(*n);
+  }
+
+  Series& series = request.series;
+  series.start = texts;
+  series.count = 1;
+  if (raw.every) {
+    if (!raw.until) throw UsageError("--every needs --until (the end of the series)");
+    const auto n = WholeNumber(*raw.every);
+    if (!n || *n < 1 || *n > kMaxEvery)
+      throw UsageError("--every " + Quoted(*raw.every) +
+                       " must be a whole number of minutes from 1 to " + std::to_string(kMaxEvery));
+    series.stepMinutes = *n;
+  }
+  if (raw.until) {
+    out.series = true;
+    const auto start = InstantOf(texts);
+    if (!start)
+      throw UsageError("a series starts from a whole day, month and year and a time in whole "
+                       "minutes; the start " + Quoted(DateTimeText(texts)) + " is not");
+    const auto end = ParseUntil(*raw.until);
+    if (!end)
+      throw UsageError("--until " + Quoted(*raw.until) +
+                       " must be a date D/M/YYYY or D/M/YYYY,hh.mm (a real calendar date, "
+                       "years 1900 to 1999, a clock time 0.00 to 24.00)");
+    if (end->year > kLastYear || end->minutes >= DaysFrom1900(kLastYear + 1, 1, 1) * 1440)
+      throw UsageError("--until " + Quoted(*raw.until) +
+                       " is past 1999; a series must end by 31/12/1999,23.59");
+    if (end->year < kFirstYear || end->minutes < *start)
+      throw UsageError("--until " + Quoted(*raw.until) + " is before the start of the series, " +
+                       DateTimeText(texts));
+    series.startMinutes = *start;
+    series.count = static_cast<std::uint64_t>((end->minutes - *start) / series.stepMinutes) + 1;
+  }
+  return request;
+}
+
+std::string_view HelpText() {
+  return R"(Usage: skymerion-print [OPTION]...
+Compute the Skymerion I pages and values of one observation, or of a series of
+observations, and write them to standard output as pages, CSV or JSON.
+
+The observation is read from --observation FILE, else from ./skdata when it
+exists (seven lines: zone, time, day, month, year, latitude, longitude); each
+field option below replaces one field. Every value is checked as the input form
+checks it: the number the text begins with must lie in the field's range, and
+the text must fit the form's field (its width is given in brackets).
+
+  --zone N             time zone, 1 to 9 [1]: 1 GMT, 2 EST, 3 EDT, 4 CST,
+                       5 CDT, 6 MST, 7 MDT, 8 PST, 9 PDT
+  --time hh.mm         local clock time, 0 to 24 [5]; 9.05 is 9:05
+  --date D/M/YYYY      day 1 to 31 [2], month 1 to 12 [2], year 1900 to 1999 [5]
+  --lat DEG            latitude, -90 to 90, north positive [5]
+  --long DEG           longitude, -180 to 180, west positive [6]
+  --observation FILE   read the observation from FILE instead of ./skdata
+  --option K           what to compute and show, 1 to 12 (default 1):
+                       1 all output, 2 Sun only, 3 Moon only, 4 all planets,
+                       5 Mercury, 6 Venus, 7 Mars, 8 Jupiter, 9 Saturn,
+                       10 Uranus, 11 Neptune, 12 Pluto only
+  --format F           pages (default), csv or json
+  --until D/M/YYYY[,hh.mm]
+                       make a series: from the observation to this instant,
+                       inclusive (a date alone means through 23.59 of that
+                       day); it must not lie past 31/12/1999,23.59 nor before
+                       the start
+  --every MINUTES      step of the series in minutes of local clock time,
+                       1 to 52596000 (default 60); needs --until
+  --jobs N             worker threads, 1 to 1024 (default: all cores); the
+                       output is the same for every N
+  --help               show this help and exit
+  --version            show the version and exit
+
+Formats:
+  pages  every page the option shows, in order, each as the 25 rows of the
+         80-column screen (trailing blanks removed); pages are separated by a
+         line holding one form feed.
+  csv    a header row, then one row per body shown per observation, with the
+         columns date,time,zone,latitude,longitude (the field texts), body
+         (Sun, Moon, Mercury ... Pluto), riseSet, then julianDay,gmtClockTime,
+         greenwichSiderealTime,localSiderealTime,riseZoneTime,setZoneTime on
+         every row; the Sun's equationOfTime,sunLongitude,sunRightAscension,
+         sunRaMinutes,sunDeclination,sunDecMinutes,sunAltitude,sunAzimuth,
+         sunAngularSize,twilightDuration,earthEccentricity,sunDistance,
+         earthHelioLongitude; the Moon's moonLongitude,moonLatitude,moonAge,
+         moonRightAscension,moonRaMinutes,moonDeclination,moonDecMinutes,
+         moonAltitude,moonAzimuth,moonDistanceAU,moonParallax,moonPhase,
+         moonAngularDiameter,moonSunElongation,moonAscendingNode; a planet's
+         radiusVector,eccentricity,inclination,ascendingNode,meanAnomaly,
+         eccentricAnomaly,trueAnomaly,helioLongitude,helioLatitude,geoDistance,
+         geoLongitude,geoLatitude,rightAscension,raMinutes,declination,
+         decMinutes,azimuth,altitude,angularSize,phase,elongation,magnitude.
+         Cells of another body's columns are empty.
+  json   per observation one object: "fields" (the seven field texts),
+         "option", "pages" (the pages the option shows) and "blocks" (every
+         block that ran, in order: time_base, sun, moon, helio and geo of each
+         planet, each with all its values); a series is an array of them.
+riseSet is normal, circumpolar (the body never sets at that place and day) or
+neverRises; the rising and setting times of the last two are not real ones.
+Numbers are written in full: the shortest text that reads back to the same
+single or double precision value.
+
+Exit status: 0 on success, 2 for a bad option or observation (one line on
+standard error naming the field and its range), 1 when the output cannot be
+written. No file is ever written.
+)";
+}
+
+}  // namespace sky::print

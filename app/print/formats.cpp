@@ -1,0 +1,368 @@
+// Pages, CSV and JSON of one calculation pass. The pass itself is the main flow's
+// RunCalculation; this file only records what each block left, right after it ran.
+#include "formats.h"
+
+#include <charconv>
+#include <cmath>
+#include <span>
+
+#include "quantities.h"
+#include "reports/pages.h"
+
+namespace sky::print {
+namespace {
+
+using mainflow::Stage;
+
+constexpr std::string_view kPageSeparator = "\f\n";
+
+constexpr std::string_view kFieldNames[] = {"zoneText",     "timeText",    "dayText",
+                                            "monthText",    "yearText",    "latitudeText",
+                                            "longitudeText"};
+
+void AppendQuantity(std::string& out, const Quantity& q, const ephemeris::State& s,
+                    std::size_t planet) {
+  const double v = q.value(s, planet);
+  if (q.single)
+    AppendShortest(out, static_cast<float>(v));
+  else
+    AppendShortest(out, v);
+}
+
+void AppendJsonQuantity(std::string& out, const Quantity& q, const ephemeris::State& s,
+                        std::size_t planet) {
+  // JSON has no NaN or infinity; such a value is written as null.
+  if (!std::isfinite(q.value(s, planet)))
+    out += "null";
+  else
+    AppendQuantity(out, q, s, planet);
+}
+
+void AppendJsonString(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (c < 0x20 || c >= 0x7f) {
+      out += "\\u00";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += ch;
+    }
+  }
+  out += '"';
+}
+
+void AppendCsvText(std::string& out, std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out += text;
+    return;
+  }
+  out += '"';
+  for (const char ch : text) {
+    if (ch == '"') out += '"';
+    out += ch;
+  }
+  out += '"';
+}
+
+void AppendCsvCells(std::string& out, std::span<const Quantity> columns,
+                    const ephemeris::State& s, std::size_t planet) {
+  for (const Quantity& q : columns) {
+    out += ',';
+    AppendQuantity(out, q, s, planet);
+  }
+}
+
+void AppendEmptyCells(std::string& out, std::span<const Quantity> columns) {
+  out.append(columns.size(), ',');
+}
+
+void AppendCsvHeader(std::string& out, std::span<const Quantity> columns) {
+  for (const Quantity& q : columns) {
+    out += ',';
+    out += q.name;
+  }
+}
+
+// The planet's name without the blanks that pad it to seven characters.
+std::string_view PlanetName(const ephemeris::State& s, std::size_t planet) {
+  std::string_view name = s.elements.bodyName[planet];
+  const auto end = name.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view{} : name.substr(0, end + 1);
+}
+
+std::size_t PlanetIndex(const ephemeris::State& s) {
+  return static_cast<std::size_t>(ephemeris::PlanetSlot(s.planets));
+}
+
+// The display's rows, trailing blanks trimmed, each ended by a line feed.
+void AppendDisplayText(const console::Display& d, std::string& out) {
+  for (int r = 1; r <= d.rows(); ++r) {
+    int last = console::kColumns;
+    while (last >= 1 && d.cell(r, last).ch == ' ') --last;
+    for (int c = 1; c <= last; ++c) out += static_cast<char>(d.cell(r, c).ch);
+    out += '\n';
+  }
+}
+
+void AppendJsonValues(std::string& out, std::span<const Quantity> list,
+                      const ephemeris::State& s, std::size_t planet, bool first) {
+  for (const Quantity& q : list) {
+    if (!first) out += ',';
+    first = false;
+    out += '"';
+    out += q.name;
+    out += "\":";
+    AppendJsonQuantity(out, q, s, planet);
+  }
+}
+
+}  // namespace
+
+void AppendShortest(std::string& out, float v) {
+  char buffer[32];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+  (void)ec;
+  out.append(buffer, end);
+}
+
+void AppendShortest(std::string& out, double v) {
+  char buffer[32];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+  (void)ec;
+  out.append(buffer, end);
+}
+
+std::string Prologue(const OutputSettings& settings) {
+  switch (settings.format) {
+    case Format::kCsv: {
+      std::string header = "date,time,zone,latitude,longitude,body,riseSet";
+      AppendCsvHeader(header, TimeBaseColumns());
+      AppendCsvHeader(header, ZoneTimeColumns());
+      AppendCsvHeader(header, SunColumns());
+      AppendCsvHeader(header, MoonColumns());
+      AppendCsvHeader(header, HeliocentricColumns());
+      AppendCsvHeader(header, GeocentricColumns());
+      header += '\n';
+      return header;
+    }
+    case Format::kJson: return settings.series ? "[\n" : "";
+    case Format::kPages: break;
+  }
+  return "";
+}
+
+std::string Epilogue(const OutputSettings& settings) {
+  if (settings.format == Format::kJson && settings.series) return "\n]\n";
+  return "";
+}
+
+ObservationWriter::ObservationWriter(const OutputSettings& settings)
+    : settings_(settings), hook_([this](Stage stage, bool shown) { OnStage(stage, shown); }) {}
+
+void ObservationWriter::Write(const mainflow::ObservationTexts& texts, std::uint64_t index,
+                              std::string& out) {
+  // Every observation is a first pass of the program: nothing is carried over from the
+  // observation before, so the output of a series does not depend on how it is split.
+  state_ = ephemeris::State{};
+  mainflow::ParseObservation(texts, state_.observation);
+  out_ = &out;
+  index_ = index;
+  pageCount_ = 0;
+
+  switch (settings_.format) {
+    case Format::kPages: break;
+    case Format::kCsv:
+      rowStart_.clear();
+      AppendCsvText(rowStart_, texts.dayText);
+      rowStart_ += '/';
+      AppendCsvText(rowStart_, texts.monthText);
+      rowStart_ += '/';
+      AppendCsvText(rowStart_, texts.yearText);
+      rowStart_ += ',';
+      AppendCsvText(rowStart_, texts.timeText);
+      rowStart_ += ',';
+      AppendCsvText(rowStart_, texts.zoneText);
+      rowStart_ += ',';
+      AppendCsvText(rowStart_, texts.latitudeText);
+      rowStart_ += ',';
+      AppendCsvText(rowStart_, texts.longitudeText);
+      rowStart_ += ',';
+      break;
+    case Format::kJson:
+      pages_.clear();
+      blocks_.clear();
+      break;
+  }
+
+  mainflow::RunCalculation(state_, settings_.dispatch, hook_);
+
+  if (settings_.format == Format::kJson) {
+    if (settings_.series && index > 0) out += ",\n";
+    out += "{\"fields\":{";
+    for (int i = 0; i < mainflow::kFieldCount; ++i) {
+      if (i > 0) out += ',';
+      out += '"';
+      out += kFieldNames[i];
+      out += "\":";
+      AppendJsonString(out, texts.field(i));
+    }
+    out += "},\"option\":";
+    AppendJsonString(out, settings_.optionText);
+    out += ",\"pages\":[";
+    out += pages_;
+    out += "],\"blocks\":[";
+    out += blocks_;
+    out += "]}";
+    if (!settings_.series) out += '\n';
+  }
+  out_ = nullptr;
+}
+
+void ObservationWriter::OnStage(Stage stage, bool pageShown) {
+  switch (settings_.format) {
+    case Format::kPages:
+      if (pageShown) Page(stage);
+      break;
+    case Format::kCsv: CsvStage(stage, pageShown); break;
+    case Format::kJson: JsonStage(stage, pageShown); break;
+  }
+}
+
+void ObservationWriter::Page(Stage stage) {
+  std::string& out = *out_;
+  if (index_ > 0 || pageCount_ > 0) out += kPageSeparator;
+  ++pageCount_;
+  display_.Clear();
+  switch (stage) {
+    case Stage::kSun: reports::PrintSunPage(state_, display_); break;
+    case Stage::kMoon: reports::PrintMoonPage(state_, display_); break;
+    case Stage::kHeliocentric: reports::PrintHeliocentricPage(state_, display_); break;
+    case Stage::kGeocentric: reports::PrintGeocentricPage(state_, display_); break;
+  }
+  AppendDisplayText(display_, out);
+}
+
+void ObservationWriter::JsonStage(Stage stage, bool pageShown) {
+  const ephemeris::State& s = state_;
+  const auto riseSet = [&] {
+    blocks_ += "\"riseSet\":\"";
+    blocks_ += RiseSetName(s.riseSet.riseSetKind);
+    blocks_ += "\",";
+  };
+  const auto pageName = [&](std::string_view kind, std::string_view planet) {
+    if (!pageShown) return;
+    if (!pages_.empty()) pages_ += ',';
+    pages_ += '"';
+    pages_ += kind;
+    if (!planet.empty()) {
+      pages_ += ' ';
+      pages_ += planet;
+    }
+    pages_ += '"';
+  };
+  const auto planetHead = [&](std::size_t p) {
+    blocks_ += "\"planet\":";
+    blocks_ += std::to_string(p);
+    blocks_ += ",\"name\":";
+    AppendJsonString(blocks_, PlanetName(s, p));
+  };
+
+  switch (stage) {
+    case Stage::kSun:
+      pageName("sun", {});
+      blocks_ += "{\"name\":\"time_base\",\"values\":{";
+      AppendJsonValues(blocks_, TimeBaseQuantities(), s, 0, true);
+      blocks_ += "}},{\"name\":\"sun\",";
+      riseSet();
+      blocks_ += "\"values\":{";
+      AppendJsonValues(blocks_, SunQuantities(), s, 0, true);
+      blocks_ += "}}";
+      break;
+    case Stage::kMoon:
+      pageName("moon", {});
+      blocks_ += ",{\"name\":\"moon\",";
+      riseSet();
+      blocks_ += "\"values\":{";
+      AppendJsonValues(blocks_, MoonQuantities(), s, 0, true);
+      blocks_ += "}}";
+      break;
+    case Stage::kHeliocentric: {
+      const std::size_t p = PlanetIndex(s);
+      pageName("helio", PlanetName(s, p));
+      blocks_ += ",{\"name\":\"helio\",\"values\":{";
+      planetHead(p);
+      AppendJsonValues(blocks_, HeliocentricQuantities(), s, p, false);
+      blocks_ += "}}";
+      break;
+    }
+    case Stage::kGeocentric: {
+      const std::size_t p = PlanetIndex(s);
+      pageName("geo", PlanetName(s, p));
+      blocks_ += ",{\"name\":\"geo\",";
+      riseSet();
+      blocks_ += "\"values\":{";
+      AppendJsonValues(blocks_, RiseSetQuantities(), s, p, true);
+      blocks_ += ',';
+      planetHead(p);
+      AppendJsonValues(blocks_, GeocentricQuantities(), s, p, false);
+      blocks_ += "}}";
+      break;
+    }
+  }
+}
+
+void ObservationWriter::CsvStage(Stage stage, bool pageShown) {
+  // A row for every body whose pages the option shows; the heliocentric cells are taken
+  // when that page would be shown and joined to the geocentric ones.
+  if (!pageShown) return;
+  const ephemeris::State& s = state_;
+  std::string& out = *out_;
+  const auto begin = [&](std::string_view body) {
+    out += rowStart_;
+    AppendCsvText(out, body);
+    out += ',';
+    out += RiseSetName(s.riseSet.riseSetKind);
+    AppendCsvCells(out, TimeBaseColumns(), s, 0);
+    AppendCsvCells(out, ZoneTimeColumns(), s, 0);
+  };
+  switch (stage) {
+    case Stage::kSun:
+      begin("Sun");
+      AppendCsvCells(out, SunColumns(), s, 0);
+      AppendEmptyCells(out, MoonColumns());
+      AppendEmptyCells(out, HeliocentricColumns());
+      AppendEmptyCells(out, GeocentricColumns());
+      out += '\n';
+      break;
+    case Stage::kMoon:
+      begin("Moon");
+      AppendEmptyCells(out, SunColumns());
+      AppendCsvCells(out, MoonColumns(), s, 0);
+      AppendEmptyCells(out, HeliocentricColumns());
+      AppendEmptyCells(out, GeocentricColumns());
+      out += '\n';
+      break;
+    case Stage::kHeliocentric:
+      helioCells_.clear();
+      AppendCsvCells(helioCells_, HeliocentricColumns(), s, PlanetIndex(s));
+      break;
+    case Stage::kGeocentric: {
+      const std::size_t p = PlanetIndex(s);
+      begin(PlanetName(s, p));
+      AppendEmptyCells(out, SunColumns());
+      AppendEmptyCells(out, MoonColumns());
+      out += helioCells_;
+      AppendCsvCells(out, GeocentricColumns(), s, p);
+      out += '\n';
+      break;
+    }
+  }
+}
+
+}  // namespace sky::print

@@ -1,0 +1,62 @@
+// Parses the command line, then runs the series through the ordered runner with one
+// ObservationWriter per worker.
+#include "print_main.h"
+
+#include <exception>
+#include <memory>
+
+#include "formats.h"
+#include "runner.h"
+
+#ifndef SKY_PRINT_VERSION
+#define SKY_PRINT_VERSION "unknown"
+#endif
+
+namespace sky::print {
+
+std::string VersionText() { return std::string("skymerion-print ") + SKY_PRINT_VERSION + "\n"; }
+
+int PrintMain(const std::vector<std::string_view>& args, const CommandLineDefaults& defaults,
+              const PrintStreams& streams) {
+  PrintRequest request;
+  try {
+    request = ParseCommandLine(args, defaults);
+  } catch (const UsageError& e) {
+    streams.err(std::string("skymerion-print: ") + e.what() + "\n");
+    return kExitUsage;
+  }
+  if (request.help) return streams.out(HelpText()) ? kExitOk : kExitOutputFailed;
+  if (request.version) return streams.out(VersionText()) ? kExitOk : kExitOutputFailed;
+
+  const OutputSettings& settings = request.output;
+  const Series& series = request.series;
+  std::vector<std::unique_ptr<ObservationWriter>> writers;
+  const unsigned jobs = request.jobs;
+  for (unsigned w = 0; w < jobs && w < series.count; ++w)
+    writers.push_back(std::make_unique<ObservationWriter>(settings));
+
+  bool ok = true;
+  try {
+    ok = streams.out(Prologue(settings));
+    if (ok) {
+      ok = RunInOrder(
+          series.count, jobs, kChunkObservations,
+          [&](unsigned worker, std::uint64_t begin, std::uint64_t end, std::string& out) {
+            ObservationWriter& writer = *writers[worker];
+            for (std::uint64_t i = begin; i < end; ++i) writer.Write(series.At(i), i, out);
+          },
+          streams.out);
+    }
+    if (ok) ok = streams.out(Epilogue(settings));
+  } catch (const std::exception& e) {
+    streams.err(std::string("skymerion-print: ") + e.what() + "\n");
+    return kExitOutputFailed;
+  }
+  if (!ok) {
+    streams.err("skymerion-print: cannot write the output\n");
+    return kExitOutputFailed;
+  }
+  return kExitOk;
+}
+
+}  // namespace sky::print

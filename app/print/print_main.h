@@ -1,0 +1,33 @@
+// The whole of skymerion-print behind one call, so that tests can run it with their own
+// arguments and capture what it writes.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli.h"
+
+namespace sky::print {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitOutputFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+struct PrintStreams {
+  std::function<bool(std::string_view)> out;  // false when the text could not be written
+  std::function<void(std::string_view)> err;
+};
+
+// Observations formatted per chunk by the runner.
+inline constexpr std::uint64_t kChunkObservations = 16;
+
+// Runs the tool on `args` (without the program name); returns the exit status.
+int PrintMain(const std::vector<std::string_view>& args, const CommandLineDefaults& defaults,
+              const PrintStreams& streams);
+
+// The version line of --version.
+std::string VersionText();
+
+}  // namespace sky::print

@@ -1,0 +1,98 @@
+// The ordered parallel runner.
+#include "runner.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace sky::print {
+
+bool RunInOrder(std::uint64_t count, unsigned jobs, std::uint64_t chunkSize,
+                const RenderChunk& render, const WriteText& write) {
+  if (chunkSize == 0) chunkSize = 1;
+  const std::uint64_t chunks = (count + chunkSize - 1) / chunkSize;
+  jobs = static_cast<unsigned>(std::min<std::uint64_t>(std::max(jobs, 1u), std::max<std::uint64_t>(chunks, 1)));
+
+  if (jobs == 1) {
+    std::string buffer;
+    for (std::uint64_t c = 0; c < chunks; ++c) {
+      buffer.clear();
+      render(0, c * chunkSize, std::min(count, (c + 1) * chunkSize), buffer);
+      if (!write(buffer)) return false;
+    }
+    return true;
+  }
+
+  // Chunk k lives in slot k % window until it has been written; a worker takes chunk k
+  // only when k < written + window, so it never overwrites an unwritten slot.
+  const std::uint64_t window = 2ull * jobs + 2;
+  std::vector<std::string> slots(window);
+  std::vector<char> ready(window, 0);
+  std::mutex mutex;
+  std::condition_variable workerWake, writerWake;
+  std::uint64_t next = 0, written = 0;
+  bool stop = false;
+  std::exception_ptr failure;
+
+  const auto work = [&](unsigned worker) {
+    for (;;) {
+      std::uint64_t k;
+      {
+        std::unique_lock lock(mutex);
+        workerWake.wait(lock, [&] { return stop || next >= chunks || next < written + window; });
+        if (stop || next >= chunks) return;
+        k = next++;
+      }
+      std::string& out = slots[k % window];
+      out.clear();
+      try {
+        render(worker, k * chunkSize, std::min(count, (k + 1) * chunkSize), out);
+      } catch (...) {
+        std::lock_guard lock(mutex);
+        if (!failure) failure = std::current_exception();
+        stop = true;
+        writerWake.notify_all();
+        workerWake.notify_all();
+        return;
+      }
+      std::lock_guard lock(mutex);
+      ready[k % window] = 1;
+      writerWake.notify_all();
+    }
+  };
+
+  std::vector<std::thread> threads;
+  threads.reserve(jobs);
+  for (unsigned w = 0; w < jobs; ++w) threads.emplace_back(work, w);
+
+  bool ok = true;
+  for (std::uint64_t c = 0; c < chunks; ++c) {
+    const std::size_t slot = static_cast<std::size_t>(c % window);
+    {
+      std::unique_lock lock(mutex);
+      writerWake.wait(lock, [&] { return stop || ready[slot]; });
+      if (stop) break;
+    }
+    // Nobody touches this slot until `written` moves past it.
+    ok = write(slots[slot]);
+    std::lock_guard lock(mutex);
+    ready[slot] = 0;
+    ++written;
+    if (!ok) stop = true;
+    workerWake.notify_all();
+    if (!ok) break;
+  }
+  {
+    std::lock_guard lock(mutex);
+    stop = true;
+    workerWake.notify_all();
+  }
+  for (std::thread& t : threads) t.join();
+  if (failure) std::rethrow_exception(failure);
+  return ok;
+}
+
+}  // namespace sky::print
