@@ -1,0 +1,208 @@
+// Worked values of the ephemeris, each with its tolerance (0.0 where the value is
+// exact): the single constants, the zone fractions, Julian Day seams, the unwrapped GMT
+// clock, sidereal time at +-180 longitude, zone times, Pluto's declination rows and
+// anomalies, Kepler's seventh iterate, and the rising-and-setting clamp.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ephemeris/ephemeris.h"
+#include "ephemeris/state.h"
+
+namespace {
+
+using namespace sky::ephemeris;
+
+State Observed(float zone, double time, double day, float month, float year, float latitude = 40.4f,
+               float longitude = 80) {
+  State s;
+  s.observation = {zone, time, day, 0, month, year, latitude, longitude, {}};
+  ComputeTimeBase(s);
+  return s;
+}
+
+TEST(WorkedValues, DegreesPerRadianIsTheSingle) {
+  const State s = Observed(1, 12, 1, 1, 1950);
+  EXPECT_EQ(s.timeBase.degreesPerRadian, 57.29578f);
+  EXPECT_EQ(static_cast<double>(s.timeBase.degreesPerRadian), 57.295780181884766);
+}
+
+TEST(WorkedValues, ZoneFractionsAreSingles) {
+  // day - localDay is the zone's hours over 24 as a single, added exactly.
+  const struct { float zone; double fraction; } cases[] = {
+      {1, 0.0},
+      {2, static_cast<double>(0.20833333f)}, {3, static_cast<double>(0.16666667f)},
+      {4, 0.25},                             {5, static_cast<double>(0.20833333f)},
+      {6, static_cast<double>(0.29166666f)}, {7, 0.25},
+      {8, static_cast<double>(0.33333334f)}, {9, static_cast<double>(0.29166666f)},
+  };
+  for (const auto& c : cases) {
+    const State s = Observed(c.zone, 9.30, 19, 4, 1990);
+    EXPECT_EQ(s.observation.day - static_cast<double>(s.timeBase.localDay), c.fraction) << "zone " << c.zone;
+  }
+  EXPECT_EQ(static_cast<double>(0.20833333f), 0.2083333283662796);
+}
+
+TEST(WorkedValues, DayOfMonthAndMinutesPastSixty) {
+  // 9.75 counts as 9 h plus 75 min; the fraction of the day is dropped towards zero.
+  const State s = Observed(1, 9.75, 19, 4, 1990);
+  EXPECT_EQ(s.observation.dayOfMonth, 19.0f);
+  EXPECT_EQ(s.timeBase.localDay, static_cast<float>(19 + 9.0 / 24 + (0.75 * 100) / 1440));
+  EXPECT_NEAR(s.timeBase.localDay, 19 + (9 * 60 + 75) / 1440.0, 2e-6);
+}
+
+TEST(WorkedValues, JulianDaySeams) {
+  // 31 December 23:50 EST runs past the month's end and lands on 1 January 04:50 GMT.
+  const State dec31 = Observed(2, 23.50, 31, 12, 1990);
+  const State jan1 = Observed(1, 4.50, 1, 1, 1991);
+  EXPECT_GT(dec31.observation.day, 32.0);
+  EXPECT_EQ(dec31.observation.dayOfMonth, 31.0f);
+  EXPECT_NEAR(dec31.timeBase.julianDay, jan1.timeBase.julianDay, 2e-6);  // single-day roundings
+  EXPECT_EQ(dec31.timeBase.julianDay0h, jan1.timeBase.julianDay0h);
+
+  // 28 February to 1 March: one day in 1900 (not a leap year), two in 1996.
+  const struct { float year; double days; } seams[] = {{1900, 1}, {1996, 2}};
+  for (const auto& c : seams) {
+    const State feb28 = Observed(1, 12, 28, 2, c.year);
+    const State mar1 = Observed(1, 12, 1, 3, c.year);
+    EXPECT_EQ(mar1.timeBase.julianDay - feb28.timeBase.julianDay, c.days) << c.year;
+  }
+  // The 1900 epoch: 1900 January 0.5 GMT is JD 2415020.0, T = 0.
+  const State epoch = Observed(1, 12, 0.0, 1, 1900);
+  EXPECT_EQ(epoch.timeBase.julianDay, 2415020.0);
+  EXPECT_EQ(epoch.timeBase.centuriesT, 0.0);
+}
+
+TEST(WorkedValues, GmtClockTimeIsNotWrapped) {
+  EXPECT_EQ(Observed(8, 20.50, 19, 4, 1990).timeBase.gmtClockTime, 28.5f);
+  EXPECT_EQ(Observed(1, 20.50, 19, 4, 1990).timeBase.gmtClockTime, 20.5f);
+}
+
+TEST(WorkedValues, SiderealTimeAtTheDateLine) {
+  // 180 W and 180 E shift the local sidereal time by 12 hours; one adjustment keeps it in
+  // 0..24.
+  for (double time : {0.0, 6.0, 12.0, 18.0, 23.59}) {
+    const State greenwich = Observed(1, time, 19, 4, 1990, 0, 0);
+    for (float longitude : {180.0f, -180.0f}) {
+      const State s = Observed(1, time, 19, 4, 1990, 0, longitude);
+      const double lst = s.timeBase.localSiderealTime;
+      EXPECT_GE(lst, 0);
+      EXPECT_LE(lst, 24);
+      const double shift = std::fmod(lst - greenwich.timeBase.localSiderealTime + 48, 24);
+      EXPECT_NEAR(shift, 12, 4e-6) << "time " << time << " longitude " << longitude;
+    }
+  }
+}
+
+TEST(WorkedValues, ConvertToZoneTimeForEdtAt80West) {
+  // (80 - 75)/15 + 1 hours: 1 h 20 min added to both mean times.
+  State s = Observed(3, 12, 19, 4, 1990, 40, 80);
+  s.riseSet.riseMeanTime = 5.25f;
+  s.riseSet.setMeanTime = 18.5f;
+  ConvertToZoneTime(s);
+  EXPECT_EQ(s.riseSet.riseZoneTime, static_cast<float>(5.0 / 15 + 5.25 + 1));
+  EXPECT_EQ(s.riseSet.setZoneTime, static_cast<float>(5.0 / 15 + 18.5 + 1));
+  EXPECT_NEAR(s.riseSet.riseZoneTime - 5.25f, 4.0 / 3, 1e-6);
+  // GMT: longitude/15 plus the mean time; nothing is wrapped here.
+  s.observation.zoneNumber = 1;
+  s.riseSet.riseMeanTime = 23.5f;
+  ConvertToZoneTime(s);
+  EXPECT_EQ(s.riseSet.riseZoneTime, static_cast<float>(80.0 / 15 + 23.5));
+}
+
+TEST(WorkedValues, PlutoDeclinationRows) {
+  const struct { double T; float offset; } rows[] = {
+      {0.5, 2.0f / 60},                        // row 1, not row 2: the first row wins
+      {0.0, -5.0f / 60},                       // row 6
+      {-0.5, static_cast<float>(-0.5 * 130 / 60)},  // row 7
+      {0.2, -5.0f / 60},                       // the bound is the single 0.20000000298
+      {static_cast<double>(0.2f), 2.0f / 60},
+      {0.9, 16.0f / 60},  {1.0, 16.0f / 60},   {1.2, 15.0f / 60},
+      {1.5, 20.0f / 60},  {1.7, 10.0f / 60},   {-0.25, static_cast<float>(-0.25 * 130 / 60)},
+      {-0.8, -70.0f / 60}, {-1.2, 0.0f},
+  };
+  for (const auto& r : rows) EXPECT_EQ(PlutoDeclinationOffset(r.T), r.offset) << "T = " << r.T;
+  EXPECT_EQ(PlutoDeclinationOffset(0.5), 0.033333335f);
+  EXPECT_EQ(PlutoDeclinationOffset(-0.5), -1.0833334f);
+}
+
+State PlanetAt(float year, float planet) {
+  State s = Observed(1, 12, 19, 4, year);
+  ComputeSun(s);
+  LoadPlanetTables(s);
+  s.planets.planetIndex = planet;
+  ComputePlanetHeliocentric(s);
+  return s;
+}
+
+TEST(WorkedValues, PlutoHasSeriesPositionAndZeroAnomalies) {
+  for (float year : {1900.0f, 1950.0f, 1999.0f}) {
+    const State s = PlanetAt(year, 8);
+    const PlanetResults& p = s.planets;
+    EXPECT_EQ(p.meanLongitude[8], 0.0);
+    EXPECT_EQ(p.meanAnomaly[8], 0.0);
+    EXPECT_EQ(p.eccentricAnomaly[8], 0.0);
+    EXPECT_EQ(p.trueAnomaly[8], 0.0);
+    EXPECT_EQ(p.argOfLatitude[8], 0.0);
+    EXPECT_EQ(p.eccentricity[8], static_cast<double>(0.250236f));
+    EXPECT_EQ(p.inclination[8], static_cast<double>(17.1699f));
+    EXPECT_EQ(p.ascendingNode[8], 109.88562);
+    EXPECT_EQ(p.radiusVector[8], s.perturbations.plutoDistance);
+    EXPECT_EQ(p.helioLatitude[8], s.perturbations.plutoLatitude);
+    EXPECT_GE(p.helioLongitude[8], 0.0);
+    EXPECT_LT(p.helioLongitude[8], 360.0);
+    EXPECT_NEAR(std::remainder(p.helioLongitude[8] - s.perturbations.plutoLongitude, 360), 0, 1e-9);
+    EXPECT_GT(p.radiusVector[8], 29);
+    EXPECT_LT(p.radiusVector[8], 50);
+  }
+}
+
+TEST(WorkedValues, KeplerStopsAtTheSeventhIterate) {
+  // Mercury: the seventh iterate, not a converged value nor the sixth or eighth.
+  const State s = PlanetAt(1990, 1);
+  const double D = s.timeBase.degreesPerRadian;
+  const double M = s.planets.meanAnomaly[1];
+  const double e = s.planets.eccentricity[1];
+  double iterate[10];
+  iterate[0] = M;
+  for (int k = 1; k < 10; ++k) iterate[k] = M + e * std::sin(iterate[k - 1] / D) * D;
+  EXPECT_EQ(s.planets.eccentricAnomaly[1], iterate[7]);
+  EXPECT_NE(s.planets.eccentricAnomaly[1], iterate[6]);
+  EXPECT_NE(s.planets.eccentricAnomaly[1], iterate[8]);
+}
+
+TEST(WorkedValues, RiseSetClampAndKind) {
+  // Polar night (the Sun never rises), polar day (never sets), and an ordinary day.
+  const struct { float month; float latitude; RiseSetKind kind; } cases[] = {
+      {12, 69.7f, RiseSetKind::kNeverRises},
+      {6, 69.7f, RiseSetKind::kCircumpolar},
+      {4, 40.4f, RiseSetKind::kNormal},
+      {12, -69.7f, RiseSetKind::kCircumpolar},
+      {12, 90, RiseSetKind::kNeverRises},
+      {6, 90, RiseSetKind::kCircumpolar},
+  };
+  for (const auto& c : cases) {
+    State s = Observed(1, 12, 21, c.month, 1950, c.latitude, 0);
+    ComputeSun(s);
+    EXPECT_EQ(s.riseSet.riseSetKind, c.kind) << "month " << c.month << " latitude " << c.latitude;
+    if (c.kind != RiseSetKind::kNormal) {
+      // The single 0.99999988, positive whatever the sign: both events hug transit.
+      EXPECT_EQ(static_cast<double>(s.riseSet.riseSetCos), 0.99999988079071045);
+      EXPECT_LT(s.riseSet.semiDiurnalHours, 0.002f);
+    }
+  }
+}
+
+TEST(WorkedValues, AzimuthAndAltitudeStayDefinedAtThePoles) {
+  for (float latitude : {90.0f, -90.0f}) {
+    State s = Observed(1, 12, 21, 6, 1950, latitude, 0);
+    ComputeSun(s);
+    EXPECT_TRUE(std::isfinite(s.sun.sunAzimuth));
+    EXPECT_GE(s.sun.sunAzimuth, 0);
+    EXPECT_LE(s.sun.sunAzimuth, 360);
+    // At a pole the altitude is the declination.
+    EXPECT_NEAR(s.sun.sunAltitude, latitude > 0 ? s.sun.sunDeclination : -s.sun.sunDeclination, 1e-3);
+  }
+}
+
+}  // namespace
