@@ -1,0 +1,191 @@
+// The command line: every rejected value is one line on standard error naming the field
+// and its range, with exit status 2 and nothing on standard output; what the form
+// accepts is accepted; the observation comes from a data file with the options over it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "tool.h"
+
+namespace sky::print {
+namespace {
+
+using testing::RunTool;
+
+const std::vector<std::string> kGood = {"--zone", "2",    "--time", "9.30", "--date",
+                                        "19/4/1990", "--lat", "40.4", "--long", "80"};
+
+std::vector<std::string> With(std::vector<std::string> extra, std::vector<std::string> args = kGood) {
+  args.insert(args.end(), extra.begin(), extra.end());
+  return args;
+}
+
+struct BadCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::vector<std::string> mentions;  // texts the message must hold
+};
+
+class BadInput : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadInput, OneLineAndStatus2) {
+  const BadCase& c = GetParam();
+  const auto run = RunTool(c.args);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  ASSERT_FALSE(run.err.empty());
+  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;  // exactly one line
+  EXPECT_EQ(run.err.rfind("skymerion-print: ", 0), 0u) << run.err;
+  for (const std::string& m : c.mentions) EXPECT_NE(run.err.find(m), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Print, BadInput,
+    ::testing::Values(
+        BadCase{"ZoneZero", With({"--zone", "0"}), {"zone \"0\"", "1 to 9", "out of range"}},
+        BadCase{"ZoneTen", With({"--zone", "9", "--zone=10"}),
+                {"zone \"10\"", "1 to 9"}},
+        BadCase{"ZoneLetter", With({"--zone", "x"}), {"zone \"x\"", "not a number", "1 to 9"}},
+        BadCase{"TimePast24", With({"--time", "24.1"}), {"time \"24.1\"", "0 to 24"}},
+        BadCase{"TimeTooWide", With({"--time", "12.305"}), {"time", "5 characters", "0 to 24"}},
+        BadCase{"DayZero", With({"--date", "0/4/1990"}), {"day \"0\"", "1 to 31"}},
+        BadCase{"Day32", With({"--date", "32/4/1990"}), {"day \"32\"", "1 to 31"}},
+        BadCase{"DayLetters", With({"--date", "ab/4/1990"}), {"day \"ab\"", "not a number"}},
+        BadCase{"Month13", With({"--date", "19/13/1990"}), {"month \"13\"", "1 to 12"}},
+        BadCase{"Year1899", With({"--date", "19/4/1899"}), {"year \"1899\"", "1900 to 1999"}},
+        BadCase{"Year2000", With({"--date", "19/4/2000"}), {"year \"2000\"", "1900 to 1999"}},
+        BadCase{"YearShort", With({"--date", "19/4/90"}), {"year \"90\"", "1900 to 1999"}},
+        BadCase{"DateShape", With({"--date", "19-4-1990"}), {"--date", "D/M/YYYY"}},
+        BadCase{"LatitudeNorth", With({"--lat", "90.5"}), {"latitude \"90.5\"", "-90 to 90"}},
+        BadCase{"LatitudeTooWide", With({"--lat", "40.123"}), {"latitude", "5 characters"}},
+        BadCase{"LongitudeWest", With({"--long", "180.5"}), {"longitude \"180.5\"", "-180 to 180"}},
+        BadCase{"LongitudeEast", With({"--long", "-181"}), {"longitude \"-181\"", "-180 to 180"}},
+        BadCase{"ControlCharacter", With({"--lat", "40\t"}), {"latitude", "character"}},
+        BadCase{"MissingFile", With({"--observation", "/nonexistent/obs"}),
+                {"no observation", "/nonexistent/obs"}},
+        BadCase{"NoObservation", {"--zone", "2", "--time", "9.30"}, {"no observation", "--date"}},
+        BadCase{"UnknownOption", With({"--colour", "red"}), {"unknown option", "--colour"}},
+        BadCase{"StrayArgument", With({"extra"}), {"unexpected argument", "extra"}},
+        BadCase{"MissingValue", With({"--lat"}, {"--zone", "2"}), {"--lat needs a value"}},
+        BadCase{"OptionZero", With({"--option", "0"}), {"--option \"0\"", "1 to 12"}},
+        BadCase{"Option13", With({"--option", "13"}), {"--option \"13\"", "1 to 12"}},
+        BadCase{"OptionWord", With({"--option", "all"}), {"--option", "1 to 12"}},
+        BadCase{"Format", With({"--format", "xml"}), {"--format \"xml\"", "pages, csv or json"}},
+        BadCase{"JobsZero", With({"--jobs", "0"}), {"--jobs", "1 to 1024"}},
+        BadCase{"EveryZero", With({"--until", "20/4/1990", "--every", "0"}), {"--every", "1 to"}},
+        BadCase{"EveryWithoutUntil", With({"--every", "60"}), {"--every needs --until"}},
+        BadCase{"SeriesPast1999", With({"--until", "1/1/2000"}), {"past 1999"}},
+        BadCase{"SeriesPastMidnight1999",
+                With({"--until", "31/12/1999,24"}, With({"--date", "30/12/1999"})),
+                {"past 1999"}},
+        BadCase{"SeriesBeforeStart", With({"--until", "18/4/1990,23.59"}), {"before the start"}},
+        BadCase{"UntilNotADate", With({"--until", "31/4/1990"}), {"--until", "D/M/YYYY"}},
+        BadCase{"SeriesFromFraction", With({"--until", "20/4/1990"}, With({"--time", "9.305"})),
+                {"whole minutes"}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// What the form accepts, the tool accepts and computes: the header of the Sun page
+// shows the texts as the calculation read them.
+TEST(CommandLine, AcceptsWhatTheFormAccepts) {
+  const auto run = RunTool({"--zone", "3", "--time", "9.75", "--date", "31/2/1990", "--lat",
+                            "40.4N", "--long", "-80.5", "--option", "2"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Astronomical Data for 31/2/1990 at 9:75 EDT Lat= 40.4 Long= -80.5\n"),
+            std::string::npos)
+      << run.out;
+  const auto json = testing::ParseJson(
+      RunTool({"--zone", "3", "--time", "9.75", "--date", "31/2/1990", "--lat", "40.4N", "--long",
+               "-80.5", "--option", "2", "--format", "json"})
+          .out);
+  EXPECT_EQ(json["fields"]["latitudeText"].text, "40.4N");
+  EXPECT_EQ(json["fields"]["timeText"].text, "9.75");
+  // A time of exactly 24 is in range.
+  EXPECT_EQ(RunTool(With({"--time", "24"})).status, 0);
+}
+
+TEST(CommandLine, HelpAndVersion) {
+  const auto help = RunTool({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  for (const char* option : {"--zone", "--time", "--date", "--lat", "--long", "--option",
+                             "--format", "--until", "--every", "--jobs", "--observation",
+                             "--help", "--version"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  for (const char* range : {"1 to 9", "0 to 24", "1 to 31", "1 to 12", "1900 to 1999",
+                            "-90 to 90", "-180 to 180", "1 to 1024", "pages (default), csv or json"})
+    EXPECT_NE(help.out.find(range), std::string::npos) << range;
+  const auto version = RunTool({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "skymerion-print 1.0.0\n");
+}
+
+// The man page documents every option and range that --help lists.
+TEST(CommandLine, ManPageSaysWhatHelpSays) {
+  std::ifstream in(std::string(SKY_SOURCE_DIR) + "/docs/skymerion-print.1");
+  ASSERT_TRUE(in) << "docs/skymerion-print.1";
+  std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // roff writes a minus sign as \- ; read it back as the help text has it.
+  for (std::size_t p; (p = page.find("\\-")) != std::string::npos;) page.replace(p, 2, "-");
+  for (const char* option : {"--zone", "--time", "--date", "--lat", "--long", "--option",
+                             "--format", "--until", "--every", "--jobs", "--observation",
+                             "--help", "--version"})
+    EXPECT_NE(page.find(option), std::string::npos) << option;
+  for (const char* text : {"1 to 9", "0 to 24", "1 to 31", "1 to 12", "1900 to 1999", "-90 to 90",
+                           "-180 to 180", "1 to 1024", "1 to 52596000", "circumpolar",
+                           "neverRises", "riseZoneTime", "moonAscendingNode", "magnitude",
+                           "time_base"})
+    EXPECT_NE(page.find(text), std::string::npos) << text;
+}
+
+class DataFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = ::testing::TempDir() + "skdata-print-test";
+    std::ofstream out(path_, std::ios::binary);
+    // As the interactive program saves it: CR LF lines, blanks left by the form.
+    out << "2\r\n9.30 \r\n19\r\n4\r\n1990 \r\n40.4\r\n80\r\n";
+  }
+  void TearDown() override { std::remove(path_.c_str()); }
+  std::string path_;
+};
+
+TEST_F(DataFile, DefaultFileThenOptionsOverIt) {
+  const auto fromFile = RunTool({"--format", "json"}, path_);
+  ASSERT_EQ(fromFile.status, 0) << fromFile.err;
+  const auto fromOptions = RunTool(With({"--format", "json"}));
+  EXPECT_EQ(fromFile.out, fromOptions.out);  // blanks after a text are not part of it
+
+  const auto named = RunTool({"--observation", path_, "--format", "json"});
+  EXPECT_EQ(named.out, fromOptions.out);
+
+  const auto moved = RunTool({"--long", "-151.2", "--format", "json"}, path_);
+  ASSERT_EQ(moved.status, 0) << moved.err;
+  const auto json = testing::ParseJson(moved.out);
+  EXPECT_EQ(json["fields"]["longitudeText"].text, "-151.2");
+  EXPECT_EQ(json["fields"]["dayText"].text, "19");
+
+  // A bad value in the file is named with the file it came from.
+  {
+    std::ofstream out(path_, std::ios::binary);
+    out << "2\r\n9.30\r\n19\r\n4\r\n1890\r\n40.4\r\n80\r\n";
+  }
+  const auto bad = RunTool({}, path_);
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("year \"1890\" (from " + path_ + ")"), std::string::npos) << bad.err;
+  // ... and the option that replaces it makes the observation good again.
+  EXPECT_EQ(RunTool({"--date", "19/4/1990", "--option", "2"}, path_).status, 0);
+}
+
+TEST_F(DataFile, ShortFileIsAnError) {
+  {
+    std::ofstream out(path_, std::ios::binary);
+    out << "2\r\n9.30\r\n19\r\n";
+  }
+  const auto run = RunTool({}, path_);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("no observation"), std::string::npos) << run.err;
+}
+
+}  // namespace
+}  // namespace sky::print
