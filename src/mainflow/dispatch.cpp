@@ -6,8 +6,10 @@ namespace sky::mainflow {
 
 bool ApplyChoice(double choice, Dispatch& d) {
   d.pagesSuppressed = 0;
-  if (choice < 1 || choice > 14) return false;
-  d.outputOption = static_cast<float>(choice);
+  // The option is a single: the range is tested on the value as stored.
+  const float option = static_cast<float>(choice);
+  if (option < 1 || option > 14) return false;
+  d.outputOption = option;
   if (d.outputOption == 13) {
     d.pagesSuppressed = 1;
     d.outputOption = 1;

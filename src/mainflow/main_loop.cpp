@@ -1,0 +1,123 @@
+// The main loop of the interactive program.
+#include "mainflow/main_loop.h"
+
+#include <exception>
+
+#include "console/virtual_console.h"
+#include "mainflow/completion_screen.h"
+#include "mainflow/error_trap.h"
+#include "mainflow/observation_input.h"
+#include "mainflow/option_prompt.h"
+#include "reports/pages.h"
+
+namespace sky::mainflow {
+
+namespace {
+
+// The page of a block that has just run: its library screen, then the page itself.
+void ShowPage(Program& p, console::Console& console, Stage stage) {
+  switch (stage) {
+    case Stage::kSun:
+      p.screens.Show(console, "sun");
+      reports::ShowSunPage(p.state, console);
+      break;
+    case Stage::kMoon:
+      p.screens.Show(console, "moon");
+      reports::ShowMoonPage(p.state, console);
+      break;
+    case Stage::kHeliocentric:
+      p.screens.Show(console, "helio");
+      reports::ShowHeliocentricPage(p.state, console);
+      break;
+    case Stage::kGeocentric:
+      p.screens.Show(console, "geo");
+      reports::ShowGeocentricPage(p.state, console);
+      break;
+  }
+}
+
+// Any key, ordinary or extended, dismisses a start-up screen.
+void ShowUntilKey(Program& p, console::Console& console, const char* key) {
+  p.screens.Show(console, key);
+  console.WaitKey();
+}
+
+}  // namespace
+
+PassOutcome RunPass(Program& p, console::Console& console) {
+  console::Display& d = console.display();
+  for (;;) {  // choice 14 starts over from the data file
+    LoadObservation(p);
+    d.Clear();
+    p.screens.Show(console, "input");
+    // The text colour of everything printed from here on, in every pass.
+    d.SetColour(14, 1);
+    ShowObservationFields(p.texts, d);
+    p.inputAccepted = 0;
+    if (EditObservation(p, console) == EditOutcome::kLeave) return PassOutcome::kLeave;
+    ParseObservation(p.texts, p.state.observation);
+    d.Clear();
+    if (OutputOptionPrompt(p, console) == OptionOutcome::kCalculate) break;
+  }
+
+  RunCalculation(p.state, p.dispatch, [&](Stage stage, bool pageShown) {
+    if (pageShown) ShowPage(p, console, stage);
+  });
+
+  d.Clear();
+  CompletionScreen(p, console);
+  return p.anotherKey == "X" ? PassOutcome::kLeave : PassOutcome::kAnother;
+}
+
+void LeaveProgram(console::Console& console) {
+  console::Display& d = console.display();
+  d.Clear();
+  d.SetColour(7, 0);
+  d.Clear();
+  d.Locate(1, 1);
+  d.Clear();
+  console.Present();
+}
+
+int RunProgram(console::Console& console, const std::string& directory, ProgramEnd* end) {
+  ProgramEnd unused;
+  ProgramEnd& result = end != nullptr ? *end : unused;
+  result = ProgramEnd{};
+  Program p;
+  p.directory = directory;
+  console::Display& d = console.display();
+
+  try {
+    d.Clear();
+    if (p.screens.Load(p.LibraryFilePath()) != 0) {
+      result.reason = "cannot load the screen library " + p.LibraryFilePath();
+      result.trapped = true;
+      FileNotFoundTrap(console);
+      return kExitTrapped;
+    }
+    ShowUntilKey(p, console, "tolvaren");
+    d.Clear();
+    d.Locate(1, 1);
+    d.SetCursorVisible(false);
+    ShowUntilKey(p, console, "title");
+
+    while (RunPass(p, console) == PassOutcome::kAnother) {
+    }
+    LeaveProgram(console);
+    return kExitOk;
+  } catch (const console::ScriptExhausted&) {
+    throw;
+  } catch (const std::exception& error) {
+    result.reason = error.what();
+  } catch (...) {
+    result.reason = "unknown error";
+  }
+  // Before the first pass there is no trap yet: the run just ends, saying why.
+  if (p.trapInstalled) {
+    result.trapped = true;
+    FileNotFoundTrap(console);
+  }
+  return kExitTrapped;
+}
+
+}  // namespace sky::mainflow

@@ -1,0 +1,53 @@
+// The observation form: loading the field texts from the data file, showing them on the
+// input screen, the overwrite editor with its cursor limits, reading the texts back from
+// the screen, checking their ranges with the error line, and saving them.
+#pragma once
+
+#include <string>
+
+#include "console/console.h"
+#include "mainflow/program.h"
+
+namespace sky::mainflow {
+
+// The error line of a value out of range, shown at row 24, column 3.
+inline constexpr const char* kInputErrorPrompt =
+    "        ***  Input data is incorrect. Press Enter to revise input. *** ";
+
+enum class EditOutcome {
+  kContinue,   // go on editing
+  kCalculate,  // the calculate key passed validation
+  kLeave,      // the leave key saved the texts; the program is to end
+};
+
+// Installs the error trap and reads the seven field texts from the data file. Throws
+// DataFileError when the file is missing, unreadable or shorter than seven lines.
+void LoadObservation(Program& p);
+
+// Field text i at row 12 + i, column 39, each followed by a line end. A text never runs
+// past column 80, so an overlong one cannot spill over the rows below.
+void ShowObservationFields(const ObservationTexts& texts, console::Display& display);
+
+// The editing loop: returns kCalculate once the calculate key has passed validation
+// (cursor hidden), or kLeave after the leave key has saved the texts.
+EditOutcome EditObservation(Program& p, console::Console& console);
+
+// The extended-key part of the editor, on the scan code of p.editor.keyPressed.
+EditOutcome HandleEditKey(Program& p, console::Console& console);
+
+// The cursor limits of the form, applied to the editor's row and column.
+void ApplyCursorLimits(EditorState& editor);
+
+// The characters shown at `row`, columns 39 to 39 + width - 1.
+std::string ReadScreenField(const console::Display& display, int row, int width);
+void ReadFieldsFromScreen(ObservationTexts& texts, const console::Display& display);
+
+// Checks the fields in order; the first one out of range gets the error line and sets
+// inputAccepted to 0.
+void ValidateObservation(Program& p, console::Console& console);
+void ReportInputError(EditorState& editor, console::Console& console);
+
+// Writes the field texts to the data file (atomically). Throws DataFileError.
+void SaveObservation(const Program& p);
+
+}  // namespace sky::mainflow

@@ -1,0 +1,49 @@
+// Everything the interactive program keeps for its whole run, in one value owned by the
+// main loop: the ephemeris state, the observation's field texts, the dispatch state, the
+// form editor's variables, the completion key and the screen library. The procedures of
+// the main flow take the pieces they read and write by reference.
+#pragma once
+
+#include <string>
+
+#include "ephemeris/state.h"
+#include "mainflow/datafile.h"
+#include "mainflow/dispatch.h"
+#include "mainflow/observation.h"
+#include "screens/screen_shower.h"
+
+namespace sky::mainflow {
+
+inline constexpr const char* kLibraryFileName = "skymr1.slb";
+
+// The form editor: the last key read, and the cursor the editor keeps.
+struct EditorState {
+  std::string keyPressed;  // one character, or NUL + scan code for an extended key
+  int cursorRow = 13;
+  int cursorColumn = 39;
+};
+
+struct Program {
+  ephemeris::State state;
+  ObservationTexts texts;    // zoneText .. longitudeText
+  Dispatch dispatch;         // outputOption, pagesSuppressed
+  std::string optionText;    // the line typed at the option prompt
+  int inputAccepted = 0;     // 1 once the calculate key has passed validation
+  std::string anotherKey;    // "A" or "X" from the completion screen
+  EditorState editor;
+  screens::ScreenShower screens;
+
+  // From the first LoadObservation on, every error ends the run through the trap.
+  bool trapInstalled = false;
+  // The directory holding skymr1.slb and skdata ("." for the current one).
+  std::string directory = ".";
+
+  std::string FilePath(const char* name) const {
+    if (directory.empty() || directory == ".") return name;
+    return directory.back() == '/' ? directory + name : directory + "/" + name;
+  }
+  std::string DataFilePath() const { return FilePath(kDataFileName); }
+  std::string LibraryFilePath() const { return FilePath(kLibraryFileName); }
+};
+
+}  // namespace sky::mainflow
