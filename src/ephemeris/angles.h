@@ -10,14 +10,22 @@
 #include <cmath>
 
 #ifdef SKY_EPHEMERIS_COUNT_LIBM
+// Only the benchmark's counting build has these: the calls made since the last reset, by
+// kind, and (when buffers are given) their arguments, so that the benchmark can replay
+// exactly the calls of a pass.
 namespace sky::ephemeris::libm_count {
-enum Kind { kSin, kCos, kTan, kAtan, kSqrt, kLog, kFloor, kTrunc, kKinds };
-// Calls made since the last reset, by kind; only the benchmark's counting build has them.
+enum Kind { kSin, kCos, kTan, kAtan, kSqrt, kLog, kFloor, kTrunc, kNearbyint, kKinds };
 inline long counts[kKinds] = {};
+inline double* arguments[kKinds] = {};
+inline long capacity = 0;
+inline void Note(Kind kind, double x) {
+  const long n = counts[kind]++;
+  if (arguments[kind] != nullptr && n < capacity) arguments[kind][n] = x;
+}
 }  // namespace sky::ephemeris::libm_count
-#define SKY_COUNT_LIBM(kind) (++::sky::ephemeris::libm_count::counts[::sky::ephemeris::libm_count::kind])
+#define SKY_COUNT_LIBM(kind, x) ::sky::ephemeris::libm_count::Note(::sky::ephemeris::libm_count::kind, x)
 #else
-#define SKY_COUNT_LIBM(kind) ((void)0)
+#define SKY_COUNT_LIBM(kind, x) ((void)0)
 #endif
 
 namespace sky::ephemeris::angles {
@@ -26,16 +34,18 @@ namespace sky::ephemeris::angles {
 inline constexpr float kDegreesPerRadian = 57.29578f;
 
 // Plain maths-library calls on radians (and the rounding functions INT and FIX).
-inline double Sin(double radians) { SKY_COUNT_LIBM(kSin); return std::sin(radians); }
-inline double Cos(double radians) { SKY_COUNT_LIBM(kCos); return std::cos(radians); }
-inline double Tan(double radians) { SKY_COUNT_LIBM(kTan); return std::tan(radians); }
-inline double Atan(double q) { SKY_COUNT_LIBM(kAtan); return std::atan(q); }
-inline double Sqrt(double x) { SKY_COUNT_LIBM(kSqrt); return std::sqrt(x); }
-inline double Log(double x) { SKY_COUNT_LIBM(kLog); return std::log(x); }
+inline double Sin(double radians) { SKY_COUNT_LIBM(kSin, radians); return std::sin(radians); }
+inline double Cos(double radians) { SKY_COUNT_LIBM(kCos, radians); return std::cos(radians); }
+inline double Tan(double radians) { SKY_COUNT_LIBM(kTan, radians); return std::tan(radians); }
+inline double Atan(double q) { SKY_COUNT_LIBM(kAtan, q); return std::atan(q); }
+inline double Sqrt(double x) { SKY_COUNT_LIBM(kSqrt, x); return std::sqrt(x); }
+inline double Log(double x) { SKY_COUNT_LIBM(kLog, x); return std::log(x); }
 // INT: the largest whole number not above x.
-inline double Int(double x) { SKY_COUNT_LIBM(kFloor); return std::floor(x); }
+inline double Int(double x) { SKY_COUNT_LIBM(kFloor, x); return std::floor(x); }
 // FIX: x with its fraction dropped towards zero.
-inline double Fix(double x) { SKY_COUNT_LIBM(kTrunc); return std::trunc(x); }
+inline double Fix(double x) { SKY_COUNT_LIBM(kTrunc, x); return std::trunc(x); }
+// The nearest whole number, halves to even (table indices).
+inline double Nearest(double x) { SKY_COUNT_LIBM(kNearbyint, x); return std::nearbyint(x); }
 
 // Trigonometric functions of an angle in degrees: f(x / D).
 inline double SinD(double degrees, double D) { return Sin(degrees / D); }

@@ -1,11 +1,11 @@
 #include "ephemeris/state.h"
 
-#include <cmath>
+#include "ephemeris/angles.h"
 
 namespace sky::ephemeris {
 
 int PlanetSlot(const PlanetResults& planets) {
-  return static_cast<int>(std::nearbyint(planets.planetIndex));
+  return static_cast<int>(angles::Nearest(planets.planetIndex));
 }
 
 }  // namespace sky::ephemeris

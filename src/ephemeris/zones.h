@@ -5,7 +5,9 @@
 #pragma once
 
 #include <array>
-#include <cmath>
+#include <cstddef>
+
+#include "ephemeris/angles.h"
 
 namespace sky::ephemeris {
 
@@ -25,7 +27,7 @@ inline constexpr std::array<Zone, 11> kZones{{
 // The table entry of a zone number: rounded to a whole number as an index, kept inside
 // the table.
 inline const Zone& ZoneOf(float zoneNumber) {
-  const double index = std::nearbyint(static_cast<double>(zoneNumber));
+  const double index = angles::Nearest(static_cast<double>(zoneNumber));
   if (!(index >= 0 && index <= 10)) return kZones[0];
   return kZones[static_cast<std::size_t>(index)];
 }
