@@ -16,6 +16,7 @@
 #include <exception>
 #include <sstream>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "console/cp437.h"
@@ -139,31 +140,32 @@ Millis NowMillis() {
       .count();
 }
 
-// Text broken into lines of at most `width` characters at blanks.
+// Text broken into lines of at most `width` characters at blanks; a paragraph's indent
+// is kept where it fits.
 std::vector<std::string> WrapWords(const std::string& text, int width) {
   std::vector<std::string> lines;
   const auto w = static_cast<std::size_t>(std::max(width, 1));
   std::istringstream paragraphs(text);
   std::string paragraph;
   while (std::getline(paragraphs, paragraph)) {
+    const std::string indent(std::min(paragraph.find_first_not_of(' '), w / 2), ' ');
     std::istringstream words(paragraph);
     std::string word, line;
     while (words >> word) {
       while (word.size() > w) {  // a word wider than the window is cut
-        if (!line.empty()) lines.push_back(std::move(line)), line.clear();
+        if (!line.empty()) lines.push_back(std::exchange(line, {}));
         lines.push_back(word.substr(0, w));
         word.erase(0, w);
       }
       if (line.empty()) {
-        line = word;
+        line = indent.size() + word.size() <= w ? indent + word : word;
       } else if (line.size() + 1 + word.size() <= w) {
         line += ' ' + word;
       } else {
-        lines.push_back(std::move(line));
-        line = word;
+        lines.push_back(std::exchange(line, word));
       }
     }
-    lines.push_back(std::move(line));
+    lines.push_back(line);
   }
   return lines;
 }
@@ -268,9 +270,11 @@ void TerminalConsole::Write(std::string_view bytes) { WriteAll(out_, bytes); }
 
 std::string TerminalConsole::SizeMessage(int columns, int rows, int neededRows) {
   const std::string need = "80x" + std::to_string(neededRows);
+  // The tmux command on a line of its own, so that a narrow window does not break it.
   return "This window is " + std::to_string(columns) + "x" + std::to_string(rows) + "; Skymerion I needs at least " +
-         need + ".\n" + "Resize it to at least " + need + ", or in tmux run: tmux resize-window -x 80 -y " +
-         std::to_string(neededRows) + "\n" + "The display comes back as soon as the window is large enough.";
+         need + ".\n" + "Resize it to at least " + need + ", or in tmux run:\n" +
+         "    tmux resize-window -x 80 -y " + std::to_string(neededRows) + "\n" +
+         "The display comes back as soon as the window is large enough.";
 }
 
 bool TerminalConsole::CheckSize() {
