@@ -67,6 +67,11 @@ TEST(WorkedValues, JulianDaySeams) {
     const State mar1 = Observed(1, 12, 1, 3, c.year);
     EXPECT_EQ(mar1.timeBase.julianDay - feb28.timeBase.julianDay, c.days) << c.year;
   }
+  // Known Julian Days (the month term uses the single 30.6001, 30.600099563598633).
+  EXPECT_EQ(Observed(1, 0, 19, 4, 1990).timeBase.julianDay, 2448000.5);
+  EXPECT_EQ(Observed(1, 12, 31, 12, 1999).timeBase.julianDay, 2451544.0);
+  EXPECT_EQ(Observed(1, 12, 1, 1, 1900).timeBase.julianDay0h, 2415020.5);
+  EXPECT_NEAR(Observed(1, 19.264, 4, 10, 1957).timeBase.julianDay, 2436116.31, 1e-6);  // 4.81 October
   // The 1900 epoch: 1900 January 0.5 GMT is JD 2415020.0, T = 0.
   const State epoch = Observed(1, 12, 0.0, 1, 1900);
   EXPECT_EQ(epoch.timeBase.julianDay, 2415020.0);
