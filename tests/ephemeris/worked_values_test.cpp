@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "ephemeris/ephemeris.h"
+#include "ephemeris/horizon.h"
 #include "ephemeris/state.h"
 
 namespace {
@@ -207,6 +208,55 @@ TEST(WorkedValues, AzimuthAndAltitudeStayDefinedAtThePoles) {
     EXPECT_LE(s.sun.sunAzimuth, 360);
     // At a pole the altitude is the declination.
     EXPECT_NEAR(s.sun.sunAltitude, latitude > 0 ? s.sun.sunDeclination : -s.sun.sunDeclination, 1e-3);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WorkedValues, RightAscensionQuadrants) {
+  // The quadrant of the stored numerator and denominator decides the hour range; a zero
+  // denominator is taken at its limit, a zero numerator matches no case.
+  const double D = 57.29578f;
+  const struct { float n, d; double low, high; } cases[] = {
+      {0.5f, 0.8f, 0, 6},    {0.5f, -0.8f, 6, 12},  {-0.5f, -0.8f, 12, 18},
+      {-0.5f, 0.8f, 18, 24}, {1, 0, 6, 6},          {-1, 0, 18, 18},
+      {0, -1, 0, 0},         {0, 1, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const float alpha = sky::ephemeris::horizon::RightAscensionHours(c.n, c.d, D);
+    EXPECT_GE(alpha, c.low) << c.n << " / " << c.d;
+    EXPECT_LE(alpha, c.high) << c.n << " / " << c.d;
+  }
+  // Rounded to single after the arctangent, after the correction and after / 15.
+  const float stepped = static_cast<float>(static_cast<float>(static_cast<float>(std::atan(0.5 / -0.8) * D) + 180.0) / 15.0);
+  EXPECT_EQ(sky::ephemeris::horizon::RightAscensionHours(0.5f, -0.8f, D), stepped);
+}
+
+TEST(WorkedValues, APlanetNotComputedKeepsItsEntries) {
+  State s = Observed(2, 9.30, 19, 4, 1990);
+  ComputeSun(s);
+  LoadPlanetTables(s);
+  for (s.planets.planetIndex = 1; s.planets.planetIndex <= 8; s.planets.planetIndex += 1) {
+    ComputePlanetHeliocentric(s);
+    ComputePlanetGeocentric(s);
+  }
+  const PlanetResults before = s.planets;
+
+  // A later pass that computes Mars alone leaves every other planet as it was.
+  State later = Observed(1, 3.15, 2, 11, 1961);
+  later.planets = before;
+  ComputeSun(later);
+  LoadPlanetTables(later);
+  later.planets.planetIndex = 3;
+  ComputePlanetHeliocentric(later);
+  ComputePlanetGeocentric(later);
+  for (std::size_t p = 1; p <= 8; ++p) {
+    const bool mars = p == 3;
+    EXPECT_EQ(later.planets.helioLongitude[p] == before.helioLongitude[p], !mars) << p;
+    EXPECT_EQ(later.planets.rightAscension[p] == before.rightAscension[p], !mars) << p;
+    EXPECT_EQ(later.planets.magnitude[p] == before.magnitude[p], !mars) << p;
   }
 }
 
