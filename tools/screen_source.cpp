@@ -41,7 +41,8 @@ class Parser {
  public:
   Parser(std::string_view text, std::string fileName) : fileName_(std::move(fileName)) {
     std::size_t pos = 0;
-    while (pos <= text.size()) {
+    // A final line end closes the last line; it does not open another.
+    while (pos < text.size()) {
       const std::size_t end = text.find('\n', pos);
       std::string_view line = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);

@@ -17,13 +17,14 @@ std::int64_t WordsOfFileLength(std::int64_t length) { return (length - 8) / 2; }
 std::uint8_t LowByte(std::uint16_t word) { return static_cast<std::uint8_t>(word & 0xFF); }
 std::uint8_t HighByte(std::uint16_t word) { return static_cast<std::uint8_t>(word >> 8); }
 
-// Number of index entries, when the whole index lies inside the table.
+// Words 0..W-1 hold the content; the last word of the table holds the trailing byte.
+std::int64_t ContentWords(const ScreenLibrary& lib) { return static_cast<std::int64_t>(lib.size()) - 1; }
+
+// Number of index entries, when the whole index lies inside the content.
 std::optional<int> IndexSize(const ScreenLibrary& lib) {
-  if (lib.empty()) return std::nullopt;
+  if (ContentWords(lib) < 1) return std::nullopt;
   const std::int64_t n = lib[0];
-  if (kIndexEntryWords * n + (kIndexEntryWords - 1) >= static_cast<std::int64_t>(lib.size()) && n > 0) {
-    return std::nullopt;
-  }
+  if (n > 0 && kIndexEntryWords * n + (kIndexEntryWords - 1) >= ContentWords(lib)) return std::nullopt;
   return static_cast<int>(n);
 }
 
@@ -50,33 +51,62 @@ int CountLibraryWords(std::string& fileName) {
   return static_cast<int>(std::min(words, kMaxLibraryWords));
 }
 
+namespace {
+
+// Steps of the load after the file has been found: the size checks, the check value, and
+// the copy of the content into the table. `content` is the file from offset 7 on, at
+// most 65 535 bytes; `length` the file's whole length.
+void InstallContent(std::int64_t length, std::span<const std::uint8_t> content, ScreenLibrary& screenLibrary,
+                    int& status) {
+  const std::int64_t words = WordsOfFileLength(length);
+  if (words < 2) return;
+  if (static_cast<std::int64_t>(screenLibrary.size()) - 1 < words) return;
+  if (content.size() < 4) return;
+  const std::uint16_t check = static_cast<std::uint16_t>(content[2] | (content[3] << 8));
+  if (check != kLibraryCheckValue) return;
+  for (std::size_t b = 0; b < content.size(); ++b) {
+    std::uint16_t& word = screenLibrary[b / 2];
+    if (b % 2 == 0) {
+      word = static_cast<std::uint16_t>((word & 0xFF00) | content[b]);
+    } else {
+      word = static_cast<std::uint16_t>((word & 0x00FF) | (content[b] << 8));
+    }
+  }
+  status = 0;
+}
+
+std::size_t ContentBytes(std::int64_t length) {
+  return static_cast<std::size_t>(
+      std::clamp<std::int64_t>(length - kContentOffset, 0, static_cast<std::int64_t>(kMaxContentBytes)));
+}
+
+}  // namespace
+
 void LoadScreenLibrary(std::string& fileName, ScreenLibrary& screenLibrary, int& status) {
   status = -1;
   ApplyDefaultExtension(fileName);
   const std::int64_t length = FileSize(fileName);
   if (length < 0) return;
   const std::int64_t words = WordsOfFileLength(length);
-  if (words < 2) return;
-  if (static_cast<std::int64_t>(screenLibrary.size()) - 1 < words) return;
-
-  const std::size_t contentBytes =
-      static_cast<std::size_t>(std::min<std::int64_t>(length - kContentOffset, static_cast<std::int64_t>(kMaxContentBytes)));
-  std::vector<std::uint8_t> bytes(contentBytes);
-  const std::int64_t got = LoadFileContent(fileName, bytes);
+  if (words < 2 || static_cast<std::int64_t>(screenLibrary.size()) - 1 < words) return;
+  std::vector<std::uint8_t> bytes(ContentBytes(length));
   // A file that cannot be read in full is not a library, whatever part of it arrived.
-  if (got != static_cast<std::int64_t>(contentBytes)) return;
-  const std::uint16_t check = static_cast<std::uint16_t>(bytes[2] | (bytes[3] << 8));
-  if (check != kLibraryCheckValue) return;
+  if (LoadFileContent(fileName, bytes) != static_cast<std::int64_t>(bytes.size())) return;
+  InstallContent(length, bytes, screenLibrary, status);
+}
 
-  for (std::size_t b = 0; b < bytes.size(); ++b) {
-    std::uint16_t& word = screenLibrary[b / 2];
-    if (b % 2 == 0) {
-      word = static_cast<std::uint16_t>((word & 0xFF00) | bytes[b]);
-    } else {
-      word = static_cast<std::uint16_t>((word & 0x00FF) | (bytes[b] << 8));
-    }
-  }
-  status = 0;
+int CountLibraryWordsOfImage(std::span<const std::uint8_t> file) {
+  const std::int64_t words = WordsOfFileLength(static_cast<std::int64_t>(file.size()));
+  if (words <= 0) return 0;
+  return static_cast<int>(std::min(words, kMaxLibraryWords));
+}
+
+void LoadScreenLibraryImage(std::span<const std::uint8_t> file, ScreenLibrary& screenLibrary, int& status) {
+  status = -1;
+  const std::int64_t length = static_cast<std::int64_t>(file.size());
+  const std::size_t offset = std::min<std::size_t>(file.size(), static_cast<std::size_t>(kContentOffset));
+  InstallContent(length, file.subspan(offset, std::min(file.size() - offset, ContentBytes(length))), screenLibrary,
+                 status);
 }
 
 int FindScreen(std::string_view key, const ScreenLibrary& screenLibrary) {
@@ -100,7 +130,7 @@ int FindScreen(std::string_view key, const ScreenLibrary& screenLibrary) {
 }
 
 std::optional<Rect> CheckScreenRecord(const ScreenLibrary& lib, int start) {
-  const std::int64_t size = static_cast<std::int64_t>(lib.size());
+  const std::int64_t size = ContentWords(lib);
   if (start < 0 || static_cast<std::int64_t>(start) + 1 >= size) return std::nullopt;
   const std::uint16_t first = lib[static_cast<std::size_t>(start)];
   const std::uint16_t second = lib[static_cast<std::size_t>(start) + 1];

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,10 @@ int CountLibraryWords(std::string& fileName);
 // status: 0 loaded, -1 not (missing, fewer than 2 content words, table too small, check
 // value not 26, or a read error). Applies the default extension first.
 void LoadScreenLibrary(std::string& fileName, ScreenLibrary& screenLibrary, int& status);
+
+// The same two steps on a whole file image held in memory (the fuzzer and tests use them).
+int CountLibraryWordsOfImage(std::span<const std::uint8_t> file);
+void LoadScreenLibraryImage(std::span<const std::uint8_t> file, ScreenLibrary& screenLibrary, int& status);
 
 // The number i (1..N) of the first index entry whose key matches, or 0. Only the first
 // 8 characters of `key` count; a blank in `key` where the stored key has ended matches.
