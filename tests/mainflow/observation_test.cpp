@@ -1,0 +1,71 @@
+// The numeric conversion of field texts, the range checks in field order, and the
+// precision each parsed value is stored in.
+#include <gtest/gtest.h>
+
+#include "mainflow/observation.h"
+
+namespace sky::mainflow {
+namespace {
+
+TEST(ConvertNumber, TakesTheNumberATextBeginsWith) {
+  struct Case {
+    const char* text;
+    double expected;
+  };
+  const Case cases[] = {
+      {"40.4N", 40.4},   {"80", 80},         {"  -12.5", -12.5}, {"+3", 3},
+      {"9.30 ", 9.3},    {".5", 0.5},        {"5.", 5},          {"-.25", -0.25},
+      {"A", 0},          {"", 0},            {"     ", 0},        {".", 0},
+      {"-", 0},          {"+.", 0},          {"1 2", 1},         {"1e5", 1},
+      {"12-3", 12},      {"1.2.3", 1.2},     {"\t5", 0},         {"--1", 0},
+      {"0.000001", 1e-6}, {"1994", 1994},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ConvertNumber(c.text), c.expected) << '"' << c.text << '"';
+}
+
+TEST(FirstInvalidField, ChecksTheFieldsInOrderAgainstInclusiveRanges) {
+  const ObservationTexts good{"2", "9.30", "19", "4", "1990", "40.4", "80"};
+  EXPECT_EQ(FirstInvalidField(good), -1);
+
+  struct Case {
+    int field;
+    const char* text;
+    int expected;  // first invalid field, -1 for none
+  };
+  const Case cases[] = {
+      {0, "0", 0},     {0, "A", 0},      {0, "9", -1},     {0, "10", 0},    {0, "1", -1},
+      {1, "24", -1},   {1, "24.1", 1},   {1, "0", -1},     {1, "-0.1", 1},  {1, "9.75", -1},
+      {2, "31", -1},   {2, "32", 2},     {2, "0", 2},      {3, "12", -1},   {3, "13", 3},
+      {4, "1900", -1}, {4, "1899", 4},   {4, "1999", -1},  {4, "2000", 4},  {4, "  99", 4},
+      {5, "-90", -1},  {5, "90.01", 5},  {5, "40.4N", -1}, {6, "-180", -1}, {6, "180.5", 6},
+  };
+  for (const Case& c : cases) {
+    ObservationTexts texts = good;
+    texts.field(c.field) = c.text;
+    EXPECT_EQ(FirstInvalidField(texts), c.expected) << kFields[static_cast<std::size_t>(c.field)].name
+                                                    << " = \"" << c.text << '"';
+  }
+
+  // With two bad fields the earlier one is reported.
+  ObservationTexts two = good;
+  two.monthText = "13";
+  two.timeText = "25";
+  EXPECT_EQ(FirstInvalidField(two), 1);
+}
+
+TEST(ParseObservation, StoresEachValueInItsOwnPrecision) {
+  const ObservationTexts texts{"2", "9.30", "19.7", "4", "1990", "40.4N", "-80.1"};
+  ephemeris::Observation o;
+  ParseObservation(texts, o);
+  EXPECT_EQ(o.zoneNumber, 2.0f);
+  EXPECT_EQ(o.localTime, 9.3);  // double
+  EXPECT_EQ(o.day, 19.7);       // double
+  EXPECT_EQ(o.month, 4.0f);
+  EXPECT_EQ(o.year, 1990.0f);
+  EXPECT_EQ(o.latitude, 40.4f);  // single: 40.4 rounded to float
+  EXPECT_NE(static_cast<double>(o.latitude), 40.4);
+  EXPECT_EQ(o.longitude, -80.1f);
+}
+
+}  // namespace
+}  // namespace sky::mainflow
