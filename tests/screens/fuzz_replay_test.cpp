@@ -1,0 +1,34 @@
+// Replays the fuzz corpus through the fuzzer's own entry function, under the test
+// build's sanitizers: every input that ever found new paths must still run clean.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "fuzz/fuzz_entry.h"
+
+namespace sky::screens::fuzz {
+namespace {
+
+TEST(FuzzCorpus, EveryInputRunsClean) {
+  const std::filesystem::path dir = std::filesystem::path(SKY_SOURCE_DIR) / "tests/screens/fuzz/corpus";
+  int inputs = 0, loaded = 0, shown = 0;
+  for (const auto& file : std::filesystem::directory_iterator(dir)) {
+    if (!file.is_regular_file()) continue;
+    std::ifstream in(file.path(), std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    SCOPED_TRACE(file.path().filename().string());
+    const FuzzOutcome outcome = RunScreenLibraryInput(bytes.data(), bytes.size());
+    ++inputs;
+    loaded += outcome.loaded ? 1 : 0;
+    shown += outcome.screensShown;
+  }
+  // The corpus reaches past the loader into the effects, not just the refusals.
+  EXPECT_GE(inputs, 8);
+  EXPECT_GE(loaded, 4);
+  EXPECT_GE(shown, 20);
+}
+
+}  // namespace
+}  // namespace sky::screens::fuzz
