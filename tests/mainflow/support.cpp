@@ -93,9 +93,11 @@ std::vector<std::string> RecordingConsole::PageTitles() const {
   std::vector<std::string> titles;
   for (const Wait& w : waits_) {
     if (!ShowsContinuePrompt(w.display)) continue;
-    // The title stands between the frame's borders.
-    std::string row = w.display.RowText(5).substr(1, 78);
-    titles.push_back(Trim(row));
+    // The title stands between the frame's borders; the page's pictures may stand
+    // further right, after a wide gap.
+    std::string row = Trim(w.display.RowText(5).substr(1, 78));
+    row = TrimRight(row.substr(0, row.find("   ")));
+    titles.push_back(row);
   }
   return titles;
 }
