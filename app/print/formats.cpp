@@ -102,11 +102,16 @@ std::size_t PlanetIndex(const ephemeris::State& s) {
 
 // The display's rows, trailing blanks trimmed, each ended by a line feed.
 void AppendDisplayText(const console::Display& d, std::string& out) {
+  char row[console::kColumns + 1];
   for (int r = 1; r <= d.rows(); ++r) {
-    int last = console::kColumns;
-    while (last >= 1 && d.cell(r, last).ch == ' ') --last;
-    for (int c = 1; c <= last; ++c) out += static_cast<char>(d.cell(r, c).ch);
-    out += '\n';
+    int last = 0;
+    for (int c = 1; c <= console::kColumns; ++c) {
+      const char ch = static_cast<char>(d.cell(r, c).ch);
+      row[c - 1] = ch;
+      if (ch != ' ') last = c;
+    }
+    row[last] = '\n';
+    out.append(row, static_cast<std::size_t>(last) + 1);
   }
 }
 
@@ -200,6 +205,7 @@ void ObservationWriter::Write(const mainflow::ObservationTexts& texts, std::uint
       break;
   }
 
+  timeCells_.clear();
   mainflow::RunCalculation(state_, settings_.dispatch, hook_);
 
   if (settings_.format == Format::kJson) {
@@ -328,7 +334,9 @@ void ObservationWriter::CsvStage(Stage stage, bool pageShown) {
     AppendCsvText(out, body);
     out += ',';
     out += RiseSetName(s.riseSet.riseSetKind);
-    AppendCsvCells(out, TimeBaseColumns(), s, 0);
+    // The time base is the same on every row of the observation: written once.
+    if (timeCells_.empty()) AppendCsvCells(timeCells_, TimeBaseColumns(), s, 0);
+    out += timeCells_;
     AppendCsvCells(out, ZoneTimeColumns(), s, 0);
   };
   switch (stage) {

@@ -64,6 +64,7 @@ class ObservationWriter {
   std::string blocks_;     // JSON: the blocks recorded so far
   std::string rowStart_;   // CSV: the observation's columns
   std::string helioCells_; // CSV: the heliocentric cells of the current planet
+  std::string timeCells_;  // CSV: the time base cells of the observation
 };
 
 }  // namespace sky::print

@@ -1,0 +1,103 @@
+// A year of hourly observations (8 760, option 1, all bodies), as the tool runs it:
+// the series stepping and the calculation alone, then each format on top, on one
+// thread, and the whole tool through the ordered runner at several worker counts.
+// Items per second are observations per second.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "formats.h"
+#include "print_main.h"
+#include "series.h"
+
+namespace sky::print {
+namespace {
+
+Series YearSeries() {
+  const mainflow::ObservationTexts start{"2", "0", "1", "1", "1990", "40.4", "80"};
+  Series s;
+  s.start = start;
+  s.startMinutes = *InstantOf(start);
+  s.stepMinutes = 60;
+  s.count = 8760;
+  return s;
+}
+
+// Texts and calculation only: what every format pays before it writes a byte.
+void BM_Calculation(benchmark::State& st) {
+  const Series series = YearSeries();
+  mainflow::Dispatch dispatch;
+  mainflow::ApplyChoice(1, dispatch);
+  ephemeris::State s;
+  const mainflow::StageHook hook = [](mainflow::Stage, bool) {};
+  for (auto _ : st) {
+    for (std::uint64_t i = 0; i < series.count; ++i) {
+      s = ephemeris::State{};
+      mainflow::ParseObservation(series.At(i), s.observation);
+      mainflow::RunCalculation(s, dispatch, hook);
+    }
+    benchmark::DoNotOptimize(s.planets.magnitude);
+  }
+  st.SetItemsProcessed(st.iterations() * static_cast<std::int64_t>(series.count));
+}
+BENCHMARK(BM_Calculation)->Unit(benchmark::kMillisecond);
+
+// One writer on one thread, the buffer cleared every chunk as the runner does.
+void BM_Format(benchmark::State& st) {
+  const Series series = YearSeries();
+  OutputSettings settings;
+  settings.format = static_cast<Format>(st.range(0));
+  mainflow::ApplyChoice(1, settings.dispatch);
+  settings.series = true;
+  ObservationWriter writer(settings);
+  std::string out;
+  std::size_t bytes = 0;
+  for (auto _ : st) {
+    for (std::uint64_t i = 0; i < series.count; ++i) {
+      if (i % kChunkObservations == 0) {
+        bytes += out.size();
+        out.clear();
+      }
+      writer.Write(series.At(i), i, out);
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  st.SetItemsProcessed(st.iterations() * static_cast<std::int64_t>(series.count));
+  st.SetBytesProcessed(static_cast<std::int64_t>(bytes + out.size()));
+}
+BENCHMARK(BM_Format)
+    ->ArgName("format")
+    ->Arg(static_cast<int>(Format::kCsv))
+    ->Arg(static_cast<int>(Format::kJson))
+    ->Arg(static_cast<int>(Format::kPages))
+    ->Unit(benchmark::kMillisecond);
+
+// The whole tool from its command line, output dropped, at 1, 2, 4, 8 and 16 workers.
+void BM_Tool(benchmark::State& st) {
+  static const char* kFormats[] = {"pages", "csv", "json"};
+  const std::string jobs = std::to_string(st.range(1));
+  const std::vector<std::string_view> args = {
+      "--zone",   "2", "--time",   "0",     "--date", "1/1/1990", "--lat",  "40.4", "--long", "80",
+      "--until", "31/12/1990", "--format", kFormats[st.range(0)], "--jobs", jobs};
+  CommandLineDefaults defaults;
+  defaults.dataFile = "/nonexistent/skdata";
+  std::size_t bytes = 0;
+  PrintStreams streams{[&](std::string_view t) { return bytes += t.size(), true; },
+                       [](std::string_view) {}};
+  for (auto _ : st) {
+    if (PrintMain(args, defaults, streams) != kExitOk) st.SkipWithError("tool failed");
+  }
+  st.SetItemsProcessed(st.iterations() * 8760);
+  st.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_Tool)
+    ->ArgNames({"format", "jobs"})
+    ->ArgsProduct({{0, 1, 2}, {1, 2, 4, 8, 16}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+}  // namespace sky::print
+
+BENCHMARK_MAIN();
