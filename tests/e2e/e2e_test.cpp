@@ -1,0 +1,318 @@
+// The real program in a real terminal: tmux runs skymerion in an 80x25 window, the test
+// types as a new user would and reads the window back. Each test starts in a fresh
+// directory holding the files the program ships with, and its own tmux server.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "reference.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string kProgram = std::string(SKY_BINARY_DIR) + "/run/skymerion";
+const std::string kLibrary = std::string(SKY_BINARY_DIR) + "/run/skymr1.slb";
+const std::string kBundledData = std::string(SKY_SOURCE_DIR) + "/data/skdata";
+
+// Output of a shell command, and whether it succeeded.
+bool Shell(const std::string& command, std::string* output = nullptr) {
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return false;
+  std::string text;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+  const int status = ::pclose(pipe);
+  if (output != nullptr) *output = text;
+  return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// A captured window: rows of Unicode code points, one per column.
+struct Screen {
+  std::vector<std::u32string> rows;
+  std::string text;  // as captured, UTF-8
+
+  bool Contains(const std::string& s) const { return text.find(s) != std::string::npos; }
+  // The ASCII characters of a row from column `column` (1-based); other characters as '?'.
+  std::string Ascii(int row, int column = 1, int length = 80) const {
+    std::string out;
+    if (row < 1 || row > static_cast<int>(rows.size())) return out;
+    const std::u32string& r = rows[static_cast<std::size_t>(row - 1)];
+    for (int c = column; c < column + length && c <= static_cast<int>(r.size()); ++c) {
+      const char32_t ch = r[static_cast<std::size_t>(c - 1)];
+      out += ch < 128 ? static_cast<char>(ch) : '?';
+    }
+    return out;
+  }
+};
+
+std::u32string DecodeUtf8(const std::string& s) {
+  std::u32string out;
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : 3;
+    char32_t cp = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+    for (int k = 1; k <= extra && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    out += cp;
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return out;
+}
+
+class Terminal {
+ public:
+  Terminal() : socket_("skym-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++)) {}
+  ~Terminal() { Shell(Tmux("kill-server")); }
+
+  // Starts the program in `directory`; after it ends the window shows its exit status
+  // and whether the terminal is back in line mode.
+  bool Start(const std::string& directory) {
+    const std::string script = "cd " + Quote(directory) + " && " + Quote(kProgram) +
+                               "; echo EXIT=$?; stty -a | grep -o -- '-*icanon' | sed 's/^/MODE=/'; sleep 120";
+    return Shell(Tmux("new-session -d -s run -x 80 -y 25 " + Quote("sh -c " + Quote(script))));
+  }
+
+  void Send(const std::string& keys) { Shell(Tmux("send-keys -t run " + keys)); }
+  void Type(const std::string& text) { Shell(Tmux("send-keys -t run -l -- " + Quote(text))); }
+
+  Screen Capture() {
+    Screen s;
+    Shell(Tmux("capture-pane -p -t run"), &s.text);
+    std::istringstream lines(s.text);
+    std::string line;
+    while (std::getline(lines, line)) s.rows.push_back(DecodeUtf8(line));
+    return s;
+  }
+
+  // Polls the window until `ready` holds; a slow sanitizer build gets time enough.
+  Screen WaitFor(const std::function<bool(const Screen&)>& ready, const std::string& what) {
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    Screen s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      s = Capture();
+      if (ready(s)) return s;
+      std::this_thread::sleep_for(50ms);
+    }
+    ADD_FAILURE() << "timed out waiting for " << what << "; the window shows:\n" << s.text;
+    throw std::runtime_error("timed out");
+  }
+  Screen WaitFor(const std::string& text) {
+    return WaitFor([&](const Screen& s) { return s.Contains(text); }, "\"" + text + "\"");
+  }
+
+  // Whether the terminal is showing the alternate screen.
+  bool AlternateOn() {
+    std::string out;
+    Shell(Tmux("display-message -p -t run '#{alternate_on}'"), &out);
+    return out.rfind("1", 0) == 0;
+  }
+
+ private:
+  std::string Tmux(const std::string& args) const { return "env -u TMUX tmux -L " + socket_ + " -f /dev/null " + args; }
+  static inline int counter_ = 0;
+  std::string socket_;
+};
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!Shell("command -v tmux")) GTEST_SKIP() << "tmux is not installed";
+    ASSERT_TRUE(fs::exists(kProgram)) << kProgram;
+    char name[] = "/tmp/skym-e2e-XXXXXX";
+    ASSERT_NE(::mkdtemp(name), nullptr);
+    dir_ = name;
+  }
+  void TearDown() override {
+    terminal_.reset();
+    std::error_code ignored;
+    if (!dir_.empty()) fs::remove_all(dir_, ignored);
+  }
+  // The directory as a new user makes it: the files the program ships with.
+  void CopyBundledFiles(bool library, bool data) {
+    if (library) fs::copy_file(kLibrary, dir_ + "/skymr1.slb");
+    if (data) fs::copy_file(kBundledData, dir_ + "/skdata");
+  }
+  Terminal& StartProgram() {
+    terminal_ = std::make_unique<Terminal>();
+    EXPECT_TRUE(terminal_->Start(dir_));
+    return *terminal_;
+  }
+
+  std::string dir_;
+  std::unique_ptr<Terminal> terminal_;
+};
+
+bool ShowsTrapMessage(const Screen& s, int firstRow) {
+  return s.Ascii(firstRow, 15, 66) == "   File not found. SKYMR1.SLB and SKDATA files must be in current" &&
+         s.Ascii(firstRow + 1, 1, 10) == "directory." &&
+         s.Ascii(firstRow + 3, 1, 62) == "      Press Enter to exit and copy files to current directory.";
+}
+
+// The row that shows the exit status, "" while the program runs.
+std::string ExitLine(const Screen& s) {
+  for (std::size_t r = 1; r <= s.rows.size(); ++r) {
+    const std::string row = s.Ascii(static_cast<int>(r));
+    if (row.rfind("EXIT=", 0) == 0) return row.substr(0, row.find(' '));
+  }
+  return "";
+}
+
+TEST_F(EndToEnd, WholeSessionFromTheBundledFiles) {
+  CopyBundledFiles(true, true);
+  const std::string bundled = ReadFile(dir_ + "/skdata");
+  Terminal& t = StartProgram();
+
+  // Banner, then title: any key goes on, an arrow too.
+  Screen banner = t.WaitFor("S  O  F  T  W  A  R  E");
+  EXPECT_FALSE(banner.Contains("Time zone number"));
+  t.Send("Enter");
+  t.WaitFor("An Astronomical Calculator");
+  t.Send("Down");
+
+  // The form with the bundled observation.
+  Screen form = t.WaitFor("Time zone number");
+  EXPECT_EQ(form.Ascii(14, 39, 5), "21.30");
+  EXPECT_EQ(form.Ascii(17, 39, 4), "1994");
+
+  // A new observation: Sydney at the last minute of 1999.
+  t.Type("1");
+  t.Send("Enter");
+  t.Type("23.59");
+  t.Send("Enter");
+  t.Type("31");
+  t.Send("Enter");
+  t.Type("12");
+  t.Send("Down Left");  // only the year's last two digits can be typed
+  t.Type("99");
+  t.Send("Enter");
+  t.Type("-33.9");
+  t.Send("Enter");
+  t.Type("-151.2");
+  form = t.WaitFor([](const Screen& s) { return s.Ascii(19, 39, 6) == "-151.2"; }, "the typed longitude");
+  EXPECT_EQ(form.Ascii(13, 39, 1), "1");
+  EXPECT_EQ(form.Ascii(14, 39, 5), "23.59");
+  EXPECT_EQ(form.Ascii(15, 39, 2), "31");
+  EXPECT_EQ(form.Ascii(16, 39, 2), "12");
+  EXPECT_EQ(form.Ascii(17, 39, 4), "1999");
+  EXPECT_EQ(form.Ascii(18, 39, 5), "-33.9");
+
+  t.Send("M-c");
+  t.WaitFor("Output Options");
+  t.Type("1");
+  t.Send("Enter");
+
+  // Every page, compared with the reference character for character.
+  const sky::testing::Reference ref = sky::testing::LoadReference("sydney-1999-12-31");
+  ASSERT_EQ(ref.pages.size(), 18u);
+  for (std::size_t i = 0; i < ref.pages.size(); ++i) {
+    std::vector<std::string> lines;
+    std::istringstream in(ref.pages[i]);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    // The page is complete once its last line and the continue prompt are on the window.
+    auto shows = [&](const Screen& s) {
+      if (!s.Contains("<Press Enter to Continue>")) return false;
+      for (std::size_t r = 0; r < lines.size(); ++r)
+        for (std::size_t c = 0; c < lines[r].size(); ++c)
+          if (lines[r][c] != ' ' && s.Ascii(static_cast<int>(r) + 1, static_cast<int>(c) + 1, 1)[0] != lines[r][c])
+            return false;
+      return true;
+    };
+    t.WaitFor(shows, "page " + ref.pageNames[i]);
+    t.Send("Enter");
+  }
+
+  // The completion screen, then X.
+  Screen done = t.WaitFor("Calculations completed for:");
+  EXPECT_EQ(done.Ascii(10, 35, 10), "31/12/1999");
+  EXPECT_EQ(done.Ascii(12, 35, 9), "23:59 GMT");
+  EXPECT_EQ(done.Ascii(14, 35, 23), "Lat= -33.9 Long= -151.2");
+  t.Send("x");
+  Screen after = t.WaitFor([](const Screen& s) { return s.Contains("MODE="); }, "the program's end");
+  EXPECT_EQ(ExitLine(after), "EXIT=0");
+  EXPECT_TRUE(after.Contains("MODE=icanon")) << after.text;  // line mode again
+  EXPECT_FALSE(t.AlternateOn());
+  EXPECT_FALSE(after.Contains("Calculations completed"));
+
+  // The observation as the form's columns read it.
+  EXPECT_NE(bundled, ReadFile(dir_ + "/skdata"));
+  EXPECT_EQ(ReadFile(dir_ + "/skdata"), "1\r\n23.59\r\n31\r\n12\r\n1999 \r\n-33.9\r\n-151.2\r\n");
+}
+
+TEST_F(EndToEnd, LeavingFromTheFormWithEscapeThenX) {
+  CopyBundledFiles(true, true);
+  const std::string bundled = ReadFile(dir_ + "/skdata");
+  Terminal& t = StartProgram();
+  t.WaitFor("S  O  F  T  W  A  R  E");
+  t.Send("Space");
+  t.WaitFor("An Astronomical Calculator");
+  t.Send("Enter");
+  t.WaitFor("Time zone number");
+  // Typed but never calculated: the stored observation is saved as it was.
+  t.Type("7");
+  t.Send("Escape x");
+  Screen after = t.WaitFor([](const Screen& s) { return s.Contains("MODE="); }, "the program's end");
+  EXPECT_EQ(ExitLine(after), "EXIT=0");
+  EXPECT_TRUE(after.Contains("MODE=icanon")) << after.text;
+  EXPECT_EQ(ReadFile(dir_ + "/skdata"), bundled);
+}
+
+TEST_F(EndToEnd, WithoutTheScreenLibraryTheMessageComesAtOnce) {
+  CopyBundledFiles(false, true);
+  Terminal& t = StartProgram();
+  Screen s = t.WaitFor("File not found");
+  EXPECT_TRUE(ShowsTrapMessage(s, 12)) << s.text;
+  EXPECT_FALSE(s.Contains("S  O  F  T  W  A  R  E"));
+  t.Send("Enter");
+  Screen after = t.WaitFor([](const Screen& sc) { return sc.Contains("MODE="); }, "the program's end");
+  EXPECT_EQ(ExitLine(after), "EXIT=1");
+  EXPECT_TRUE(after.Contains("MODE=icanon")) << after.text;
+  // The message stays readable on the normal screen, and the reason names the file.
+  EXPECT_TRUE(after.Contains("File not found. SKYMR1.SLB and SKDATA files must be in current")) << after.text;
+  EXPECT_TRUE(after.Contains("skymerion: cannot load the screen library skymr1.slb")) << after.text;
+}
+
+TEST_F(EndToEnd, WithoutTheDataFileBannerAndTitleComeFirst) {
+  CopyBundledFiles(true, false);
+  Terminal& t = StartProgram();
+  t.WaitFor("S  O  F  T  W  A  R  E");
+  t.Send("Enter");
+  Screen title = t.WaitFor("An Astronomical Calculator");
+  EXPECT_FALSE(title.Contains("File not found"));
+  t.Send("Enter");
+  Screen s = t.WaitFor("File not found");
+  EXPECT_TRUE(ShowsTrapMessage(s, 12)) << s.text;
+  t.Send("Enter");
+  Screen after = t.WaitFor([](const Screen& sc) { return sc.Contains("MODE="); }, "the program's end");
+  EXPECT_EQ(ExitLine(after), "EXIT=1");
+  EXPECT_TRUE(after.Contains("File not found. SKYMR1.SLB and SKDATA files must be in current")) << after.text;
+  EXPECT_TRUE(after.Contains("skdata")) << after.text;
+  EXPECT_FALSE(fs::exists(dir_ + "/skdata"));  // never created
+}
+
+}  // namespace
