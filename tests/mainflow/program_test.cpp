@@ -314,17 +314,75 @@ TEST(CompletionClockText, WholeHoursAndTwoDigitMinutes) {
   for (const Case& c : cases) EXPECT_EQ(CompletionClockText(c.localTime), c.text) << c.localTime;
 }
 
-TEST(ErrorTrap, MissingLibraryShowsTheMessageAtOnce) {
-  ProgramRun run(PittsburghTexts(), /*withLibrary=*/false);
-  run.Keys("\r");
-  EXPECT_EQ(run.Run(), kExitTrapped);
-  EXPECT_TRUE(run.end.trapped);
-  EXPECT_NE(run.end.reason.find("skymr1.slb"), std::string::npos);
-  ASSERT_EQ(run.waits().size(), 1u);  // no banner before it
-  EXPECT_TRUE(ShowsTrap(run.waits()[0].display));
-  EXPECT_EQ(run.waits()[0].cursorRow, 15);
-  EXPECT_EQ(run.console.pendingKeys(), 0u);
-  EXPECT_TRUE(ShowsTrap(run.console.display()));  // left on the display at the end
+TEST(ErrorTrap, MissingOrUnloadableLibraryShowsTheMessageAtOnce) {
+  struct Case {
+    const char* what;
+    const char* contents;  // nullptr: no file
+  };
+  const Case cases[] = {
+      {"no library", nullptr},
+      {"not a library", "this is not a screen library, just some text of a plausible size"},
+      {"empty", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramRun run(PittsburghTexts(), /*withLibrary=*/false);
+    if (c.contents != nullptr) WriteFile(run.dir.File("skymr1.slb"), c.contents);
+    run.Keys("\r");
+    EXPECT_EQ(run.Run(), kExitTrapped);
+    EXPECT_TRUE(run.end.trapped);
+    EXPECT_NE(run.end.reason.find("skymr1.slb"), std::string::npos);
+    ASSERT_EQ(run.waits().size(), 1u);  // no banner before it
+    EXPECT_TRUE(ShowsTrap(run.waits()[0].display));
+    EXPECT_EQ(run.waits()[0].cursorRow, 15);
+    EXPECT_EQ(run.waits()[0].cursorColumn, 1 + static_cast<int>(std::string(kExitPrompt).size()));
+    EXPECT_EQ(run.console.pendingKeys(), 0u);
+    EXPECT_TRUE(ShowsTrap(run.console.display()));  // left on the display at the end
+  }
+}
+
+// A console that fails once, at its n-th wait for a key, as a terminal or a block
+// might fail in the middle of a pass.
+class FailingConsole : public RecordingConsole {
+ public:
+  explicit FailingConsole(std::size_t failAt) : failAt_(failAt) {}
+  std::string WaitKey() override {
+    if (++waited_ == failAt_) throw std::runtime_error("the console failed");
+    return RecordingConsole::WaitKey();
+  }
+
+ private:
+  std::size_t failAt_;
+  std::size_t waited_ = 0;
+};
+
+TEST(ErrorTrap, AnyErrorDuringAPassEndsInTheTrap) {
+  TempDir dir;
+  testing::PrepareRunDirectory(dir, PittsburghTexts());
+  // Banner, title, Alt-C, "2" and Enter at the option prompt; the Sun page's wait fails.
+  FailingConsole console(6);
+  console.PushKeys(" ");
+  console.PushKeys(" ");
+  console.PushExtended(keys::kAltC);
+  console.PushLine("2");
+  console.PushKeys("\r");  // for the trap's prompt
+  ProgramEnd end;
+  EXPECT_EQ(RunProgram(console, dir.path(), &end), kExitTrapped);
+  EXPECT_TRUE(end.trapped);
+  EXPECT_EQ(end.reason, "the console failed");
+  EXPECT_TRUE(ShowsTrap(console.display()));
+  EXPECT_EQ(console.pendingKeys(), 0u);
+}
+
+TEST(ErrorTrap, AnErrorBeforeTheFirstPassEndsWithoutTheTrap) {
+  TempDir dir;
+  testing::PrepareRunDirectory(dir, PittsburghTexts());
+  FailingConsole console(1);  // at the banner
+  ProgramEnd end;
+  EXPECT_EQ(RunProgram(console, dir.path(), &end), kExitTrapped);
+  EXPECT_FALSE(end.trapped);
+  EXPECT_EQ(end.reason, "the console failed");
+  EXPECT_FALSE(ShowsTrap(console.display()));
 }
 
 TEST(ErrorTrap, MissingOrShortDataFileShowsBannerTitleThenTheMessage) {
