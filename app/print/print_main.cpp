@@ -25,8 +25,12 @@ int PrintMain(const std::vector<std::string_view>& args, const CommandLineDefaul
     streams.err(std::string("skymerion-print: ") + e.what() + "\n");
     return kExitUsage;
   }
-  if (request.help) return streams.out(HelpText()) ? kExitOk : kExitOutputFailed;
-  if (request.version) return streams.out(VersionText()) ? kExitOk : kExitOutputFailed;
+  const auto writeFailed = [&] {
+    streams.err("skymerion-print: cannot write the output\n");
+    return kExitOutputFailed;
+  };
+  if (request.help) return streams.out(HelpText()) ? kExitOk : writeFailed();
+  if (request.version) return streams.out(VersionText()) ? kExitOk : writeFailed();
 
   const OutputSettings& settings = request.output;
   const Series& series = request.series;
@@ -52,11 +56,7 @@ int PrintMain(const std::vector<std::string_view>& args, const CommandLineDefaul
     streams.err(std::string("skymerion-print: ") + e.what() + "\n");
     return kExitOutputFailed;
   }
-  if (!ok) {
-    streams.err("skymerion-print: cannot write the output\n");
-    return kExitOutputFailed;
-  }
-  return kExitOk;
+  return ok ? kExitOk : writeFailed();
 }
 
 }  // namespace sky::print
