@@ -159,6 +159,8 @@ void SlideIn(Stage& s) {
 
 void RunEffect(Console& console, int effect, const Picture& newPicture, const Picture& oldPicture, Rect rect,
                ShowScreenState& state) {
+  // ShowScreen passes only checked rectangles; anything else has nothing to reveal.
+  if (rect.empty() || rect.top < 1 || rect.left < 1 || rect.right > kColumns) return;
   Stage s{console, newPicture, oldPicture, rect.bottom};
   switch (effect) {
     case 2: Doors(s, state); break;
