@@ -95,7 +95,8 @@ class Terminal {
   bool Start(const std::string& directory) {
     const std::string script = "cd " + Quote(directory) + " && " + Quote(kProgram) +
                                "; echo EXIT=$?; stty -a | grep -o -- '-*icanon' | sed 's/^/MODE=/'; sleep 120";
-    return Shell(Tmux("new-session -d -s run -x 80 -y 25 " + Quote("sh -c " + Quote(script))));
+    // Given as separate words, tmux runs sh itself, so the program is the shell's child.
+    return Shell(Tmux("new-session -d -s run -x 80 -y 25 sh -c " + Quote(script)));
   }
 
   void Send(const std::string& keys) { Shell(Tmux("send-keys -t run " + keys)); }
@@ -124,6 +125,26 @@ class Terminal {
   }
   Screen WaitFor(const std::string& text) {
     return WaitFor([&](const Screen& s) { return s.Contains(text); }, "\"" + text + "\"");
+  }
+
+  // The program's process id: the one child of the window's shell.
+  std::string ProgramPid() {
+    std::string shell, child;
+    Shell(Tmux("display-message -p -t run '#{pane_pid}'"), &shell);
+    shell.erase(shell.find_last_not_of("\n") + 1);
+    // The process whose parent is the shell, from /proc (no procps needed).
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+      const std::string name = entry.path().filename();
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      const std::string stat = ReadFile(entry.path().string() + "/stat");
+      const auto close = stat.rfind(')');
+      if (close == std::string::npos) continue;
+      std::istringstream fields(stat.substr(close + 2));
+      std::string state, parent;
+      fields >> state >> parent;
+      if (parent == shell) return name;
+    }
+    return "";
   }
 
   // Whether the terminal is showing the alternate screen.
@@ -279,6 +300,27 @@ TEST_F(EndToEnd, LeavingFromTheFormWithEscapeThenX) {
   Screen after = t.WaitFor([](const Screen& s) { return s.Contains("MODE="); }, "the program's end");
   EXPECT_EQ(ExitLine(after), "EXIT=0");
   EXPECT_TRUE(after.Contains("MODE=icanon")) << after.text;
+  EXPECT_EQ(ReadFile(dir_ + "/skdata"), bundled);
+}
+
+TEST_F(EndToEnd, TerminatedOnTheFormTheTerminalIsGivenBack) {
+  CopyBundledFiles(true, true);
+  const std::string bundled = ReadFile(dir_ + "/skdata");
+  Terminal& t = StartProgram();
+  t.WaitFor("S  O  F  T  W  A  R  E");
+  t.Send("Enter");
+  t.WaitFor("An Astronomical Calculator");
+  t.Send("Enter");
+  t.WaitFor("Time zone number");
+  EXPECT_TRUE(t.AlternateOn());
+  const std::string pid = t.ProgramPid();
+  ASSERT_FALSE(pid.empty());
+  ASSERT_EQ(pid.find_first_not_of("0123456789"), std::string::npos) << pid;
+  ASSERT_TRUE(Shell("kill -TERM " + pid));
+  Screen after = t.WaitFor([](const Screen& s) { return s.Contains("MODE="); }, "the program's end");
+  EXPECT_NE(ExitLine(after), "EXIT=0");
+  EXPECT_TRUE(after.Contains("MODE=icanon")) << after.text;
+  EXPECT_FALSE(t.AlternateOn());
   EXPECT_EQ(ReadFile(dir_ + "/skdata"), bundled);
 }
 
