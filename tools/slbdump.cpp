@@ -26,11 +26,10 @@ constexpr int kAnsiOfCga[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 std::string Sgr(std::uint8_t attr) {
   const int fg = attr & 0x0F;
   const int bg = (attr >> 4) & 0x07;
-  std::string s = "\x1b[0;";
-  s += std::to_string((fg & 8 ? 90 : 30) + kAnsiOfCga[fg & 7]);
-  s += ";" + std::to_string(40 + kAnsiOfCga[bg]);
-  if (attr & 0x80) s += ";5";
-  return s + "m";
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "\x1b[0;%d;%d%sm", (fg & 8 ? 90 : 30) + kAnsiOfCga[fg & 7], 40 + kAnsiOfCga[bg],
+                (attr & 0x80) ? ";5" : "");
+  return buffer;
 }
 
 void Render(const Display& d, bool colour, bool attrs) {
