@@ -299,7 +299,8 @@ the text must fit the form's field (its width is given in brackets).
   --zone N             time zone, 1 to 9 [1]: 1 GMT, 2 EST, 3 EDT, 4 CST,
                        5 CDT, 6 MST, 7 MDT, 8 PST, 9 PDT
   --time hh.mm         local clock time, 0 to 24 [5]; 9.05 is 9:05
-  --date D/M/YYYY      day 1 to 31 [2], month 1 to 12 [2], year 1900 to 1999 [5]
+  --date D/M/YYYY      day 1 to 31 [2], month 1 to 12 [2],
+                       year 1900 to 1999 [5]
   --lat DEG            latitude, -90 to 90, north positive [5]
   --long DEG           longitude, -180 to 180, west positive [6]
   --observation FILE   read the observation from FILE instead of ./skdata

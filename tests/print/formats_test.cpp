@@ -124,8 +124,10 @@ TEST_P(ReferenceObservation, JsonHoldsTheStateAfterEachBlock) {
     const auto& want = ref_.blocks[b];
     const JsonValue& values = blocks[b]["values"];
     EXPECT_EQ(blocks[b]["name"].text, want.name);
-    EXPECT_EQ(values.members.size(), want.values.size() + want.strings.size()) << want.name;
-    for (const auto& [key, value] : values.members) {
+    EXPECT_EQ(values.keys.size(), want.values.size() + want.strings.size()) << want.name;
+    for (std::size_t k = 0; k < values.keys.size(); ++k) {
+      const std::string& key = values.keys[k];
+      const JsonValue& value = values.items[k];
       SCOPED_TRACE(want.name + "." + key);
       if (value.kind == JsonValue::kString) {
         EXPECT_EQ(value.text, want.strings.at(key));

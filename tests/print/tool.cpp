@@ -27,14 +27,14 @@ std::vector<std::string> FieldArgs(const std::map<std::string, std::string>& f) 
 }
 
 const JsonValue& JsonValue::operator[](std::string_view key) const {
-  for (const auto& [k, v] : members)
-    if (k == key) return v;
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    if (keys[i] == key) return items[i];
   throw std::runtime_error("missing key " + std::string(key));
 }
 
 bool JsonValue::Has(std::string_view key) const {
-  for (const auto& m : members)
-    if (m.first == key) return true;
+  for (const auto& k : keys)
+    if (k == key) return true;
   return false;
 }
 
@@ -110,7 +110,8 @@ class Parser {
       for (;;) {
         std::string key = String();
         Expect(':');
-        v.members.emplace_back(std::move(key), Value());
+        v.keys.push_back(std::move(key));
+        v.items.push_back(Value());
         if (Peek() == ',') {
           ++i_;
           continue;

@@ -29,11 +29,12 @@ std::vector<std::string> FieldArgs(const std::map<std::string, std::string>& fie
 struct JsonValue {
   enum Kind { kNull, kNumber, kString, kArray, kObject } kind = kNull;
   std::string text;  // a string's text or a number's text as written
-  std::vector<JsonValue> items;
-  std::vector<std::pair<std::string, JsonValue>> members;
+  std::vector<JsonValue> items;     // an array's items
+  std::vector<std::string> keys;    // an object's keys, and its values in `items`
 
   const JsonValue& operator[](std::string_view key) const;  // throws when missing
   bool Has(std::string_view key) const;
+  std::size_t size() const { return items.size(); }
 };
 
 // Parses a whole JSON document; throws std::runtime_error when it is not valid JSON.
