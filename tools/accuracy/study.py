@@ -1,0 +1,277 @@
+#!/usr/bin/python3
+"""The full accuracy study: skymerion-print against PyEphem at 0h GMT every
+5 days over 1900-1999 at six places, with the summary tables written into
+docs/accuracy.md, one plot per body under docs/accuracy/, and (on request) the
+envelope that the CI check enforces.
+
+    /usr/bin/python3 tools/accuracy/study.py --exe build/default/app/print/skymerion-print \\
+        [--every 5] [--workers 12] [--write-envelope]
+
+Needs python3-ephem and python3-matplotlib.
+"""
+
+import argparse
+import json
+import math
+import multiprocessing
+import os
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, HERE)
+sys.dont_write_bytecode = True   # leave no __pycache__ in the source tree
+
+import skyacc  # noqa: E402
+
+FIRST = 2415020.5   # 1900-01-01 0h GMT
+LAST = 2451543.5    # 1999-12-31 0h GMT
+MARGIN = 1.25       # envelope = worst of the sweep times this, rounded up
+DOC = os.path.join(ROOT, "docs", "accuracy.md")
+PLOTS = os.path.join(ROOT, "docs", "accuracy")
+BEGIN = "<!-- measured: begin (written by tools/accuracy/study.py) -->"
+END = "<!-- measured: end -->"
+
+
+def _work(task):
+    key, items, geocentric, rise_set = task
+    comp = skyacc.Comparison()
+    comp.add_compact(skyacc.PLACES[key], items, geocentric=geocentric,
+                     rise_set=rise_set)
+    return comp
+
+
+def run(exe, every, workers, places):
+    comp = skyacc.Comparison()
+    tasks = []
+    last = FIRST + math.floor((LAST - FIRST) / every) * every
+    for i, key in enumerate(places):
+        t = time.time()
+        obs = skyacc.run_print(exe, skyacc.PLACES[key], FIRST, last, every,
+                               jobs=workers)
+        items = [skyacc.compact(o) for o in obs]
+        del obs
+        print("%s: %d instants from the program in %.1f s" % (key, len(items), time.time() - t),
+              flush=True)
+        chunk = 100
+        for j in range(0, len(items), chunk):
+            tasks.append((key, items[j:j + chunk], i == 0, True))
+    t = time.time()
+    with multiprocessing.Pool(workers) as pool:
+        for part in pool.imap_unordered(_work, tasks):
+            comp.merge(part)
+    print("PyEphem comparisons in %.1f s" % (time.time() - t), flush=True)
+    return comp
+
+
+# ---------------------------------------------------------------- tables
+
+def fmt(x, unit):
+    if x is None or (isinstance(x, float) and math.isnan(x)):
+        return "–"
+    if unit == "min":
+        return "%.1f" % x
+    if unit == "%":
+        return "%.4f" % x if x < 0.1 else "%.3f" % x
+    return "%.4f" % x if x < 1 else "%.3f" % x
+
+
+def round_up(x):
+    """Two significant digits, rounded up."""
+    if x <= 0:
+        return 0.0
+    e = math.floor(math.log10(x)) - 1
+    return math.ceil(x / 10 ** e) * 10 ** e
+
+
+def envelope_from(summary):
+    env = {}
+    for body, qs in summary.items():
+        for q, s in qs.items():
+            if q.endswith("_high"):
+                continue   # too wild near polar day and night to guard anything
+            env.setdefault(body, {})[q] = float("%.2g" % round_up(s["max"] * MARGIN))
+    return env
+
+
+def tables(comp, summary, envelope, every, places):
+    lines = []
+    n_inst = len({r[3] for r in comp.records if r[1] == "pos"})
+    lines.append("Sweep: %d instants (0h GMT every %g days, %s to %s), places: %s. "
+                 "Every error is the program minus PyEphem; the table gives the "
+                 "median, the 95th percentile and the largest of its absolute value, "
+                 "the signed worst value and when and where it occurred, and the "
+                 "envelope that the CI check enforces."
+                 % (n_inst, every, skyacc.date_text(FIRST)[:10], skyacc.date_text(LAST)[:10],
+                    ", ".join(skyacc.PLACES[k].label for k in places)))
+    lines.append("")
+    for body in skyacc.BODIES:
+        lines.append("### %s" % body)
+        lines.append("")
+        lines.append("![%s: errors over the century](accuracy/%s.png)" % (body, body.lower()))
+        lines.append("")
+        lines.append("| quantity | unit | n | median | 95 % | worst | signed worst at | envelope |")
+        lines.append("|---|---|---:|---:|---:|---:|---|---:|")
+        for q, label, unit in skyacc.QUANTITIES:
+            s = summary.get(body, {}).get(q)
+            if not s:
+                continue
+            where = skyacc.date_text(s["worst_jd"])
+            if s["worst_place"]:
+                where += ", " + s["worst_place"]
+            env = envelope.get(body, {}).get(q)
+            lines.append("| %s | %s | %d | %s | %s | %s | %+.4g at %s | %s |" % (
+                label, unit, s["n"], fmt(s["median"], unit), fmt(s["p95"], unit),
+                fmt(s["max"], unit), s["worst"], where,
+                "–" if env is None else "%g" % env))
+        ex = {r: n for (b, r), n in comp.excluded.items() if b == body}
+        if ex:
+            lines.append("")
+            lines.append("Left out of the rising and setting rows: " + "; ".join(
+                "%s %d" % (r, n) for r, n in sorted(ex.items())) + ".")
+        lines.append("")
+
+    lines.append("### Largest position error per decade (degrees)")
+    lines.append("")
+    decades = list(range(1900, 2000, 10))
+    lines.append("| body | " + " | ".join("%ds" % d for d in decades) + " |")
+    lines.append("|---|" + "---:|" * len(decades))
+    worst = {}
+    for body, q, place, jd, err in comp.records:
+        if q != "pos":
+            continue
+        y = int(skyacc.date_text(jd)[:4])
+        k = (body, (y // 10) * 10)
+        worst[k] = max(worst.get(k, 0.0), abs(err))
+    for body in skyacc.BODIES:
+        lines.append("| %s | " % body + " | ".join(
+            fmt(worst.get((body, d)), "deg") for d in decades) + " |")
+    lines.append("")
+    lines.append("### What the unmodelled effects amount to")
+    lines.append("")
+    lines.append("Largest angle over the sweep between the geometric place of date "
+                 "(compared above) and PyEphem's astrometric place (adds light time) "
+                 "and apparent place (adds light time, nutation and aberration), in degrees:")
+    lines.append("")
+    lines.append("| effect | " + " | ".join(skyacc.BODIES) + " |")
+    lines.append("|---|" + "---:|" * len(skyacc.BODIES))
+    for kind in ("light time", "light time, nutation and aberration"):
+        lines.append("| %s | " % kind + " | ".join(
+            "%.4f" % comp.unmodelled.get((b, kind), float("nan")) for b in skyacc.BODIES) + " |")
+    if comp.nonfinite:
+        lines.append("")
+        lines.append("Values that were not finite: %d observations, for example %s." % (
+            len(comp.nonfinite), comp.nonfinite[0]))
+    else:
+        lines.append("")
+        lines.append("No value of any block was NaN or infinite in the sweep.")
+    return "\n".join(lines)
+
+
+def write_doc(text):
+    with open(DOC) as f:
+        doc = f.read()
+    a = doc.index(BEGIN) + len(BEGIN)
+    b = doc.index(END)
+    doc = doc[:a] + "\n" + text + "\n" + doc[b:]
+    with open(DOC, "w") as f:
+        f.write(doc)
+
+
+# ---------------------------------------------------------------- plots
+
+def plots(comp, summary):
+    import matplotlib
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+
+    def year(jd):
+        return 2000.0 + (jd - 2451544.5) / 365.25
+
+    series = {}
+    for body, q, place, jd, err in comp.records:
+        series.setdefault((body, q), ([], []))
+        series[(body, q)][0].append(year(jd))
+        series[(body, q)][1].append(err)
+
+    panels = (
+        ("Right ascension and declination (degrees)", (("ra", "RA x15", "tab:blue"),
+                                                       ("dec", "Dec", "tab:orange"))),
+        ("Distance (relative, %)", (("dist", "distance", "tab:green"),)),
+        ("Altitude and azimuth (degrees)", (("alt", "altitude", "tab:red"),
+                                            ("az", "azimuth x cos alt", "tab:purple"))),
+        ("Rising and setting, |lat| <= 60 (minutes)", (("rise", "rising", "tab:brown"),
+                                                        ("set", "setting", "tab:gray"))),
+    )
+    os.makedirs(PLOTS, exist_ok=True)
+    for body in skyacc.BODIES:
+        fig, axes = plt.subplots(2, 2, figsize=(12, 7), sharex=True)
+        for ax, (title, curves) in zip(axes.flat, panels):
+            for q, label, colour in curves:
+                if body == "Moon" and q in ("alt", "az"):
+                    q, label = q + "_geo", label + " (geocentric)"
+                xs, ys = series.get((body, q), ([], []))
+                s = summary.get(body, {}).get(q)
+                if s:
+                    label += "  (worst %s)" % fmt(s["max"], skyacc.UNITS[q])
+                ax.scatter(xs, ys, s=1.5, alpha=0.35, color=colour, label=label,
+                           rasterized=True, linewidths=0)
+            ax.axhline(0, color="black", lw=0.5)
+            ax.set_title(title, fontsize=10)
+            ax.grid(True, alpha=0.3)
+            leg = ax.legend(loc="upper right", fontsize=8, markerscale=6)
+            for h in leg.legend_handles:
+                h.set_alpha(1)
+            ax.set_xlim(1900, 2000)
+        for ax in axes[1]:
+            ax.set_xlabel("year")
+        pos = summary.get(body, {}).get("pos", {}).get("max", float("nan"))
+        fig.suptitle("%s: program minus PyEphem, 1900-1999 (worst position error %.3f deg)"
+                     % (body, pos), fontsize=12)
+        fig.tight_layout()
+        fig.savefig(os.path.join(PLOTS, body.lower() + ".png"), dpi=80)
+        plt.close(fig)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("--exe", required=True)
+    ap.add_argument("--every", type=float, default=5.0, help="days between instants")
+    ap.add_argument("--workers", type=int, default=max(1, (os.cpu_count() or 2) - 2))
+    ap.add_argument("--places", default=",".join(skyacc.PLACES))
+    ap.add_argument("--write-envelope", action="store_true")
+    ap.add_argument("--no-doc", action="store_true", help="print the tables instead")
+    ap.add_argument("--no-plots", action="store_true")
+    ap.add_argument("--summary-json", help="also write the summary here")
+    args = ap.parse_args()
+
+    places = args.places.split(",")
+    comp = run(args.exe, args.every, args.workers, places)
+    summary = comp.summary()
+    if args.summary_json:
+        with open(args.summary_json, "w") as f:
+            json.dump(dict(summary=summary, excluded={"%s|%s" % k: v for k, v in comp.excluded.items()},
+                           unmodelled={"%s|%s" % k: v for k, v in comp.unmodelled.items()}), f, indent=1)
+    if args.write_envelope:
+        env = dict(
+            note="Largest error of each quantity over the full sweep of "
+                 "tools/accuracy/study.py times %g, rounded up to two digits. Units: "
+                 "degrees, except dist (relative, percent) and rise/set (minutes). "
+                 "tools/accuracy/check.py fails when the CI slice exceeds any of them." % MARGIN,
+            margin=MARGIN, max=envelope_from(summary))
+        with open(skyacc.ENVELOPE_FILE, "w") as f:
+            json.dump(env, f, indent=1, sort_keys=False)
+            f.write("\n")
+    envelope = skyacc.load_envelope()["max"] if os.path.exists(skyacc.ENVELOPE_FILE) else {}
+    text = tables(comp, summary, envelope, args.every, places)
+    if args.no_doc:
+        print(text)
+    else:
+        write_doc(text)
+    if not args.no_plots:
+        plots(comp, summary)
+
+
+if __name__ == "__main__":
+    main()
