@@ -303,6 +303,36 @@ TEST_F(EndToEnd, LeavingFromTheFormWithEscapeThenX) {
   EXPECT_EQ(ReadFile(dir_ + "/skdata"), bundled);
 }
 
+TEST_F(EndToEnd, HostileDataFileShowsAsTextWithinTheForm) {
+  CopyBundledFiles(true, false);
+  // Control bytes, an escape sequence and an overlong line.
+  const std::string time = std::string("9.3\x01\x1b[2J", 8);
+  {
+    std::ofstream out(dir_ + "/skdata", std::ios::binary);
+    out << "2\r\n" << time << "\r\n19\r\n4\r\n1990\r\n40.4\r\n" << std::string(300, 'Z') << "\r\n";
+  }
+  Terminal& t = StartProgram();
+  t.WaitFor("S  O  F  T  W  A  R  E");
+  t.Send("Enter");
+  t.WaitFor("An Astronomical Calculator");
+  t.Send("Enter");
+  Screen form = t.WaitFor("Time zone number");
+  // The bytes are shown as their glyphs; nothing reached the terminal as a command.
+  ASSERT_GE(form.rows.size(), 20u);
+  EXPECT_EQ(form.rows[13].substr(38, 5), U"9.3\u263A\u2190");
+  EXPECT_EQ(form.Ascii(14, 44, 3), "[2J");
+  EXPECT_TRUE(form.Contains("Local time, hh.mm"));
+  // The long line stops at the right edge; the row below keeps its frame.
+  EXPECT_EQ(form.Ascii(19, 39, 42), std::string(42, 'Z'));
+  EXPECT_EQ(form.Ascii(20).find('Z'), std::string::npos);
+  EXPECT_EQ(form.rows[19].substr(0, 1), U"\u2551");
+  t.Send("Escape x");
+  Screen after = t.WaitFor([](const Screen& s) { return s.Contains("MODE="); }, "the program's end");
+  EXPECT_EQ(ExitLine(after), "EXIT=0");
+  EXPECT_EQ(ReadFile(dir_ + "/skdata"),
+            "2\r\n" + time + "\r\n19\r\n4\r\n1990\r\n40.4\r\n" + std::string(255, 'Z') + "\r\n");
+}
+
 TEST_F(EndToEnd, TerminatedOnTheFormTheTerminalIsGivenBack) {
   CopyBundledFiles(true, true);
   const std::string bundled = ReadFile(dir_ + "/skdata");
