@@ -100,21 +100,6 @@ std::size_t PlanetIndex(const ephemeris::State& s) {
   return static_cast<std::size_t>(ephemeris::PlanetSlot(s.planets));
 }
 
-// The display's rows, trailing blanks trimmed, each ended by a line feed.
-void AppendDisplayText(const console::Display& d, std::string& out) {
-  char row[console::kColumns + 1];
-  for (int r = 1; r <= d.rows(); ++r) {
-    int last = 0;
-    for (int c = 1; c <= console::kColumns; ++c) {
-      const char ch = static_cast<char>(d.cell(r, c).ch);
-      row[c - 1] = ch;
-      if (ch != ' ') last = c;
-    }
-    row[last] = '\n';
-    out.append(row, static_cast<std::size_t>(last) + 1);
-  }
-}
-
 void AppendJsonValues(std::string& out, std::span<const Quantity> list,
                       const ephemeris::State& s, std::size_t planet, bool first) {
   for (const Quantity& q : list) {
@@ -141,6 +126,18 @@ void AppendShortest(std::string& out, double v) {
   const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
   (void)ec;
   out.append(buffer, end);
+}
+
+void AppendPageText(const console::Display& d, std::string& out) {
+  char row[console::kColumns + 1];
+  for (int r = 1; r <= d.rows(); ++r) {
+    const console::Cell* cells = &d.cell(r, 1);
+    int last = console::kColumns;
+    while (last > 0 && cells[last - 1].ch == ' ') --last;
+    for (int c = 0; c < last; ++c) row[c] = static_cast<char>(cells[c].ch);
+    row[last] = '\n';
+    out.append(row, static_cast<std::size_t>(last) + 1);
+  }
 }
 
 std::string Prologue(const OutputSettings& settings) {
@@ -251,7 +248,7 @@ void ObservationWriter::Page(Stage stage) {
     case Stage::kHeliocentric: reports::PrintHeliocentricPage(state_, display_); break;
     case Stage::kGeocentric: reports::PrintGeocentricPage(state_, display_); break;
   }
-  AppendDisplayText(display_, out);
+  AppendPageText(display_, out);
 }
 
 void ObservationWriter::JsonStage(Stage stage, bool pageShown) {

@@ -29,6 +29,9 @@ struct OutputSettings {
 void AppendShortest(std::string& out, float v);
 void AppendShortest(std::string& out, double v);
 
+// The display's rows with trailing blanks trimmed, each ended by a line feed: one page.
+void AppendPageText(const console::Display& display, std::string& out);
+
 // The text written before the first observation (the CSV header, the "[" of a JSON
 // series) and after the last one.
 std::string Prologue(const OutputSettings& settings);

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "console/display.h"
 #include "formats.h"
+#include "reports/pages.h"
 #include "print_main.h"
 #include "series.h"
 
@@ -72,6 +74,42 @@ BENCHMARK(BM_Format)
     ->Arg(static_cast<int>(Format::kJson))
     ->Arg(static_cast<int>(Format::kPages))
     ->Unit(benchmark::kMillisecond);
+
+// Where the pages' time goes: the 18 pages of option 1 drawn by the report pages onto a
+// cleared display, from the state of a finished pass (no calculation), and the clearing
+// and dumping of the display alone.
+void BM_PageDrawing(benchmark::State& st) {
+  const Series series = YearSeries();
+  mainflow::Dispatch dispatch;
+  mainflow::ApplyChoice(1, dispatch);
+  std::vector<ephemeris::State> planets(9);
+  ephemeris::State s;
+  mainflow::ParseObservation(series.At(4000), s.observation);
+  mainflow::RunCalculation(s, dispatch, [&](mainflow::Stage stage, bool) {
+    if (stage == mainflow::Stage::kGeocentric)
+      planets[static_cast<std::size_t>(ephemeris::PlanetSlot(s.planets))] = s;
+  });
+  console::Display display;
+  const bool draw = st.range(0) != 0;
+  std::string out;
+  for (auto _ : st) {
+    out.clear();
+    for (int page = 0; page < 18; ++page) {
+      display.Clear();
+      if (draw) {
+        const ephemeris::State& p = planets[static_cast<std::size_t>(page < 2 ? 1 : page / 2)];
+        if (page == 0) reports::PrintSunPage(p, display);
+        else if (page == 1) reports::PrintMoonPage(p, display);
+        else if (page % 2 == 0) reports::PrintHeliocentricPage(p, display);
+        else reports::PrintGeocentricPage(p, display);
+      }
+      AppendPageText(display, out);
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  st.SetItemsProcessed(st.iterations());  // observations' worth of pages
+}
+BENCHMARK(BM_PageDrawing)->ArgName("draw")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The whole tool from its command line, output dropped, at 1, 2, 4, 8 and 16 workers.
 void BM_Tool(benchmark::State& st) {
