@@ -18,12 +18,19 @@ bool RoomForOneMore(const Display& d) {
 
 std::string ReadLine(Console& console, std::size_t maxLength) {
   Display& d = console.display();
+  // The cursor shows where typing lands for as long as a line is read, whatever the
+  // program had set; its own setting comes back with Enter.
+  const bool wasVisible = d.cursorVisible();
+  d.SetCursorVisible(true);
   std::string line;
   for (;;) {
     const std::string key = console.WaitKey();
     if (key.size() != 1) continue;  // extended keys have no meaning here
     const auto c = static_cast<unsigned char>(key[0]);
-    if (c == 13 || c == 10) return line;
+    if (c == 13 || c == 10) {
+      d.SetCursorVisible(wasVisible);
+      return line;
+    }
     if (c == 8 || c == 127) {
       if (line.empty()) continue;
       line.pop_back();

@@ -25,6 +25,18 @@ TEST(ReadLine, EchoesInCurrentColoursAndEnterIsNotEchoed) {
   EXPECT_EQ(ReadLine(vc), "x");
 }
 
+TEST(ReadLine, CursorShowsWhileTypingAndItsSettingComesBack) {
+  VirtualConsole vc;
+  Display& d = vc.display();
+  d.SetCursorVisible(false);
+  vc.KeepSnapshots(true);
+  vc.PushKeys("a\r");
+  EXPECT_EQ(ReadLine(vc), "a");
+  ASSERT_FALSE(vc.snapshots().empty());
+  for (const Display& frame : vc.snapshots()) EXPECT_TRUE(frame.cursorVisible());
+  EXPECT_FALSE(d.cursorVisible());
+}
+
 TEST(ReadLine, BackspaceErasesLastCharIncludingAcrossTheRowEnd) {
   VirtualConsole vc;
   Display& d = vc.display();
