@@ -348,7 +348,8 @@ Formats:
 riseSet is normal, circumpolar (the body never sets at that place and day) or
 neverRises; the rising and setting times of the last two are not real ones.
 Numbers are written in full: the shortest text that reads back to the same
-single or double precision value.
+single or double precision value; a value that is not a finite number is
+written as null in JSON and as nan or inf in CSV.
 
 Exit status: 0 on success, 2 for a bad option or observation (one line on
 standard error naming the field and its range), 1 when the output cannot be
