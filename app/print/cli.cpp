@@ -168,9 +168,12 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args,
   FieldSource source;
   bool fromFile = false;
   std::string path;
+  // ./skdata is only needed for the fields no option gives.
+  const bool allFieldsGiven = raw.field[0] && raw.field[1] && raw.field[2] && raw.field[5] &&
+                              raw.field[6];
   if (raw.observation) {
     path = *raw.observation;
-  } else if (FileExists(defaults.dataFile)) {
+  } else if (!allFieldsGiven && FileExists(defaults.dataFile)) {
     path = defaults.dataFile;
   }
   if (!path.empty()) {
@@ -292,9 +295,10 @@ observations, and write them to standard output as pages, CSV or JSON.
 
 The observation is read from --observation FILE, else from ./skdata when it
 exists (seven lines: zone, time, day, month, year, latitude, longitude); each
-field option below replaces one field. Every value is checked as the input form
-checks it: the number the text begins with must lie in the field's range, and
-the text must fit the form's field (its width is given in brackets).
+field option below replaces one field, and with all five of them no file is
+needed or read. Every value is checked as the input form checks it: the number
+the text begins with must lie in the field's range, and the text must fit the
+form's field (its width is given in brackets).
 
   --zone N             time zone, 1 to 9 [1]: 1 GMT, 2 EST, 3 EDT, 4 CST,
                        5 CDT, 6 MST, 7 MDT, 8 PST, 9 PDT

@@ -185,6 +185,10 @@ TEST_F(DataFile, ShortFileIsAnError) {
   const auto run = RunTool({}, path_);
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("no observation"), std::string::npos) << run.err;
+  // When the options give every field, ./skdata is not read at all...
+  EXPECT_EQ(RunTool(With({"--option", "2"}), path_).status, 0);
+  // ... but a file named with --observation always is.
+  EXPECT_EQ(RunTool(With({"--observation", path_}), path_).status, 2);
 }
 
 }  // namespace
