@@ -141,7 +141,9 @@ TEST(CommandLine, ManPageSaysWhatHelpSays) {
 class DataFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    path_ = ::testing::TempDir() + "skdata-print-test";
+    // One file per test: ctest runs the tests side by side.
+    path_ = ::testing::TempDir() + "skdata-print-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::ofstream out(path_, std::ios::binary);
     // As the interactive program saves it: CR LF lines, blanks left by the form.
     out << "2\r\n9.30 \r\n19\r\n4\r\n1990 \r\n40.4\r\n80\r\n";

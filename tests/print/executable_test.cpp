@@ -24,11 +24,13 @@ struct Result {
   std::string out, err;
 };
 
-// Runs the program with `args` from the test's temporary directory (no skdata there).
+// Runs the program with `args` from an empty directory of its own (no skdata there).
 Result RunProgram(const std::string& args, const std::string& stdoutTarget = "") {
-  const std::string dir = ::testing::TempDir();
-  const std::string out = dir + "print-exe.out", err = dir + "print-exe.err";
-  const std::string command = "cd '" + dir + "' && rm -f skdata && '" + kTool + "' " + args +
+  // Each test in its own directory: ctest runs them side by side.
+  const std::string dir = ::testing::TempDir() + "print-exe-" +
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+  const std::string out = dir + "out", err = dir + "err";
+  const std::string command = "mkdir -p '" + dir + "' && cd '" + dir + "' && '" + kTool + "' " + args +
                               " >" + (stdoutTarget.empty() ? out : stdoutTarget) + " 2>" + err;
   const int raw = std::system(command.c_str());
   Result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
