@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // What the form accepts, the tool accepts and computes: the header of the Sun page
 // shows the texts as the calculation read them.
-TEST(CommandLine, AcceptsWhatTheFormAccepts) {
+TEST(PrintCommandLine, AcceptsWhatTheFormAccepts) {
   const auto run = RunTool({"--zone", "3", "--time", "9.75", "--date", "31/2/1990", "--lat",
                             "40.4N", "--long", "-80.5", "--option", "2"});
   ASSERT_EQ(run.status, 0) << run.err;
@@ -104,7 +104,7 @@ TEST(CommandLine, AcceptsWhatTheFormAccepts) {
   EXPECT_EQ(RunTool(With({"--time", "24"})).status, 0);
 }
 
-TEST(CommandLine, HelpAndVersion) {
+TEST(PrintCommandLine, HelpAndVersion) {
   const auto help = RunTool({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
@@ -121,7 +121,7 @@ TEST(CommandLine, HelpAndVersion) {
 }
 
 // The man page documents every option and range that --help lists.
-TEST(CommandLine, ManPageSaysWhatHelpSays) {
+TEST(PrintCommandLine, ManPageSaysWhatHelpSays) {
   std::ifstream in(std::string(SKY_SOURCE_DIR) + "/docs/skymerion-print.1");
   ASSERT_TRUE(in) << "docs/skymerion-print.1";
   std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -138,7 +138,7 @@ TEST(CommandLine, ManPageSaysWhatHelpSays) {
     EXPECT_NE(page.find(text), std::string::npos) << text;
 }
 
-class DataFile : public ::testing::Test {
+class PrintDataFile : public ::testing::Test {
  protected:
   void SetUp() override {
     // One file per test: ctest runs the tests side by side.
@@ -152,7 +152,7 @@ class DataFile : public ::testing::Test {
   std::string path_;
 };
 
-TEST_F(DataFile, DefaultFileThenOptionsOverIt) {
+TEST_F(PrintDataFile, DefaultFileThenOptionsOverIt) {
   const auto fromFile = RunTool({"--format", "json"}, path_);
   ASSERT_EQ(fromFile.status, 0) << fromFile.err;
   const auto fromOptions = RunTool(With({"--format", "json"}));
@@ -179,7 +179,7 @@ TEST_F(DataFile, DefaultFileThenOptionsOverIt) {
   EXPECT_EQ(RunTool({"--date", "19/4/1990", "--option", "2"}, path_).status, 0);
 }
 
-TEST_F(DataFile, ShortFileIsAnError) {
+TEST_F(PrintDataFile, ShortFileIsAnError) {
   {
     std::ofstream out(path_, std::ios::binary);
     out << "2\r\n9.30\r\n19\r\n";

@@ -39,14 +39,14 @@ Result RunProgram(const std::string& args, const std::string& stdoutTarget = "")
   return r;
 }
 
-TEST(Executable, PagesOnStandardOutput) {
+TEST(PrintExecutable, PagesOnStandardOutput) {
   const auto r = RunProgram("--zone 2 --time 9.30 --date 19/4/1990 --lat 40.4 --long 80");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, Slurp(std::string(SKY_SOURCE_DIR) + "/tests/reference/pittsburgh-1990-04-19.pages"));
 }
 
-TEST(Executable, BadInputIsStatus2) {
+TEST(PrintExecutable, BadInputIsStatus2) {
   const auto r = RunProgram("--zone 0 --time 9.30 --date 19/4/1990 --lat 40.4 --long 80");
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
@@ -58,7 +58,7 @@ TEST(Executable, BadInputIsStatus2) {
   EXPECT_NE(none.err.find("no observation"), std::string::npos);
 }
 
-TEST(Executable, FailedOutputIsStatus1) {
+TEST(PrintExecutable, FailedOutputIsStatus1) {
   for (const char* args : {"--zone 2 --time 9.30 --date 19/4/1990 --lat 40.4 --long 80",
                            "--help"}) {
     const auto r = RunProgram(args, "/dev/full");

@@ -289,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(Print, ReferenceObservation, ::testing::ValuesIn(Refere
 
 // The polar night: the Sun stays below the horizon all day, and the data formats say
 // so although the page prints clamped times.
-TEST(RiseSetOutcome, PolarNightSunNeverRises) {
+TEST(PrintRiseSetOutcome, PolarNightSunNeverRises) {
   const auto ref = LoadReference("polar-night-1950-12-21");
   const auto json = ParseJson(RunTool(Args(ref, "json")).out);
   EXPECT_EQ(json["blocks"].items[1]["name"].text, "sun");
@@ -299,7 +299,7 @@ TEST(RiseSetOutcome, PolarNightSunNeverRises) {
 }
 
 // Each option shows exactly its pages, in order.
-TEST(Options, PagesFollowTheOption) {
+TEST(PrintOptions, PagesFollowTheOption) {
   const auto ref = LoadReference("pittsburgh-1990-04-19");
   const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
       {"2", {"sun"}},
@@ -330,7 +330,7 @@ TEST(Options, PagesFollowTheOption) {
   }
 }
 
-TEST(Json, SeriesIsAnArrayInSeriesOrder) {
+TEST(PrintJson, SeriesIsAnArrayInSeriesOrder) {
   const auto run = RunTool({"--zone", "1", "--time", "23.00", "--date", "28/2/1900", "--lat", "51.5",
                             "--long", "0", "--until", "1/3/1900,1.00", "--option", "3", "--format",
                             "json"});

@@ -13,7 +13,7 @@ namespace {
 
 using testing::RunTool;
 
-TEST(Runner, ChunksComeOutInOrder) {
+TEST(PrintRunner, ChunksComeOutInOrder) {
   for (unsigned jobs : {1u, 2u, 7u}) {
     for (std::uint64_t count : {0ull, 1ull, 5ull, 64ull, 1000ull}) {
       std::string out;
@@ -31,7 +31,7 @@ TEST(Runner, ChunksComeOutInOrder) {
   }
 }
 
-TEST(Runner, FailedWriteStops) {
+TEST(PrintRunner, FailedWriteStops) {
   std::atomic<int> rendered = 0;
   int writes = 0;
   const bool ok = RunInOrder(
@@ -46,7 +46,7 @@ TEST(Runner, FailedWriteStops) {
   EXPECT_LT(rendered.load(), 100);  // only the chunks in flight, not the whole series
 }
 
-TEST(Runner, WorkerExceptionReachesTheCaller) {
+TEST(PrintRunner, WorkerExceptionReachesTheCaller) {
   for (unsigned jobs : {1u, 3u}) {
     EXPECT_THROW(RunInOrder(
                      100, jobs, 2,
@@ -60,7 +60,7 @@ TEST(Runner, WorkerExceptionReachesTheCaller) {
 
 // The real series: three days hourly, every format, with several workers, equals the
 // one-worker output byte for byte.
-TEST(Runner, SeriesOutputIndependentOfJobs) {
+TEST(PrintRunner, SeriesOutputIndependentOfJobs) {
   const std::vector<std::string> base = {"--zone", "5",     "--time", "21.30", "--date",
                                          "30/1/1996", "--lat", "41.9", "--long", "87.6",
                                          "--until", "2/2/1996,21.30"};

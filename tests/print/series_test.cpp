@@ -19,7 +19,7 @@ std::string DateTime(const mainflow::ObservationTexts& t) {
   return t.dayText + "/" + t.monthText + "/" + t.yearText + " " + t.timeText;
 }
 
-TEST(Calendar, LeapYearsAndMonthLengths) {
+TEST(PrintCalendar, LeapYearsAndMonthLengths) {
   EXPECT_FALSE(IsLeapYear(1900));
   EXPECT_TRUE(IsLeapYear(1996));
   EXPECT_TRUE(IsLeapYear(2000));
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"31/12/1998 24", "1/1/1999 0.05"}}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST(Series, StartNeedsWholeNumbers) {
+TEST(PrintSeries, StartNeedsWholeNumbers) {
   EXPECT_FALSE(InstantOf(Texts("9.305", "19", "4", "1990")));
   EXPECT_FALSE(InstantOf(Texts("9.30", "19.5", "4", "1990")));
   EXPECT_FALSE(InstantOf(Texts("9.30", "19", "4", "1990.5")));
@@ -95,7 +95,7 @@ TEST(Series, StartNeedsWholeNumbers) {
   EXPECT_EQ(*t, 9 * 60 + 29);
 }
 
-TEST(Series, UntilForms) {
+TEST(PrintSeries, UntilForms) {
   const auto dateOnly = ParseUntil("31/12/1990");
   ASSERT_TRUE(dateOnly);
   EXPECT_EQ(dateOnly->minutes, DaysFrom1900(1990, 12, 31) * 1440 + 23 * 60 + 59);
@@ -111,7 +111,7 @@ TEST(Series, UntilForms) {
     EXPECT_FALSE(ParseUntil(bad)) << bad;
 }
 
-TEST(Series, CountIncludesTheEndInstant) {
+TEST(PrintSeries, CountIncludesTheEndInstant) {
   using testing::RunTool;
   // A year of hours: 1/1 0.00 through 31/12 23.00.
   auto run = RunTool({"--zone", "1", "--time", "0", "--date", "1/1/1990", "--lat", "0", "--long",
