@@ -43,8 +43,9 @@ class Place:
     """An observing place as the program takes it: latitude north positive,
     longitude WEST positive (PyEphem wants east positive)."""
 
-    def __init__(self, key, label, lat, long_west):
+    def __init__(self, key, short, label, lat, long_west):
         self.key = key
+        self.short = short
         self.label = label
         self.lat = lat
         self.long_west = long_west
@@ -75,12 +76,12 @@ class Place:
 
 PLACES = {
     p.key: p for p in (
-        Place("equator", "Equator, Greenwich meridian (0, 0)", 0.0, 0.0),
-        Place("pittsburgh", "Pittsburgh (40.4 N, 80 W)", 40.4, 80.0),
-        Place("sydney", "Sydney (33.9 S, 151.2 E)", -33.9, -151.2),
-        Place("svalbard", "Longyearbyen (78.2 N, 15.6 E)", 78.2, -15.6),
-        Place("northpole", "North Pole", 90.0, 0.0),
-        Place("southpole", "South Pole", -90.0, 0.0),
+        Place("equator", "equator", "Equator, Greenwich meridian (0, 0)", 0.0, 0.0),
+        Place("pittsburgh", "Pittsburgh", "Pittsburgh (40.4 N, 80 W)", 40.4, 80.0),
+        Place("sydney", "Sydney", "Sydney (33.9 S, 151.2 E)", -33.9, -151.2),
+        Place("svalbard", "Longyearbyen", "Longyearbyen (78.2 N, 15.6 E)", 78.2, -15.6),
+        Place("northpole", "North Pole", "North Pole", 90.0, 0.0),
+        Place("southpole", "South Pole", "South Pole", -90.0, 0.0),
     )
 }
 
@@ -97,8 +98,8 @@ QUANTITIES = (
     ("az", "azimuth (x cos altitude)", "deg"),
     ("alt_geo", "altitude, geocentric", "deg"),
     ("az_geo", "azimuth, geocentric (x cos altitude)", "deg"),
-    ("rise", "rising, |latitude| <= 60", "min"),
-    ("set", "setting, |latitude| <= 60", "min"),
+    ("rise", "rising, latitude within 60 degrees", "min"),
+    ("set", "setting, latitude within 60 degrees", "min"),
     ("rise_high", "rising, 78.2 N", "min"),
     ("set_high", "setting, 78.2 N", "min"),
 )

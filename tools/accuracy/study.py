@@ -15,6 +15,7 @@ import json
 import math
 import multiprocessing
 import os
+import pickle
 import sys
 import time
 
@@ -106,8 +107,26 @@ def tables(comp, summary, envelope, every, places):
                  % (n_inst, every, skyacc.date_text(FIRST)[:10], skyacc.date_text(LAST)[:10],
                     ", ".join(skyacc.PLACES[k].label for k in places)))
     lines.append("")
+    lines.append("### In short: the worst error of each body")
+    lines.append("")
+    lines.append("| body | position (deg) | distance (%) | altitude (deg) | rising/setting, "
+                 "latitude within 60 degrees (min) | rising/setting, 78.2 N (min) |")
+    lines.append("|---|---:|---:|---:|---:|---:|")
     for body in skyacc.BODIES:
-        lines.append("### %s" % body)
+        s = summary.get(body, {})
+        def worst(*qs):
+            v = [s[q]["max"] for q in qs if q in s]
+            return max(v) if v else None
+        alt = worst("alt_geo") if body == "Moon" else worst("alt")
+        lines.append("| %s | %s | %s | %s%s | %s | %s |" % (
+            body, fmt(worst("pos"), "deg"), fmt(worst("dist"), "%"), fmt(alt, "deg"),
+            " (geocentric)" if body == "Moon" else "",
+            fmt(worst("rise", "set"), "min"), fmt(worst("rise_high", "set_high"), "min")))
+    lines.append("")
+    lines.append("### Per body")
+    lines.append("")
+    for body in skyacc.BODIES:
+        lines.append("#### %s" % body)
         lines.append("")
         lines.append("![%s: errors over the century](accuracy/%s.png)" % (body, body.lower()))
         lines.append("")
@@ -119,7 +138,7 @@ def tables(comp, summary, envelope, every, places):
                 continue
             where = skyacc.date_text(s["worst_jd"])
             if s["worst_place"]:
-                where += ", " + s["worst_place"]
+                where += ", " + skyacc.PLACES[s["worst_place"]].short
             env = envelope.get(body, {}).get(q)
             lines.append("| %s | %s | %d | %s | %s | %s | %+.4g at %s | %s |" % (
                 label, unit, s["n"], fmt(s["median"], unit), fmt(s["p95"], unit),
@@ -132,7 +151,7 @@ def tables(comp, summary, envelope, every, places):
                 "%s %d" % (r, n) for r, n in sorted(ex.items())) + ".")
         lines.append("")
 
-    lines.append("### Largest position error per decade (degrees)")
+    lines.append("### Per decade: largest position error (degrees)")
     lines.append("")
     decades = list(range(1900, 2000, 10))
     lines.append("| body | " + " | ".join("%ds" % d for d in decades) + " |")
@@ -198,18 +217,31 @@ def plots(comp, summary):
     panels = (
         ("Right ascension and declination (degrees)", (("ra", "RA x15", "tab:blue"),
                                                        ("dec", "Dec", "tab:orange"))),
-        ("Distance (relative, %)", (("dist", "distance", "tab:green"),)),
+        ("Geocentric distance (relative, %)", (("dist", "distance", "tab:green"),)),
         ("Altitude and azimuth (degrees)", (("alt", "altitude", "tab:red"),
                                             ("az", "azimuth x cos alt", "tab:purple"))),
-        ("Rising and setting, |lat| <= 60 (minutes)", (("rise", "rising", "tab:brown"),
-                                                        ("set", "setting", "tab:gray"))),
+        ("Heliocentric place (degrees; distance in %)", (("hlon", "longitude", "tab:blue"),
+                                                         ("hlat", "latitude", "tab:orange"),
+                                                         ("hdist", "distance %", "tab:green"))),
+        ("Rising and setting, latitude within 60 degrees (minutes)", (("rise", "rising", "tab:brown"),
+                                                        ("set", "setting", "tab:cyan"))),
+        ("Rising and setting, 78.2 N (minutes)", (("rise_high", "rising", "tab:brown"),
+                                                  ("set_high", "setting", "tab:cyan"))),
     )
+    moon_panel = ("Altitude seen from the place (degrees): the parallax",
+                  (("alt", "altitude, topocentric", "tab:red"),))
     os.makedirs(PLOTS, exist_ok=True)
     for body in skyacc.BODIES:
-        fig, axes = plt.subplots(2, 2, figsize=(12, 7), sharex=True)
-        for ax, (title, curves) in zip(axes.flat, panels):
+        fig, axes = plt.subplots(3, 2, figsize=(12, 10), sharex=True)
+        body_panels = list(panels)
+        if body == "Moon":
+            body_panels[3] = moon_panel
+        for n, (ax, (title, curves)) in enumerate(zip(axes.flat, body_panels)):
+            if body == "Sun" and n == 3:
+                ax.axis("off")
+                continue
             for q, label, colour in curves:
-                if body == "Moon" and q in ("alt", "az"):
+                if body == "Moon" and n == 2:
                     q, label = q + "_geo", label + " (geocentric)"
                 xs, ys = series.get((body, q), ([], []))
                 s = summary.get(body, {}).get(q)
@@ -221,22 +253,38 @@ def plots(comp, summary):
             ax.set_title(title, fontsize=10)
             ax.grid(True, alpha=0.3)
             leg = ax.legend(loc="upper right", fontsize=8, markerscale=6)
-            for h in leg.legend_handles:
+            for h in getattr(leg, "legend_handles", None) or leg.legendHandles:
                 h.set_alpha(1)
             ax.set_xlim(1900, 2000)
-        for ax in axes[1]:
+        for ax in axes[2]:
             ax.set_xlabel("year")
+        if body == "Sun":
+            axes[2][1].xaxis.set_tick_params(labelbottom=True)
         pos = summary.get(body, {}).get("pos", {}).get("max", float("nan"))
         fig.suptitle("%s: program minus PyEphem, 1900-1999 (worst position error %.3f deg)"
                      % (body, pos), fontsize=12)
         fig.tight_layout()
-        fig.savefig(os.path.join(PLOTS, body.lower() + ".png"), dpi=80)
+        path = os.path.join(PLOTS, body.lower() + ".png")
+        fig.savefig(path, dpi=80)
         plt.close(fig)
+        _shrink(path)
+
+
+def _shrink(path):
+    """Re-saves a plot with a 128-colour palette: a quarter of the size, the
+    same picture to the eye."""
+    try:
+        from PIL import Image
+    except ImportError:
+        return
+    with Image.open(path) as im:
+        small = im.convert("RGB").quantize(colors=128, method=Image.Quantize.MEDIANCUT)
+    small.save(path, optimize=True)
 
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    ap.add_argument("--exe", required=True)
+    ap.add_argument("--exe", required=True, help="path of skymerion-print")
     ap.add_argument("--every", type=float, default=5.0, help="days between instants")
     ap.add_argument("--workers", type=int, default=max(1, (os.cpu_count() or 2) - 2))
     ap.add_argument("--places", default=",".join(skyacc.PLACES))
@@ -244,10 +292,19 @@ def main():
     ap.add_argument("--no-doc", action="store_true", help="print the tables instead")
     ap.add_argument("--no-plots", action="store_true")
     ap.add_argument("--summary-json", help="also write the summary here")
+    ap.add_argument("--save", help="keep the comparison in this file (pickle)")
+    ap.add_argument("--load", help="use the comparison kept by --save instead of running")
     args = ap.parse_args()
 
     places = args.places.split(",")
-    comp = run(args.exe, args.every, args.workers, places)
+    if args.load:
+        with open(args.load, "rb") as f:
+            comp = pickle.load(f)
+    else:
+        comp = run(args.exe, args.every, args.workers, places)
+    if args.save:
+        with open(args.save, "wb") as f:
+            pickle.dump(comp, f)
     summary = comp.summary()
     if args.summary_json:
         with open(args.summary_json, "w") as f:
