@@ -2,8 +2,8 @@
 """Regression check of skymerion-print against PyEphem on a small slice of the
 accuracy sweep.
 
-It runs the batch tool for a few hundred instants of 1900-1999 at five places
-(equator, mid-latitudes north and south, the Arctic, a pole), compares the right
+It runs the batch tool for a few hundred instants of 1900-1999 at six places
+(equator, mid-latitudes north and south, the Arctic, both poles), compares the right
 ascension, declination, distance, altitude, azimuth and the rising and setting
 times of all ten bodies with PyEphem, and fails when any error is larger than
 the envelope in envelope.json (the worst error of the full sweep with a margin,
