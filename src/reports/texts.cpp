@@ -115,6 +115,12 @@ template <typename T>
 std::string SignificantText(T v, int maxDigits) {
   if (!std::isfinite(v)) return NonFiniteText(v);
   if (v == 0) return "0";
+  // Whole numbers (dates, hours, minutes) print their digits.
+  if (std::fabs(v) < std::pow(10.0, maxDigits) && v == std::floor(v)) {
+    char buffer[24];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(v)).ptr;
+    return std::string(buffer, end);
+  }
   const Digits d = ExactDigits(v);
   for (int digits = 1; digits < maxDigits; ++digits) {
     std::string text = RoundedText(v < 0, d, digits, maxDigits);
@@ -136,6 +142,27 @@ std::string SignedTwoDigitText(double whole) {
   return TwoDigitText(whole);
 }
 
+// |v| rounded to `decimals` places, halves away from zero. printf rounds the exact binary
+// value correctly and only differs from that rule on an exact tie, so it does the work
+// unless the value is one; a tie is a binary fraction of exactly decimals + 1 places.
+Digits RoundedDigits(double v, int decimals) {
+  const double a = std::fabs(v);
+  const bool tie = std::ldexp(a, decimals + 1) == std::floor(std::ldexp(a, decimals + 1)) &&
+                   std::ldexp(a, decimals) != std::floor(std::ldexp(a, decimals));
+  if (tie || a >= 1e15 || decimals > 17) {
+    Digits d = ExactDigits(v);
+    RoundTo(d, d.intLength + decimals);
+    return d;
+  }
+  char buffer[48];
+  const int n = std::snprintf(buffer, sizeof buffer, "%.*f", decimals, a);
+  Digits d;
+  d.intLength = decimals > 0 ? n - decimals - 1 : n;
+  d.digits.assign(buffer, static_cast<std::size_t>(d.intLength));
+  if (decimals > 0) d.digits.append(buffer + d.intLength + 1, static_cast<std::size_t>(decimals));
+  return d;
+}
+
 }  // namespace
 
 std::string NumberText(float v) { return SignificantText(v, 7); }
@@ -143,8 +170,7 @@ std::string NumberText(double v) { return SignificantText(v, 16); }
 
 std::string PictureText(double v, int before, int decimals) {
   if (!std::isfinite(v)) return std::string("%").append(NonFiniteText(v));
-  Digits d = ExactDigits(v);
-  RoundTo(d, d.intLength + decimals);
+  const Digits d = RoundedDigits(v, decimals);
   const bool zero = d.digits.find_first_not_of('0') == std::string::npos;
   std::string intPart = d.digits.substr(0, static_cast<std::size_t>(d.intLength));
   const std::size_t lead = intPart.find_first_not_of('0');
