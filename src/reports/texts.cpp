@@ -3,6 +3,7 @@
 // keeps, and a tie such as 383320.125 at two decimals goes away from zero.
 #include "reports/texts.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -121,14 +122,20 @@ std::string SignificantText(T v, int maxDigits) {
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(v)).ptr;
     return std::string(buffer, end);
   }
-  const Digits d = ExactDigits(v);
-  for (int digits = 1; digits < maxDigits; ++digits) {
-    std::string text = RoundedText(v < 0, d, digits, maxDigits);
-    T back{};
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), back);
-    if (result.ec == std::errc{} && back == v) return text;
-  }
-  return RoundedText(v < 0, d, maxDigits, maxDigits);
+  // to_chars finds the shortest digits that read back as v: "-4.04e+01".
+  char buffer[64];
+  const char* end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific).ptr;
+  const char* p = buffer + (v < 0 ? 1 : 0);
+  const char* e = std::find(p, end, 'e');
+  Digits d;
+  for (const char* c = p; c < e; ++c)
+    if (*c != '.') d.digits += *c;
+  int exponent = 0;
+  std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), end, exponent);
+  d.intLength = exponent + 1;
+  const int count = static_cast<int>(d.digits.size());
+  if (count <= maxDigits) return RoundedText(v < 0, d, count, maxDigits);
+  return RoundedText(v < 0, ExactDigits(v), maxDigits, maxDigits);
 }
 
 // Minutes texts of a whole value, without passing through int.
@@ -142,24 +149,32 @@ std::string SignedTwoDigitText(double whole) {
   return TwoDigitText(whole);
 }
 
-// |v| rounded to `decimals` places, halves away from zero. printf rounds the exact binary
-// value correctly and only differs from that rule on an exact tie, so it does the work
-// unless the value is one; a tie is a binary fraction of exactly decimals + 1 places.
+// |v| rounded to `decimals` places, halves away from zero, as digits with at least one
+// digit before the point.
 Digits RoundedDigits(double v, int decimals) {
   const double a = std::fabs(v);
-  const bool tie = std::ldexp(a, decimals + 1) == std::floor(std::ldexp(a, decimals + 1)) &&
-                   std::ldexp(a, decimals) != std::floor(std::ldexp(a, decimals));
-  if (tie || a >= 1e15 || decimals > 17) {
-    Digits d = ExactDigits(v);
-    RoundTo(d, d.intLength + decimals);
-    return d;
+  // Usually the scaled value is far enough from a half that its double product decides
+  // the rounding: the product is within a relative 2^-53 of the exact one.
+  if (decimals <= 15) {
+    const double scaled = a * std::pow(10.0, decimals);
+    if (scaled < 0x1p52) {
+      const double whole = std::floor(scaled);
+      const double fromHalf = std::fabs(scaled - whole - 0.5);
+      if (fromHalf > scaled * 0x1p-50 + 0x1p-60) {
+        const auto rounded = static_cast<long long>(scaled - whole > 0.5 ? whole + 1 : whole);
+        char buffer[24];
+        char* end = std::to_chars(buffer, buffer + sizeof buffer, rounded).ptr;
+        Digits d;
+        d.digits.assign(static_cast<std::size_t>(std::max<long>(0, decimals + 1 - (end - buffer))), '0');
+        d.digits.append(buffer, end);
+        d.intLength = static_cast<int>(d.digits.size()) - decimals;
+        return d;
+      }
+    }
   }
-  char buffer[48];
-  const int n = std::snprintf(buffer, sizeof buffer, "%.*f", decimals, a);
-  Digits d;
-  d.intLength = decimals > 0 ? n - decimals - 1 : n;
-  d.digits.assign(buffer, static_cast<std::size_t>(d.intLength));
-  if (decimals > 0) d.digits.append(buffer + d.intLength + 1, static_cast<std::size_t>(decimals));
+  // Near a half (an exact tie among them), or too large: the exact expansion decides.
+  Digits d = ExactDigits(v);
+  RoundTo(d, d.intLength + decimals);
   return d;
 }
 

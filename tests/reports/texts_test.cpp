@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -60,6 +63,40 @@ TEST(PictureText, RoundsTheExactValueAndPlacesTheSignInsideThePicture) {
 TEST(PictureText, NonFiniteValuesTakeTheWideForm) {
   EXPECT_EQ(Picture3_5(std::numeric_limits<double>::quiet_NaN()), "%NaN");
   EXPECT_EQ(Picture3_5(-std::numeric_limits<double>::infinity()), "%-Inf");
+}
+
+// Away from an exact tie, the exact value rounds the same either way, and printf rounds
+// it correctly; so printf is the oracle for every value that is not a binary fraction of
+// exactly decimals + 1 places. Values just either side of a half stress the shortcut.
+TEST(PictureText, AgreesWithCorrectRoundingAwayFromTies) {
+  std::mt19937_64 random(20261220);
+  std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+  std::uniform_int_distribution<int> magnitude(-4, 7);
+  int nearHalf = 0;
+  for (int i = 0; i < 200000; ++i) {
+    const int decimals = (i % 3 == 0) ? 0 : (i % 3 == 1) ? 2 : 5;
+    double v = mantissa(random) * std::pow(10.0, magnitude(random));
+    if (i % 2 == 0) {  // a few ulps from a half at the last kept decimal
+      const double scale = std::pow(10.0, decimals);
+      v = (std::floor(v * scale) + 0.5) / scale;
+      for (int step = i % 7 - 3; step != 0; step += step < 0 ? 1 : -1)
+        v = std::nextafter(v, step < 0 ? 0.0 : 1e300);
+      ++nearHalf;
+    }
+    if (i % 5 == 0) v = -v;
+    const double a = std::fabs(v);
+    const bool tie = std::ldexp(a, decimals + 1) == std::floor(std::ldexp(a, decimals + 1)) &&
+                     std::ldexp(a, decimals) != std::floor(std::ldexp(a, decimals));
+    if (tie) continue;
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%.*f", decimals, v);
+    std::string want = expected;
+    if (want[0] == '-' && want.find_first_not_of("-0.") == std::string::npos) want.erase(0, 1);
+    std::string got = PictureText(v, 12, decimals);
+    got.erase(0, got.find_first_not_of(' '));
+    ASSERT_EQ(got, want) << "value " << std::hexfloat << v << " decimals " << decimals;
+  }
+  EXPECT_EQ(nearHalf, 100000);
 }
 
 TEST(NumberText, ShortestTextWithoutLeadingZeroOrBlank) {
