@@ -129,15 +129,18 @@ void AppendShortest(std::string& out, double v) {
 }
 
 void AppendPageText(const console::Display& d, std::string& out) {
-  char row[console::kColumns + 1];
+  // Rows are written straight into the output, each at most 80 characters and a line end.
+  const std::size_t start = out.size();
+  out.resize(start + static_cast<std::size_t>(d.rows()) * (console::kColumns + 1));
+  char* p = out.data() + start;
   for (int r = 1; r <= d.rows(); ++r) {
     const console::Cell* cells = &d.cell(r, 1);
     int last = console::kColumns;
     while (last > 0 && cells[last - 1].ch == ' ') --last;
-    for (int c = 0; c < last; ++c) row[c] = static_cast<char>(cells[c].ch);
-    row[last] = '\n';
-    out.append(row, static_cast<std::size_t>(last) + 1);
+    for (int c = 0; c < last; ++c) *p++ = static_cast<char>(cells[c].ch);
+    *p++ = '\n';
   }
+  out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 std::string Prologue(const OutputSettings& settings) {

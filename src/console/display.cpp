@@ -1,6 +1,7 @@
 #include "console/display.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace sky::console {
 
@@ -24,8 +25,25 @@ void Display::SetTextLines(int rows) {
   column_ = 1;
 }
 
+namespace {
+
+// Fills by doubling copies: a page is cleared for every report the batch tool prints.
+void FillCells(std::vector<Cell>& cells, std::size_t from, Cell cell) {
+  if (from >= cells.size()) return;
+  cells[from] = cell;
+  std::size_t done = 1;
+  const std::size_t total = cells.size() - from;
+  while (done < total) {
+    const std::size_t n = std::min(done, total - done);
+    std::memcpy(&cells[from + done], &cells[from], n * sizeof(Cell));
+    done += n;
+  }
+}
+
+}  // namespace
+
 void Display::Clear() {
-  std::fill(cells_.begin(), cells_.end(), Cell{' ', attr_});
+  FillCells(cells_, 0, Cell{' ', attr_});
   row_ = 1;
   column_ = 1;
 }
@@ -43,17 +61,19 @@ void Display::NextRow() {
   }
   // Scroll up one row; the new last row is blank in the current colours.
   std::move(cells_.begin() + kColumns, cells_.end(), cells_.begin());
-  std::fill(cells_.end() - kColumns, cells_.end(), Cell{' ', attr_});
-}
-
-void Display::PutChar(std::uint8_t ch) {
-  if (column_ > kColumns) NextRow();
-  cell(row_, column_) = Cell{ch, attr_};
-  ++column_;
+  FillCells(cells_, cells_.size() - kColumns, Cell{' ', attr_});
 }
 
 void Display::Print(std::string_view text) {
-  for (char c : text) PutChar(static_cast<std::uint8_t>(c));
+  // Row by row: each stretch that fits before column 80 is one copy.
+  while (!text.empty()) {
+    if (column_ > kColumns) NextRow();
+    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(kColumns - column_ + 1));
+    Cell* out = &cells_[Index(row_, column_)];
+    for (std::size_t k = 0; k < n; ++k) out[k] = Cell{static_cast<std::uint8_t>(text[k]), attr_};
+    column_ += static_cast<int>(n);
+    text.remove_prefix(n);
+  }
 }
 
 void Display::PrintLine(std::string_view text) {

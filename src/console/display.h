@@ -78,7 +78,6 @@ class Display {
   std::size_t Index(int row, int column) const {
     return static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
   }
-  void PutChar(std::uint8_t ch);
   void NextRow();
 
   int rows_;

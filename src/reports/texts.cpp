@@ -155,8 +155,10 @@ Digits RoundedDigits(double v, int decimals) {
   const double a = std::fabs(v);
   // Usually the scaled value is far enough from a half that its double product decides
   // the rounding: the product is within a relative 2^-53 of the exact one.
-  if (decimals <= 15) {
-    const double scaled = a * std::pow(10.0, decimals);
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (decimals >= 0 && decimals <= 15) {
+    const double scaled = a * kPowersOfTen[decimals];
     if (scaled < 0x1p52) {
       const double whole = std::floor(scaled);
       const double fromHalf = std::fabs(scaled - whole - 0.5);
