@@ -10,20 +10,15 @@
 
 namespace sky::mainflow {
 
+using reports::ClockText;
 using reports::NumberText;
-
-std::string CompletionClockText(double localTime) {
-  const double hours = std::trunc(localTime);
-  const double minutes = std::nearbyint((localTime - hours) * 100);
-  std::string minuteText = NumberText(minutes);
-  if (minuteText.size() == 1) minuteText = "0" + minuteText;
-  return NumberText(hours) + ":" + minuteText;
-}
 
 void CompletionScreen(Program& p, console::Console& console) {
   console::Display& d = console.display();
   const ephemeris::Observation& o = p.state.observation;
-  p.screens.Show(console, "another");
+  // This screen passes options of its own, 0 at every call, not the main flow's.
+  int screenOptions = 0;
+  p.screens.Show(console, "another", screenOptions);
 
   const std::string blanks(70, ' ');
   d.Locate(9, 3);
@@ -39,7 +34,7 @@ void CompletionScreen(Program& p, console::Console& console) {
   const std::string& zoneName =
       zone >= 0 && zone < ephemeris::kBodyCount ? o.zoneName[static_cast<std::size_t>(zone)] : o.zoneName[0];
   d.Locate(12, 35);
-  d.PrintLine(CompletionClockText(o.localTime) + " " + zoneName);
+  d.PrintLine(ClockText(o.localTime) + " " + zoneName);
   d.Locate(14, 35);
   d.PrintLine("Lat= " + NumberText(o.latitude) + " Long= " + NumberText(o.longitude));
 

@@ -12,11 +12,6 @@ namespace sky::mainflow {
 
 inline constexpr const char* kCompletedText = "Calculations completed for:";
 
-// The clock text of a local time in hh.mm coding as this screen shows it: the whole
-// hours, ":", and the two decimals as a whole number with a "0" before a single digit
-// (9.05 -> 9:05, 12 -> 12:00, 9.75 -> 9:75).
-std::string CompletionClockText(double localTime);
-
 // Shows the screen, waits for A or X (either case; every other key is ignored), sets
 // p.anotherKey, then rewrites the data file (throws DataFileError when that fails).
 void CompletionScreen(Program& p, console::Console& console);

@@ -11,6 +11,7 @@
 #include "mainflow/completion_screen.h"
 #include "mainflow/error_trap.h"
 #include "mainflow/main_loop.h"
+#include "reports/texts.h"
 #include "reference.h"
 #include "support.h"
 
@@ -304,14 +305,15 @@ TEST(Program, CompletionScreenTakesOnlyAOrX) {
   EXPECT_EQ(done->display.RowText(14).substr(34, 25), "Lat= -33.9 Long= -151.2  ");
 }
 
-TEST(CompletionClockText, WholeHoursAndTwoDigitMinutes) {
+// The completion screen shows the time with the pages' clock text.
+TEST(CompletionScreenClock, WholeHoursAndTwoDigitMinutes) {
   struct Case {
     double localTime;
     const char* text;
   };
   const Case cases[] = {{9.05, "9:05"}, {9.29, "9:29"}, {12, "12:00"}, {9.75, "9:75"},
                         {0, "0:00"},    {23.59, "23:59"}, {24, "24:00"}, {9.3, "9:30"}};
-  for (const Case& c : cases) EXPECT_EQ(CompletionClockText(c.localTime), c.text) << c.localTime;
+  for (const Case& c : cases) EXPECT_EQ(reports::ClockText(c.localTime), c.text) << c.localTime;
 }
 
 TEST(ErrorTrap, MissingOrUnloadableLibraryShowsTheMessageAtOnce) {
