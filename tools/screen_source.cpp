@@ -7,7 +7,7 @@
 #include <optional>
 #include <sstream>
 
-#include "cp437.h"
+#include "console/cp437.h"
 
 namespace sky::tools {
 
@@ -111,7 +111,7 @@ class Parser {
         charsLine = lineNo;
         for (int r = 0; r < s.height(); ++r) {
           const auto [text, at] = BarredLine(lineNo, "chars", s.height());
-          const auto cps = DecodeUtf8(text);
+          const auto cps = console::DecodeUtf8(text);
           if (!cps) Fail(at, "not valid UTF-8");
           if (static_cast<int>(cps->size()) != s.width()) {
             Fail(at, "chars row has " + std::to_string(cps->size()) + " cells, the rectangle is " +
@@ -153,7 +153,7 @@ class Parser {
     for (int r = 0; r < s.height(); ++r) {
       for (int c = 0; c < s.width(); ++c) {
         const char32_t ch = charRows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
-        const auto code = UnicodeToCp437(ch);
+        const auto code = console::GlyphToCp437(ch);
         if (!code) {
           Fail(charRowLines_[static_cast<std::size_t>(r)],
                "column " + std::to_string(c + 1) + ": U+" + Hex(static_cast<std::uint32_t>(ch)) +

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "console/display.h"
-#include "cp437.h"
+#include "console/cp437.h"
 #include "screens/library.h"
 
 namespace {
@@ -42,7 +42,7 @@ void Render(const Display& d, bool colour, bool attrs) {
         line += Sgr(cell.attr);
         last = cell.attr;
       }
-      line += sky::tools::Utf8(sky::tools::Cp437ToUnicode(cell.ch));
+      line += sky::console::Cp437ToUtf8(cell.ch);
     }
     if (colour) line += "\x1b[0m";
     std::printf("%2d %s\n", row, line.c_str());

@@ -46,11 +46,14 @@ constexpr std::array<char32_t, 256> kCp437 = {
 
 struct Utf8Table {
   std::array<std::string, 256> bytes;
-  std::map<char32_t, std::uint8_t> reverse;
+  std::map<char32_t, std::uint8_t> reverse;  // the upper half
+  std::map<char32_t, std::uint8_t> glyphs;   // codes 1..255
   Utf8Table() {
     for (int i = 0; i < 256; ++i) {
-      bytes[static_cast<std::size_t>(i)] = EncodeUtf8(kCp437[static_cast<std::size_t>(i)]);
-      if (i >= 0x80) reverse.emplace(kCp437[static_cast<std::size_t>(i)], static_cast<std::uint8_t>(i));
+      const char32_t glyph = kCp437[static_cast<std::size_t>(i)];
+      bytes[static_cast<std::size_t>(i)] = EncodeUtf8(glyph);
+      if (i >= 0x80) reverse.emplace(glyph, static_cast<std::uint8_t>(i));
+      if (i >= 1) glyphs.emplace(glyph, static_cast<std::uint8_t>(i));
     }
   }
 };
@@ -91,6 +94,45 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t cp) {
   const auto& reverse = Table().reverse;
   if (auto it = reverse.find(cp); it != reverse.end()) return it->second;
   return std::nullopt;
+}
+
+std::optional<std::uint8_t> GlyphToCp437(char32_t cp) {
+  const auto& glyphs = Table().glyphs;
+  if (auto it = glyphs.find(cp); it != glyphs.end()) return it->second;
+  return std::nullopt;
+}
+
+std::optional<std::vector<char32_t>> DecodeUtf8(std::string_view text) {
+  std::vector<char32_t> out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto b0 = static_cast<std::uint8_t>(text[i]);
+    int extra = 0;
+    std::uint32_t cp = 0;
+    if (b0 < 0x80) {
+      cp = b0;
+    } else if ((b0 & 0xE0) == 0xC0) {
+      extra = 1;
+      cp = b0 & 0x1F;
+    } else if ((b0 & 0xF0) == 0xE0) {
+      extra = 2;
+      cp = b0 & 0x0F;
+    } else if ((b0 & 0xF8) == 0xF0) {
+      extra = 3;
+      cp = b0 & 0x07;
+    } else {
+      return std::nullopt;
+    }
+    if (extra > 0 && i + static_cast<std::size_t>(extra) >= text.size()) return std::nullopt;
+    for (int k = 1; k <= extra; ++k) {
+      const auto b = static_cast<std::uint8_t>(text[i + static_cast<std::size_t>(k)]);
+      if ((b & 0xC0) != 0x80) return std::nullopt;
+      cp = (cp << 6) | (b & 0x3F);
+    }
+    out.push_back(static_cast<char32_t>(cp));
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return out;
 }
 
 }  // namespace sky::console

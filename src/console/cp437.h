@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sky::console {
 
@@ -24,5 +25,12 @@ std::string EncodeUtf8(char32_t codePoint);
 // has none. The control-range glyphs are not mapped back, so typing a smiling face never
 // produces a control code.
 std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint);
+
+// The CP437 code whose glyph is this character, the control-range glyphs included: how
+// a screen drawn in UTF-8 names its cells (a blank is 32; nothing gives code 0).
+std::optional<std::uint8_t> GlyphToCp437(char32_t codePoint);
+
+// The code points of a UTF-8 text, or nullopt when it is not valid UTF-8.
+std::optional<std::vector<char32_t>> DecodeUtf8(std::string_view text);
 
 }  // namespace sky::console

@@ -48,5 +48,18 @@ TEST(Cp437, TypedCharactersBack) {
   for (int i = 128; i < 256; ++i) EXPECT_EQ(UnicodeToCp437(Cp437ToUnicode(static_cast<std::uint8_t>(i))), i);
 }
 
+// Drawn screens name every cell by its glyph, the control range included.
+TEST(Cp437, GlyphsBackToCodesAndUtf8Decoding) {
+  for (int i = 1; i < 256; ++i) EXPECT_EQ(GlyphToCp437(Cp437ToUnicode(static_cast<std::uint8_t>(i))), i) << i;
+  EXPECT_EQ(GlyphToCp437(U'\u263C'), 15);
+  EXPECT_EQ(GlyphToCp437(U' '), 32);
+  EXPECT_EQ(GlyphToCp437(U'\u20AC'), std::nullopt);  // the euro sign has no code
+
+  EXPECT_EQ(DecodeUtf8("a\xE2\x95\x94\xC3\xA9"), (std::vector<char32_t>{U'a', U'\u2554', U'\u00E9'}));
+  EXPECT_EQ(DecodeUtf8("\xE2\x95"), std::nullopt);   // cut short
+  EXPECT_EQ(DecodeUtf8("\xC3\x28"), std::nullopt);   // not a continuation byte
+  EXPECT_EQ(DecodeUtf8("\xFF"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace sky::console

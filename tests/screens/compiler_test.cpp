@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/display.h"
-#include "cp437.h"
+#include "console/cp437.h"
 #include "screen_source.h"
 #include "screens/library.h"
 #include "slb_writer.h"
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Compiler, EveryCodeButZeroReadsBackFromItsGlyph) {
   for (int code = 1; code < 256; ++code) {
-    const std::string glyph = tools::Utf8(tools::Cp437ToUnicode(static_cast<std::uint8_t>(code)));
+    const std::string glyph(console::Cp437ToUtf8(static_cast<std::uint8_t>(code)));
     const std::string src = "key k\nrows 25\neffect 0\nrect 3 4 3 4\ncolour Y 1E\nchars\n|" + glyph +
                             "|\nattrs\n|Y|\nend\n";
     const tools::ScreenSource s = tools::ParseScreenSource(src, "glyph.screen");
