@@ -28,11 +28,14 @@ struct Json {
   double number = 0;
   std::string text;
   std::vector<Json> items;
-  std::vector<std::pair<std::string, Json>> members;
+  // An object's members: keys[i] names values[i] (a vector of pairs would need Json
+  // complete here).
+  std::vector<std::string> keys;
+  std::vector<Json> values;
 
   const Json& operator[](const std::string& key) const {
-    for (const auto& [k, v] : members)
-      if (k == key) return v;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      if (keys[i] == key) return values[i];
     throw std::runtime_error("missing key " + key);
   }
 };
@@ -81,9 +84,9 @@ class Parser {
       Skip();
       if (s_[i_] == '}') return ++i_, v;
       for (;;) {
-        std::string key = String();
+        v.keys.push_back(String());
         Expect(':');
-        v.members.emplace_back(std::move(key), Value());
+        v.values.push_back(Value());
         Skip();
         if (s_[i_] == ',') { ++i_; continue; }
         Expect('}');
@@ -134,15 +137,18 @@ Reference LoadReference(const std::string& stem) {
 
   Reference ref;
   ref.stem = stem;
-  for (const auto& [k, v] : doc["fields"].members) ref.fields[k] = v.text;
+  const Json& fields = doc["fields"];
+  for (std::size_t i = 0; i < fields.keys.size(); ++i) ref.fields[fields.keys[i]] = fields.values[i].text;
   ref.option = doc["option"].text;
   for (const auto& p : doc["pages"].items) ref.pageNames.push_back(p.text);
   for (const auto& b : doc["blocks"].items) {
     ReferenceBlock block;
     block.name = b["name"].text;
-    for (const auto& [k, v] : b["values"].members) {
-      if (v.kind == Json::kNumber) block.values[k] = v.number;
-      else if (v.kind == Json::kString) block.strings[k] = v.text;
+    const Json& values = b["values"];
+    for (std::size_t i = 0; i < values.keys.size(); ++i) {
+      const Json& v = values.values[i];
+      if (v.kind == Json::kNumber) block.values[values.keys[i]] = v.number;
+      else if (v.kind == Json::kString) block.strings[values.keys[i]] = v.text;
     }
     ref.blocks.push_back(std::move(block));
   }
