@@ -66,4 +66,8 @@ class Console {
 // maxLength characters are taken, and the echo never leaves the display.
 std::string ReadLine(Console& console, std::size_t maxLength = 255);
 
+// How many characters fit from the cursor to the end of its row: the bound the prompts
+// give ReadLine, so that what the user types stays on the prompt's row.
+std::size_t ColumnsLeftOnRow(const Display& display);
+
 }  // namespace sky::console

@@ -1,4 +1,5 @@
 // Line input at the cursor, shared by every prompt of the program.
+#include <algorithm>
 #include <string>
 
 #include "console/console.h"
@@ -52,6 +53,10 @@ std::string ReadLine(Console& console, std::size_t maxLength) {
     line.push_back(static_cast<char>(c));
     d.Print(key);
   }
+}
+
+std::size_t ColumnsLeftOnRow(const Display& display) {
+  return static_cast<std::size_t>(std::max(0, kColumns - display.cursorColumn() + 1));
 }
 
 }  // namespace sky::console

@@ -15,7 +15,7 @@ void FileNotFoundTrap(console::Console& console) {
   d.LineEnd();
   d.Print(kExitPrompt);
   try {
-    console::ReadLine(console);
+    console::ReadLine(console, console::ColumnsLeftOnRow(console.display()));
   } catch (const console::ScriptExhausted&) {
     throw;
   } catch (const std::exception&) {

@@ -154,7 +154,7 @@ void ReportInputError(EditorState& editor, console::Console& console) {
   d.Locate(24, 3);
   console.Beep();
   d.Print(kInputErrorPrompt);
-  console::ReadLine(console);
+  console::ReadLine(console, console::ColumnsLeftOnRow(console.display()));
   d.Locate(24, 3);
   d.Print(std::string(76, ' '));
   editor.keyPressed.clear();

@@ -11,7 +11,7 @@ OptionOutcome OutputOptionPrompt(Program& p, console::Console& console) {
     // Asked again in place: what was typed before stays on the screen.
     d.Locate(kOptionRow, kOptionColumn);
     d.Print(" ");
-    p.optionText = console::ReadLine(console);
+    p.optionText = console::ReadLine(console, console::ColumnsLeftOnRow(console.display()));
     if (ApplyChoice(ConvertNumber(p.optionText), p.dispatch)) break;
   }
   return p.dispatch.outputOption == 14 ? OptionOutcome::kBackToForm : OptionOutcome::kCalculate;

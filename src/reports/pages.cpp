@@ -67,7 +67,7 @@ void WaitForContinue(console::Console& console, int row) {
   Display& d = console.display();
   d.Locate(row, 2);
   d.Print(kContinuePrompt);
-  console::ReadLine(console);
+  console::ReadLine(console, console::ColumnsLeftOnRow(console.display()));
 }
 
 void PrintSunPage(const State& s, Display& d) {

@@ -211,6 +211,20 @@ TEST(Program, OptionPromptAsksAgainInPlace) {
   EXPECT_NE(attempts[0]->display.RowText(9).find("All output"), std::string::npos);
 }
 
+// A long answer stays on the prompt's row: the echo stops at column 80 instead of
+// running over the rows below.
+TEST(Program, LongAnswersStayOnThePromptRow) {
+  ProgramRun run;
+  run.StartUp().Calculate().Option(std::string(60, '9')).Option("2").Enters(1).Keys("x");
+  EXPECT_EQ(run.Run(), kExitOk);
+  const Wait* second = nullptr;
+  for (const Wait& w : run.waits())
+    if (w.cursorRow == 18 && w.cursorColumn == 54 && w.display.CharAt(18, 55) == '9') second = &w;
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->display.RowText(18).substr(53), std::string(27, '9'));
+  EXPECT_EQ(second->display.RowText(19).find('9'), std::string::npos);
+}
+
 TEST(Program, ChoiceFourteenGoesBackToTheStoredTexts) {
   ProgramRun run;
   // Zone 7 is typed and accepted, then choice 14: the form comes back from the file.
