@@ -5,7 +5,10 @@
 namespace sky::ephemeris {
 
 int PlanetSlot(const PlanetResults& planets) {
-  return static_cast<int>(angles::Nearest(planets.planetIndex));
+  // Only the planet loop sets the index; a value off the tables (or not a number) names
+  // no slot, and converting it to int would be undefined.
+  const double slot = angles::Nearest(planets.planetIndex);
+  return slot >= 0 && slot < kBodyCount ? static_cast<int>(slot) : -1;
 }
 
 }  // namespace sky::ephemeris

@@ -195,7 +195,8 @@ struct State {
   PlanetResults planets;
 };
 
-// The planet loop's index as an array index: its value rounded to a whole number.
+// The planet loop's index as an array index: its value rounded to a whole number, or
+// -1 when that lies outside the tables.
 int PlanetSlot(const PlanetResults& planets);
 
 }  // namespace sky::ephemeris

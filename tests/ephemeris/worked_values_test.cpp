@@ -211,6 +211,30 @@ TEST(WorkedValues, AzimuthAndAltitudeStayDefinedAtThePoles) {
   }
 }
 
+// The loop index names a table slot only when it rounds into the tables; anything else
+// (the loop's end value 9 is still a slot, a NaN or a huge value is not) leaves the
+// planet stages untouched.
+TEST(WorkedValues, PlanetSlotOfTheLoopIndex) {
+  const struct {
+    float index;
+    int slot;
+  } cases[] = {{1, 1}, {8, 8}, {2.4f, 2}, {9, 9}, {-0.6f, -1}, {11, -1}, {1e30f, -1}, {std::nanf(""), -1}};
+  for (const auto& c : cases) {
+    PlanetResults p;
+    p.planetIndex = c.index;
+    EXPECT_EQ(PlanetSlot(p), c.slot) << c.index;
+  }
+  State s = Observed(2, 9.30, 19, 4, 1990);
+  ComputeSun(s);
+  LoadPlanetTables(s);
+  s.planets.planetIndex = std::nanf("");
+  const PlanetResults before = s.planets;
+  ComputePlanetHeliocentric(s);
+  ComputePlanetGeocentric(s);
+  EXPECT_EQ(s.planets.radiusVector, before.radiusVector);
+  EXPECT_EQ(s.planets.rightAscension, before.rightAscension);
+}
+
 }  // namespace
 
 namespace {
