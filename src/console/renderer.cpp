@@ -14,6 +14,17 @@ constexpr int kAnsiOfCga[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
 
+// The absolute cursor move, ESC [ row ; column H (the column left out when it is 1).
+void AppendCursorPosition(std::string& out, int row, int column) {
+  out += "\x1b[";
+  AppendNumber(out, row);
+  if (column != 1) {
+    out += ';';
+    AppendNumber(out, column);
+  }
+  out += 'H';
+}
+
 std::size_t Digits(int n) { return n >= 10 ? 2 : 1; }
 
 int ForegroundCode(std::uint8_t attr) {
@@ -82,13 +93,7 @@ void Renderer::MoveTo(std::string& out, int row, int column) {
       out += 'C';
     }
   } else {
-    out += "\x1b[";
-    AppendNumber(out, row);
-    if (column != 1) {
-      out += ';';
-      AppendNumber(out, column);
-    }
-    out += 'H';
+    AppendCursorPosition(out, row, column);
   }
   termRow_ = row;
   termColumn_ = column;
@@ -137,13 +142,7 @@ std::string Renderer::Render(const Display& next) {
     const int row = next.cursorRow();
     const int column = std::min(next.cursorColumn(), kColumns);
     if (termRow_ != row || termColumn_ != column) {
-      out += "\x1b[";
-      AppendNumber(out, row);
-      if (column != 1) {
-        out += ';';
-        AppendNumber(out, column);
-      }
-      out += 'H';
+      AppendCursorPosition(out, row, column);
       termRow_ = row;
       termColumn_ = column;
     }
