@@ -193,7 +193,15 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error) {
     error = "the terminal's settings cannot be read";
     return nullptr;
   }
-  return std::unique_ptr<TerminalConsole>(new TerminalConsole(in, out));
+  auto console = std::unique_ptr<TerminalConsole>(new TerminalConsole(in, out));
+  // A terminal that refuses raw mode would deliver keys only after Enter: say so rather
+  // than show a form that cannot be used. The destructor gives the terminal back.
+  termios now{};
+  if (::tcgetattr(in, &now) != 0 || (now.c_lflag & ICANON) != 0) {
+    error = "the terminal cannot be switched to single-key input";
+    return nullptr;
+  }
+  return console;
 }
 
 TerminalConsole::TerminalConsole(int in, int out)

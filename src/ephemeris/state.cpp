@@ -1,3 +1,4 @@
+// The planet loop index as a table slot.
 #include "ephemeris/state.h"
 
 #include "ephemeris/angles.h"

@@ -1,3 +1,4 @@
+// Reading and atomically rewriting the seven-line data file.
 #include "mainflow/datafile.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The option's dispatch predicates and the calculation of a pass in its fixed order.
 #include "mainflow/dispatch.h"
 
 #include "ephemeris/ephemeris.h"

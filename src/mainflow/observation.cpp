@@ -1,3 +1,4 @@
+// The field texts of the observation: access by field, numeric conversion, ranges.
 #include "mainflow/observation.h"
 
 #include <cstdlib>
