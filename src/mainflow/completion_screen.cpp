@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 
 #include "mainflow/datafile.h"
+#include "reports/pages.h"
 #include "reports/texts.h"
 
 namespace sky::mainflow {
@@ -30,11 +30,8 @@ void CompletionScreen(Program& p, console::Console& console) {
   d.PrintLine(NumberText(o.dayOfMonth) + "/" + NumberText(o.month) + "/" + NumberText(o.year));
   d.Locate(7, 26);
   d.PrintLine(kCompletedText);
-  const double zone = std::nearbyint(o.zoneNumber);
-  const std::string& zoneName =
-      zone >= 0 && zone < ephemeris::kBodyCount ? o.zoneName[static_cast<std::size_t>(zone)] : o.zoneName[0];
   d.Locate(12, 35);
-  d.PrintLine(ClockText(o.localTime) + " " + zoneName);
+  d.PrintLine(ClockText(o.localTime) + " " + reports::ZoneAbbreviation(p.state));
   d.Locate(14, 35);
   d.PrintLine("Lat= " + NumberText(o.latitude) + " Long= " + NumberText(o.longitude));
 

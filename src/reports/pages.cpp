@@ -26,14 +26,6 @@ void Line(Display& d, std::string_view text) {
 
 void EmptyLine(Display& d) { d.LineEnd(); }
 
-// The zone abbreviation of the observation's zone number; a number outside the table
-// raises std::out_of_range, which the program's error trap reports.
-const std::string& ZoneAbbreviation(const State& s) {
-  const double zone = std::nearbyint(s.observation.zoneNumber);
-  if (!(zone >= 0 && zone < ephemeris::kBodyCount)) throw std::out_of_range("zone number");
-  return s.observation.zoneName[static_cast<std::size_t>(zone)];
-}
-
 // The current planet's table index; an index outside Mercury..Pluto raises
 // std::out_of_range.
 std::size_t Planet(const State& s) {
@@ -47,6 +39,12 @@ std::string Hours(const TwoPartText& t, std::string_view hr, std::string_view mi
 }
 
 }  // namespace
+
+const std::string& ZoneAbbreviation(const State& s) {
+  const double zone = std::nearbyint(s.observation.zoneNumber);
+  if (!(zone >= 0 && zone < ephemeris::kBodyCount)) throw std::out_of_range("zone number");
+  return s.observation.zoneName[static_cast<std::size_t>(zone)];
+}
 
 void PrintPageHeader(const State& s, Display& d, int startRow) {
   const ephemeris::Observation& o = s.observation;

@@ -4,6 +4,8 @@
 // page and waits for Enter at the continue prompt.
 #pragma once
 
+#include <string>
+
 #include "console/console.h"
 #include "console/display.h"
 #include "ephemeris/state.h"
@@ -13,6 +15,10 @@ namespace sky::reports {
 // The continue prompt that ends every page.
 inline constexpr const char* kContinuePrompt =
     "                          <Press Enter to Continue> ";
+
+// The zone abbreviation of the observation's zone number (rounded to a whole number);
+// a number outside the table raises std::out_of_range, which the error trap reports.
+const std::string& ZoneAbbreviation(const ephemeris::State& s);
 
 // The header block: for startRow 2 an empty line from row 2, for 3 straight to row 3;
 // then the header line on row 3 and an empty line, leaving the cursor at row 5,
