@@ -21,8 +21,9 @@ Display Pattern(int seed) {
   return d;
 }
 
-void BM_FullScreenChange(benchmark::State& state) {
-  const Display a = Pattern(0), b = Pattern(1);
+// Renders a and b in turn after a first frame of a; every frame after the first is the
+// difference between the two. Reports the bytes of the last frame.
+void RenderAlternately(benchmark::State& state, const Display& a, const Display& b) {
   Renderer renderer;
   renderer.Render(a);
   std::size_t bytes = 0;
@@ -34,38 +35,24 @@ void BM_FullScreenChange(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["bytes_per_frame"] = static_cast<double>(bytes);
+}
+
+void BM_FullScreenChange(benchmark::State& state) {
+  RenderAlternately(state, Pattern(0), Pattern(1));
   state.counters["cells_changed"] = 80 * 25;
 }
 
 void BM_OneCellChange(benchmark::State& state) {
-  Display a = Pattern(0);
+  const Display a = Pattern(0);
   Display b = a;
   b.cell(13, 40).ch = '*';
-  Renderer renderer;
-  renderer.Render(a);
-  std::size_t bytes = 0;
-  bool odd = false;
-  for (auto _ : state) {
-    const std::string out = renderer.Render(odd ? a : b);
-    bytes = out.size();
-    odd = !odd;
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.counters["bytes_per_frame"] = static_cast<double>(bytes);
+  RenderAlternately(state, a, b);
   state.counters["cells_changed"] = 1;
 }
 
 void BM_NoChange(benchmark::State& state) {
   const Display a = Pattern(0);
-  Renderer renderer;
-  renderer.Render(a);
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    const std::string out = renderer.Render(a);
-    bytes = out.size();
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.counters["bytes_per_frame"] = static_cast<double>(bytes);
+  RenderAlternately(state, a, a);
 }
 
 // A plain page (one colour, text on some rows) drawn over a blank display: the usual
@@ -79,17 +66,7 @@ void BM_TextPageOverBlank(benchmark::State& state) {
     page.Locate(r, 10);
     page.Print("Right ascension .......... 12h 34m 56s   declination -12 34 56");
   }
-  Renderer renderer;
-  renderer.Render(blank);
-  std::size_t bytes = 0;
-  bool odd = false;
-  for (auto _ : state) {
-    const std::string out = renderer.Render(odd ? blank : page);
-    bytes = out.size();
-    odd = !odd;
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.counters["bytes_per_frame"] = static_cast<double>(bytes);
+  RenderAlternately(state, blank, page);
 }
 
 BENCHMARK(BM_FullScreenChange);
