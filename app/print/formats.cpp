@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <span>
 
 #include "quantities.h"
@@ -134,11 +135,19 @@ void AppendPageText(const console::Display& d, std::string& out) {
   out.resize(start + static_cast<std::size_t>(d.rows()) * (console::kColumns + 1));
   char* p = out.data() + start;
   for (int r = 1; r <= d.rows(); ++r) {
+    // The whole row first (a fixed-length copy the compiler vectorises), then the
+    // trailing blanks are taken back.
     const console::Cell* cells = &d.cell(r, 1);
-    int last = console::kColumns;
-    while (last > 0 && cells[last - 1].ch == ' ') --last;
-    for (int c = 0; c < last; ++c) *p++ = static_cast<char>(cells[c].ch);
-    *p++ = '\n';
+    for (int c = 0; c < console::kColumns; ++c) p[c] = static_cast<char>(cells[c].ch);
+    char* end = p + console::kColumns;
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
+    for (std::uint64_t eight; end - p >= 8; end -= 8) {
+      std::memcpy(&eight, end - 8, 8);
+      if (eight != kEightBlanks) break;
+    }
+    while (end > p && end[-1] == ' ') --end;
+    *end++ = '\n';
+    p = end;
   }
   out.resize(static_cast<std::size_t>(p - out.data()));
 }

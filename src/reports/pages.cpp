@@ -3,7 +3,10 @@
 // visible around the printed text.
 #include "reports/pages.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -18,10 +21,40 @@ using ephemeris::State;
 
 void AtColumn2(Display& d) { d.Locate(d.cursorRow(), 2); }
 
-void Line(Display& d, std::string_view text) {
+// Prints the pieces as their concatenation, gathered on the stack: a page line is one
+// print however many pieces it has, and no string is built for it.
+void PrintPieces(Display& d, std::initializer_list<std::string_view> pieces) {
+  std::array<char, 2 * console::kColumns> line;
+  std::size_t n = 0;
+  for (const std::string_view piece : pieces) {
+    if (piece.empty()) continue;  // an absent tail has no data to copy
+    if (n + piece.size() > line.size()) {
+      // Longer than any page line: printed as it comes.
+      d.Print({line.data(), n});
+      n = 0;
+      if (piece.size() > line.size()) {
+        d.Print(piece);
+        continue;
+      }
+    }
+    std::memcpy(line.data() + n, piece.data(), piece.size());
+    n += piece.size();
+  }
+  d.Print({line.data(), n});
+}
+
+template <typename... Pieces>
+void Line(Display& d, const Pieces&... pieces) {
   AtColumn2(d);
-  d.Print(text);
+  PrintPieces(d, {std::string_view(pieces)...});
   d.LineEnd();
+}
+
+// A label and a two-part value: the first part and its unit, the minutes and theirs, and
+// what follows (the zone on some lines).
+void PartsLine(Display& d, std::string_view label, const TwoPartText& t, std::string_view unit,
+               std::string_view minutesUnit, std::string_view tail = {}) {
+  Line(d, label, t.first, unit, t.minutes, minutesUnit, tail);
 }
 
 void EmptyLine(Display& d) { d.LineEnd(); }
@@ -32,10 +65,6 @@ std::size_t Planet(const State& s) {
   const int slot = ephemeris::PlanetSlot(s.planets);
   if (slot < 1 || slot > 8) throw std::out_of_range("planet index");
   return static_cast<std::size_t>(slot);
-}
-
-std::string Hours(const TwoPartText& t, std::string_view hr, std::string_view min) {
-  return t.first + std::string(hr) + t.minutes + std::string(min);
 }
 
 }  // namespace
@@ -54,10 +83,9 @@ void PrintPageHeader(const State& s, Display& d, int startRow) {
   } else {
     d.Locate(startRow, 2);
   }
-  Line(d, "      Astronomical Data for " + NumberText(o.dayOfMonth) + "/" + NumberText(o.month) +
-              "/" + NumberText(o.year) + " at " + ClockText(o.localTime) + " " +
-              ZoneAbbreviation(s) + " Lat= " + NumberText(o.latitude) +
-              " Long= " + NumberText(o.longitude));
+  Line(d, "      Astronomical Data for ", NumberText(o.dayOfMonth), "/", NumberText(o.month), "/",
+       NumberText(o.year), " at ", ClockText(o.localTime), " ", ZoneAbbreviation(s), " Lat= ",
+       NumberText(o.latitude), " Long= ", NumberText(o.longitude));
   EmptyLine(d);
 }
 
@@ -75,34 +103,34 @@ void PrintSunPage(const State& s, Display& d) {
   PrintPageHeader(s, d, 2);
   Line(d, "                               Data for the Sun");
   EmptyLine(d);
-  Line(d, "                      Julian Day Number = " + Picture7_5(t.julianDay));
+  Line(d, "                      Julian Day Number = ", Picture7_5(t.julianDay));
   EmptyLine(d);
-  Line(d, "                    Greenwich Mean Time = " +
-              Hours(GmtClockForm(t.gmtClockTime), " hr ", " min "));
-  Line(d, "                Greenwich Sidereal Time = " +
-              Hours(HoursForm(t.greenwichSiderealTime), " hr ", " min") + zone);
-  Line(d, "                    Local Sidereal Time = " +
-              Hours(HoursForm(t.localSiderealTime), " hr ", " min") + zone);
-  Line(d, "              Equation of Time, Minutes = " + Picture3_5(sun.equationOfTime));
-  Line(d, "                    Geometric Longitude = " + Picture3_5(sun.sunLongitude));
-  Line(d, "                        Right Ascension = " +
-              Hours(RightAscensionForm(sun.sunRightAscension, sun.sunRaMinutes), " hr  ", " min"));
-  Line(d, "                            Declination = " +
-              Hours(DeclinationForm(sun.sunDeclination, sun.sunDecMinutes), " deg ", " min"));
-  Line(d, "                          Altitude, Deg = " + Picture3_5(sun.sunAltitude));
-  Line(d, "                           Azimuth, Deg = " + Picture3_5(sun.sunAzimuth));
-  Line(d, "                  Angular Size, Degrees = " + Picture3_5(sun.sunAngularSize));
-  Line(d, "          Sunrise for Date and Location = " +
-              Hours(HoursForm(s.riseSet.riseZoneTime), " hr ", " min") + zone);
-  Line(d, "           Sunset for Date and Location = " +
-              Hours(HoursForm(s.riseSet.setZoneTime), " hr ", " min") + zone);
-  Line(d, "                   Duration of Twilight = " +
-              Hours(HoursForm(sun.twilightDuration), " hr ", " min") + zone);
-  Line(d, "                   Earth's Eccentricity = " + Picture3_5(sun.earthEccentricity));
-  Line(d, "                   Sun/Earth Radius, AU = " + Picture3_5(sun.sunDistance));
+  PartsLine(d, "                    Greenwich Mean Time = ",
+            GmtClockForm(t.gmtClockTime), " hr ", " min ");
+  PartsLine(d, "                Greenwich Sidereal Time = ",
+            HoursForm(t.greenwichSiderealTime), " hr ", " min", zone);
+  PartsLine(d, "                    Local Sidereal Time = ",
+            HoursForm(t.localSiderealTime), " hr ", " min", zone);
+  Line(d, "              Equation of Time, Minutes = ", Picture3_5(sun.equationOfTime));
+  Line(d, "                    Geometric Longitude = ", Picture3_5(sun.sunLongitude));
+  PartsLine(d, "                        Right Ascension = ",
+            RightAscensionForm(sun.sunRightAscension, sun.sunRaMinutes), " hr  ", " min");
+  PartsLine(d, "                            Declination = ",
+            DeclinationForm(sun.sunDeclination, sun.sunDecMinutes), " deg ", " min");
+  Line(d, "                          Altitude, Deg = ", Picture3_5(sun.sunAltitude));
+  Line(d, "                           Azimuth, Deg = ", Picture3_5(sun.sunAzimuth));
+  Line(d, "                  Angular Size, Degrees = ", Picture3_5(sun.sunAngularSize));
+  PartsLine(d, "          Sunrise for Date and Location = ",
+            HoursForm(s.riseSet.riseZoneTime), " hr ", " min", zone);
+  PartsLine(d, "           Sunset for Date and Location = ",
+            HoursForm(s.riseSet.setZoneTime), " hr ", " min", zone);
+  PartsLine(d, "                   Duration of Twilight = ",
+            HoursForm(sun.twilightDuration), " hr ", " min", zone);
+  Line(d, "                   Earth's Eccentricity = ", Picture3_5(sun.earthEccentricity));
+  Line(d, "                   Sun/Earth Radius, AU = ", Picture3_5(sun.sunDistance));
   // The last line fills row 24 and keeps no line end, so the display does not scroll.
   AtColumn2(d);
-  d.Print("         Earth's Heliocentric Longitude = " + Picture3_5(sun.earthHelioLongitude));
+  PrintPieces(d, {"         Earth's Heliocentric Longitude = ", Picture3_5(sun.earthHelioLongitude)});
 }
 
 void ShowSunPage(const State& s, console::Console& console) {
@@ -117,29 +145,29 @@ void PrintMoonPage(const State& s, Display& d) {
   PrintPageHeader(s, d, 3);
   Line(d, "                              Data for the Moon");
   EmptyLine(d);
-  Line(d, "                   Geocentric Longitude = " + Picture3_5(m.moonLongitude));
-  Line(d, "                    Geocentric Latitude = " + Picture3_5(m.moonLatitude));
-  Line(d, "                       Moon's Age, Days = " + Picture3_5(m.moonAge));
+  Line(d, "                   Geocentric Longitude = ", Picture3_5(m.moonLongitude));
+  Line(d, "                    Geocentric Latitude = ", Picture3_5(m.moonLatitude));
+  Line(d, "                       Moon's Age, Days = ", Picture3_5(m.moonAge));
   EmptyLine(d);
-  Line(d, "                        Right Ascension = " +
-              Hours(RightAscensionForm(m.moonRightAscension, m.moonRaMinutes), " hr  ", " min "));
-  Line(d, "                            Declination = " +
-              Hours(DeclinationForm(m.moonDeclination, m.moonDecMinutes), " deg ", " min "));
-  Line(d, "         Moonrise for Date and Location = " +
-              Hours(HoursForm(s.riseSet.riseZoneTime), " hr  ", " min "));
-  Line(d, "          Moonset for Date and Location = " +
-              Hours(HoursForm(s.riseSet.setZoneTime), " hr  ", " min "));
+  PartsLine(d, "                        Right Ascension = ",
+            RightAscensionForm(m.moonRightAscension, m.moonRaMinutes), " hr  ", " min ");
+  PartsLine(d, "                            Declination = ",
+            DeclinationForm(m.moonDeclination, m.moonDecMinutes), " deg ", " min ");
+  PartsLine(d, "         Moonrise for Date and Location = ",
+            HoursForm(s.riseSet.riseZoneTime), " hr  ", " min ");
+  PartsLine(d, "          Moonset for Date and Location = ",
+            HoursForm(s.riseSet.setZoneTime), " hr  ", " min ");
   EmptyLine(d);
-  Line(d, "                          Altitude, Deg = " + Picture3_5(m.moonAltitude));
-  Line(d, "                           Azimuth, Deg = " + Picture3_5(m.moonAzimuth));
+  Line(d, "                          Altitude, Deg = ", Picture3_5(m.moonAltitude));
+  Line(d, "                           Azimuth, Deg = ", Picture3_5(m.moonAzimuth));
   // The distance is formed and kept in single precision, as the Moon block keeps it.
   const float distanceKm = m.moonDistanceAU * 149600000.0f;
-  Line(d, "                Earth/Moon Distance, KM = " + Picture6_2(distanceKm));
-  Line(d, "                        Moon's Parallax = " + Picture3_5(m.moonParallax));
-  Line(d, "           Phase (Illuminated Fraction) = " + Picture3_5(m.moonPhase));
-  Line(d, "                  Angular Diameter, Deg = " + Picture3_5(m.moonAngularDiameter));
-  Line(d, "     Elongation from Sun, Deg (W=+,E=-) =" + Picture4_5(m.moonSunElongation));
-  Line(d, "       Longitude of Ascending Node, Deg =" + Picture4_5(m.moonAscendingNode));
+  Line(d, "                Earth/Moon Distance, KM = ", Picture6_2(distanceKm));
+  Line(d, "                        Moon's Parallax = ", Picture3_5(m.moonParallax));
+  Line(d, "           Phase (Illuminated Fraction) = ", Picture3_5(m.moonPhase));
+  Line(d, "                  Angular Diameter, Deg = ", Picture3_5(m.moonAngularDiameter));
+  Line(d, "     Elongation from Sun, Deg (W=+,E=-) =", Picture4_5(m.moonSunElongation));
+  Line(d, "       Longitude of Ascending Node, Deg =", Picture4_5(m.moonAscendingNode));
 }
 
 void ShowMoonPage(const State& s, console::Console& console) {
@@ -151,20 +179,20 @@ void PrintHeliocentricPage(const State& s, Display& d) {
   const ephemeris::PlanetResults& p = s.planets;
   const std::size_t i = Planet(s);
   PrintPageHeader(s, d, 2);
-  Line(d, "                  Heliocentric Data for " + s.elements.bodyName[i]);
+  Line(d, "                  Heliocentric Data for ", s.elements.bodyName[i]);
   EmptyLine(d);
-  Line(d, "             Heliocentric Distance, AU  = " + Picture3_5(p.radiusVector[i]));
+  Line(d, "             Heliocentric Distance, AU  = ", Picture3_5(p.radiusVector[i]));
   EmptyLine(d);
-  Line(d, "                  Orbital Eccentricity  = " + Picture3_5(p.eccentricity[i]));
-  Line(d, "                   Orbital Inclination  = " + Picture3_5(p.inclination[i]));
-  Line(d, "           Longitude of Ascending Node  = " + Picture3_5(p.ascendingNode[i]));
+  Line(d, "                  Orbital Eccentricity  = ", Picture3_5(p.eccentricity[i]));
+  Line(d, "                   Orbital Inclination  = ", Picture3_5(p.inclination[i]));
+  Line(d, "           Longitude of Ascending Node  = ", Picture3_5(p.ascendingNode[i]));
   EmptyLine(d);
-  Line(d, "                          Mean Anomaly  = " + Picture3_5(p.meanAnomaly[i]));
-  Line(d, "                     Eccentric Anomaly  = " + Picture3_5(p.eccentricAnomaly[i]));
-  Line(d, "                          True Anomaly  = " + Picture3_5(p.trueAnomaly[i]));
+  Line(d, "                          Mean Anomaly  = ", Picture3_5(p.meanAnomaly[i]));
+  Line(d, "                     Eccentric Anomaly  = ", Picture3_5(p.eccentricAnomaly[i]));
+  Line(d, "                          True Anomaly  = ", Picture3_5(p.trueAnomaly[i]));
   EmptyLine(d);
-  Line(d, "                Heliocentric Longitude  = " + Picture3_5(p.helioLongitude[i]));
-  Line(d, "                 Heliocentric Latitude  = " + Picture3_5(p.helioLatitude[i]));
+  Line(d, "                Heliocentric Longitude  = ", Picture3_5(p.helioLongitude[i]));
+  Line(d, "                 Heliocentric Latitude  = ", Picture3_5(p.helioLatitude[i]));
 }
 
 void ShowHeliocentricPage(const State& s, console::Console& console) {
@@ -176,28 +204,27 @@ void PrintGeocentricPage(const State& s, Display& d) {
   const ephemeris::PlanetResults& p = s.planets;
   const std::size_t i = Planet(s);
   PrintPageHeader(s, d, 2);
-  Line(d, "                    Geocentric Data for " + s.elements.bodyName[i]);
+  Line(d, "                    Geocentric Data for ", s.elements.bodyName[i]);
   EmptyLine(d);
-  Line(d, "               Geocentric Distance, AU  = " + Picture3_5(p.geoDistance[i]));
-  Line(d, "                  Geocentric Longitude  = " + Picture3_5(p.geoLongitude[i]));
-  Line(d, "                  Geocentric Latitude   = " + Picture3_5(p.geoLatitude[i]));
+  Line(d, "               Geocentric Distance, AU  = ", Picture3_5(p.geoDistance[i]));
+  Line(d, "                  Geocentric Longitude  = ", Picture3_5(p.geoLongitude[i]));
+  Line(d, "                  Geocentric Latitude   = ", Picture3_5(p.geoLatitude[i]));
   EmptyLine(d);
-  Line(d, "                       Right Ascension  = " +
-              Hours(RightAscensionForm(p.rightAscension[i], p.raMinutes[i]), " hr  ", " min "));
-  Line(d, "                           Declination  = " +
-              Hours(GeocentricDeclinationForm(p.declination[i], p.decMinutes[i]), " deg ",
-                    " min "));
-  Line(d, "            Rise for Date and Location  = " +
-              Hours(HoursForm(s.riseSet.riseZoneTime), " hr  ", " min "));
-  Line(d, "             Set for Date and Location  = " +
-              Hours(HoursForm(s.riseSet.setZoneTime), " hr  ", " min "));
+  PartsLine(d, "                       Right Ascension  = ",
+            RightAscensionForm(p.rightAscension[i], p.raMinutes[i]), " hr  ", " min ");
+  PartsLine(d, "                           Declination  = ",
+            GeocentricDeclinationForm(p.declination[i], p.decMinutes[i]), " deg ", " min ");
+  PartsLine(d, "            Rise for Date and Location  = ",
+            HoursForm(s.riseSet.riseZoneTime), " hr  ", " min ");
+  PartsLine(d, "             Set for Date and Location  = ",
+            HoursForm(s.riseSet.setZoneTime), " hr  ", " min ");
   EmptyLine(d);
-  Line(d, "                          Azimuth, Deg  = " + Picture3_5(p.azimuth[i]));
-  Line(d, "                         Altitude, Deg  = " + Picture3_5(p.altitude[i]));
-  Line(d, "             Angular Size, Arc Seconds  = " + Picture3_5(p.angularSize[i]));
-  Line(d, "          Phase (Fraction Illuminated)  = " + Picture3_5(p.phase[i]));
-  Line(d, "       Elongation, Degrees (W=+, E=- )  =" + Picture4_5(p.elongation[i]));
-  Line(d, "                  Brightness Magnitude  = " + Picture3_5(p.magnitude[i]));
+  Line(d, "                          Azimuth, Deg  = ", Picture3_5(p.azimuth[i]));
+  Line(d, "                         Altitude, Deg  = ", Picture3_5(p.altitude[i]));
+  Line(d, "             Angular Size, Arc Seconds  = ", Picture3_5(p.angularSize[i]));
+  Line(d, "          Phase (Fraction Illuminated)  = ", Picture3_5(p.phase[i]));
+  Line(d, "       Elongation, Degrees (W=+, E=- )  =", Picture4_5(p.elongation[i]));
+  Line(d, "                  Brightness Magnitude  = ", Picture3_5(p.magnitude[i]));
 }
 
 void ShowGeocentricPage(const State& s, console::Console& console) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -149,35 +150,54 @@ std::string SignedTwoDigitText(double whole) {
   return TwoDigitText(whole);
 }
 
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// Usually the scaled value is far enough from a half that its double product decides
+// the rounding: the product is within a relative 2^-53 of the exact one.
+bool ClearOfHalf(double scaled) {
+  if (!(scaled < 0x1p52)) return false;
+  const double fromHalf = std::fabs(scaled - std::floor(scaled) - 0.5);
+  return fromHalf > scaled * 0x1p-50 + 0x1p-60;
+}
+
 // |v| rounded to `decimals` places, halves away from zero, as digits with at least one
-// digit before the point.
+// digit before the point, from the exact expansion (for values near a half, exact ties
+// among them, and values too large for the scaled product).
 Digits RoundedDigits(double v, int decimals) {
-  const double a = std::fabs(v);
-  // Usually the scaled value is far enough from a half that its double product decides
-  // the rounding: the product is within a relative 2^-53 of the exact one.
-  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4,  1e5,  1e6,  1e7,
-                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  if (decimals >= 0 && decimals <= 15) {
-    const double scaled = a * kPowersOfTen[decimals];
-    if (scaled < 0x1p52) {
-      const double whole = std::floor(scaled);
-      const double fromHalf = std::fabs(scaled - whole - 0.5);
-      if (fromHalf > scaled * 0x1p-50 + 0x1p-60) {
-        const auto rounded = static_cast<long long>(scaled - whole > 0.5 ? whole + 1 : whole);
-        char buffer[24];
-        char* end = std::to_chars(buffer, buffer + sizeof buffer, rounded).ptr;
-        Digits d;
-        d.digits.assign(static_cast<std::size_t>(std::max<long>(0, decimals + 1 - (end - buffer))), '0');
-        d.digits.append(buffer, end);
-        d.intLength = static_cast<int>(d.digits.size()) - decimals;
-        return d;
-      }
-    }
-  }
-  // Near a half (an exact tie among them), or too large: the exact expansion decides.
   Digits d = ExactDigits(v);
   RoundTo(d, d.intLength + decimals);
   return d;
+}
+
+// The picture text from the rounded value as a whole number of units of the last
+// decimal, built in place: `scaled` is |v| times 10^decimals and lies clear of a half.
+std::string PictureFromScaled(bool negative, double scaled, int before, int decimals) {
+  const double whole = std::floor(scaled);
+  auto units = static_cast<std::uint64_t>(scaled - whole > 0.5 ? whole + 1 : whole);
+  // Filled from the right: the decimals, the point, the integer digits (at least a 0).
+  char buffer[48];
+  char* const end = buffer + sizeof buffer;
+  char* p = end;
+  const bool zero = units == 0;
+  for (int k = 0; k < decimals; ++k) {
+    *--p = static_cast<char>('0' + units % 10);
+    units /= 10;
+  }
+  if (decimals > 0) *--p = '.';
+  char* const point = p;
+  do {
+    *--p = static_cast<char>('0' + units % 10);
+    units /= 10;
+  } while (units != 0);
+  if (negative && !zero) *--p = '-';
+  const auto used = static_cast<int>(point - p);
+  if (used > before) {
+    *--p = '%';
+  } else {
+    for (int k = used; k < before; ++k) *--p = ' ';
+  }
+  return std::string(p, end);
 }
 
 }  // namespace
@@ -187,6 +207,12 @@ std::string NumberText(double v) { return SignificantText(v, 16); }
 
 std::string PictureText(double v, int before, int decimals) {
   if (!std::isfinite(v)) return std::string("%").append(NonFiniteText(v));
+  // The usual case, a value clear of a half at the kept decimal, needs no digit strings.
+  if (decimals >= 0 && decimals <= 15) {
+    const double scaled = std::fabs(v) * kPowersOfTen[decimals];
+    if (ClearOfHalf(scaled))
+      return PictureFromScaled(std::signbit(v), scaled, before, decimals);
+  }
   const Digits d = RoundedDigits(v, decimals);
   const bool zero = d.digits.find_first_not_of('0') == std::string::npos;
   std::string intPart = d.digits.substr(0, static_cast<std::size_t>(d.intLength));
