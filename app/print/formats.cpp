@@ -9,6 +9,7 @@
 
 #include "quantities.h"
 #include "reports/pages.h"
+#include "reports/shortest.h"
 
 namespace sky::print {
 namespace {
@@ -116,17 +117,13 @@ void AppendJsonValues(std::string& out, std::span<const Quantity> list,
 }  // namespace
 
 void AppendShortest(std::string& out, float v) {
-  char buffer[32];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
-  (void)ec;
-  out.append(buffer, end);
+  char buffer[reports::kShortestMax];
+  out.append(buffer, reports::WriteShortest(buffer, v));
 }
 
 void AppendShortest(std::string& out, double v) {
-  char buffer[32];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
-  (void)ec;
-  out.append(buffer, end);
+  char buffer[reports::kShortestMax];
+  out.append(buffer, reports::WriteShortest(buffer, v));
 }
 
 void AppendPageText(const console::Display& d, std::string& out) {

@@ -2,6 +2,9 @@
 // precision each parsed value is stored in.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "mainflow/observation.h"
 
 namespace sky::mainflow {
@@ -21,6 +24,16 @@ TEST(ConvertNumber, TakesTheNumberATextBeginsWith) {
       {"0.000001", 1e-6}, {"1994", 1994},
   };
   for (const Case& c : cases) EXPECT_EQ(ConvertNumber(c.text), c.expected) << '"' << c.text << '"';
+}
+
+TEST(ConvertNumber, LongDigitStringsRoundOnceOrLeaveTheDoubleRange) {
+  // Correctly rounded however many digits; past the double range, infinity, and below
+  // it, zero, as the C library reads them.
+  EXPECT_EQ(ConvertNumber("0.1000000000000000055511151231257827"), 0.1);
+  EXPECT_EQ(ConvertNumber("40.39999999999999857891452847979962825775146484375001"), 40.4);
+  EXPECT_EQ(ConvertNumber("1" + std::string(400, '0')), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(ConvertNumber("-1" + std::string(400, '0') + "x"), -std::numeric_limits<double>::infinity());
+  EXPECT_EQ(ConvertNumber("+0." + std::string(400, '0') + "1"), 0.0);
 }
 
 TEST(FirstInvalidField, ChecksTheFieldsInOrderAgainstInclusiveRanges) {
