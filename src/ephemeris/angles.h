@@ -7,7 +7,11 @@
 // radians. All arithmetic is double; callers round to float where they store a single.
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+
+#include "ephemeris/state.h"
 
 #ifdef SKY_EPHEMERIS_COUNT_LIBM
 // Only the benchmark's counting build has these: the calls made since the last reset, by
@@ -46,6 +50,30 @@ inline double Int(double x) { SKY_COUNT_LIBM(kFloor, x); return std::floor(x); }
 inline double Fix(double x) { SKY_COUNT_LIBM(kTrunc, x); return std::trunc(x); }
 // The nearest whole number, halves to even (table indices).
 inline double Nearest(double x) { SKY_COUNT_LIBM(kNearbyint, x); return std::nearbyint(x); }
+
+// The sine, cosine and tangent of `radians` through a memo (see TrigMemo): the very values
+// Sin, Cos and Tan give, taken from the libm only when the argument is new.
+inline const TrigMemo& SinCosOf(TrigMemo& m, double radians) {
+  const auto bits = std::bit_cast<std::uint64_t>(radians);
+  if (!m.sinCosKnown || m.sinCosArgument != bits) {
+    m.sinCosKnown = true;
+    m.sinCosArgument = bits;
+    m.sin = Sin(radians);
+    m.cos = Cos(radians);
+  }
+  return m;
+}
+inline double SinOf(TrigMemo& m, double radians) { return SinCosOf(m, radians).sin; }
+inline double CosOf(TrigMemo& m, double radians) { return SinCosOf(m, radians).cos; }
+inline double TanOf(TrigMemo& m, double radians) {
+  const auto bits = std::bit_cast<std::uint64_t>(radians);
+  if (!m.tanKnown || m.tanArgument != bits) {
+    m.tanKnown = true;
+    m.tanArgument = bits;
+    m.tan = Tan(radians);
+  }
+  return m.tan;
+}
 
 // Trigonometric functions of an angle in degrees: f(x / D).
 inline double SinD(double degrees, double D) { return Sin(degrees / D); }

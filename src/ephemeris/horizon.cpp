@@ -43,8 +43,8 @@ float AzimuthRounded(State& s, float delta, float h, float H, double guard) {
   const double phi = s.observation.latitude;
 
   // Cosine of the azimuth (single).
-  const double denominator = CosD(phi, D) * CosD(h, D);
-  const double numerator = SinD(delta, D) - SinD(phi, D) * SinD(h, D);
+  const double denominator = angles::CosOf(s.memo.latitude, phi / D) * CosD(h, D);
+  const double numerator = SinD(delta, D) - angles::SinOf(s.memo.latitude, phi / D) * SinD(h, D);
   if (denominator == 0) {
     s.riseSet.cosAzimuth = numerator < 0 ? -1.0f : 1.0f;
   } else {

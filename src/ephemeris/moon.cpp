@@ -178,8 +178,8 @@ void ComputeMoon(State& s) {
   moon.moonPhase = static_cast<float>(Cos(F(moon.moonPhaseAngle) / Dr) * 0.5 + 0.5);
 
   // 18. Right ascension from the stored numerator and denominator.
-  const double sinEps = Sin(eps / Dr);
-  const double cosEps = Cos(eps / Dr);
+  const double sinEps = angles::SinOf(s.memo.obliquity, eps / Dr);
+  const double cosEps = angles::CosOf(s.memo.obliquity, eps / Dr);
   w.raNumerator = static_cast<float>(Sin(lambda / Dr) * cosEps - angles::Tan(beta / Dr) * sinEps);
   w.raDenominator = static_cast<float>(Cos(lambda / Dr));
   const float alpha = horizon::RightAscensionHours(w.raNumerator, w.raDenominator, Dr);
@@ -197,8 +197,8 @@ void ComputeMoon(State& s) {
   // 21. Hour angle, altitude and azimuth (the guard under the azimuth's root is single).
   const float hourAngle = static_cast<float>((F(s.timeBase.localSiderealTime) - F(alpha)) * 15);
   moon.moonHourAngle = hourAngle;
-  w.sinAltitude = static_cast<float>(Sin(F(delta) / Dr) * Sin(phi / Dr) +
-                                     Cos(F(delta) / Dr) * Cos(phi / Dr) * Cos(F(hourAngle) / Dr));
+  w.sinAltitude = static_cast<float>(Sin(F(delta) / Dr) * angles::SinOf(s.memo.latitude, phi / Dr) +
+                                     Cos(F(delta) / Dr) * angles::CosOf(s.memo.latitude, phi / Dr) * Cos(F(hourAngle) / Dr));
   const float h = static_cast<float>(angles::AsinFormD(w.sinAltitude, Dr));
   moon.moonAltitude = h;
   moon.moonAzimuth = horizon::AzimuthRounded(s, delta, h, hourAngle, F(0.0000001f));

@@ -5,8 +5,13 @@
 //          being computed (every mean-anomaly correction divides by it).
 // Returns: perturbations deltaL and deltaM of all four planets, degrees.
 // Notes:   The arguments are radians formed from degree expressions; multiples such as
-//          2 zeta are taken of the radian values. The caller applies only its own
-//          planet's pair, so each pair is formed with that planet's eccentricity.
+//          2 zeta are taken of the radian values. Their sines and cosines depend on the
+//          instant only and are kept in perturbations.terms for the next planet. The
+//          caller applies only its own planet's pair, so each pair is formed with that
+//          planet's eccentricity.
+#include <bit>
+#include <cstdint>
+
 #include "ephemeris/angles.h"
 #include "ephemeris/ephemeris.h"
 #include "ephemeris/horizon.h"
@@ -17,25 +22,41 @@ using angles::Cos;
 using angles::Sin;
 using horizon::F;
 
-void OuterPlanetCorrections(State& s, double e) {
-  const double T = s.timeBase.centuriesT;
-  const double D = s.timeBase.degreesPerRadian;
-  Perturbations& p = s.perturbations;
+namespace {
 
-  // 1. Arguments: v a plain number, the rest radians.
-  const double v = T / 5 + F(0.1f);
+// 1. Arguments: v a plain number, the rest radians; their sines and cosines.
+const PerturbationTerms& TermsFor(PerturbationTerms& t, double T, double D) {
+  const auto tBits = std::bit_cast<std::uint64_t>(T), dBits = std::bit_cast<std::uint64_t>(D);
+  if (t.known && t.centuriesT == tBits && t.degreesPerRadian == dBits) return t;
+  t.known = true;
+  t.centuriesT = tBits;
+  t.degreesPerRadian = dBits;
+  t.v = T / 5 + F(0.1f);
   const double P = (237.47555 + 3034.9061 * T) / D;
   const double Q = (265.91650 + 1222.1139 * T) / D;
   const double S = (F(243.5171f) + F(428.4677f) * T) / D;
   const double H = (167.53844 + F(436.9802f) * T) / D - S;
   const double V = 5 * Q - 2 * P;
   const double zeta = Q - P;
+  t.sinH = Sin(H), t.cosH = Cos(H), t.sin2H = Sin(H * 2);
+  t.sinV = Sin(V), t.cosV = Cos(V);
+  t.sinQ = Sin(Q), t.cosQ = Cos(Q);
+  t.sinZ = Sin(zeta), t.cosZ = Cos(zeta);
+  t.sin2Z = Sin(zeta * 2), t.cos2Z = Cos(zeta * 2), t.sin3Z = Sin(zeta * 3);
+  return t;
+}
 
-  const double sinH = Sin(H), cosH = Cos(H), sin2H = Sin(H * 2);
-  const double sinV = Sin(V), cosV = Cos(V);
-  const double sinQ = Sin(Q), cosQ = Cos(Q);
-  const double sinZ = Sin(zeta), cosZ = Cos(zeta);
-  const double sin2Z = Sin(zeta * 2), cos2Z = Cos(zeta * 2), sin3Z = Sin(zeta * 3);
+}  // namespace
+
+void OuterPlanetCorrections(State& s, double e) {
+  Perturbations& p = s.perturbations;
+  const PerturbationTerms& t = TermsFor(p.terms, s.timeBase.centuriesT, s.timeBase.degreesPerRadian);
+  const double v = t.v;
+  const double sinH = t.sinH, cosH = t.cosH, sin2H = t.sin2H;
+  const double sinV = t.sinV, cosV = t.cosV;
+  const double sinQ = t.sinQ, cosQ = t.cosQ;
+  const double sinZ = t.sinZ, cosZ = t.cosZ;
+  const double sin2Z = t.sin2Z, cos2Z = t.cos2Z, sin3Z = t.sin3Z;
 
   // 2. Uranus.
   p.deltaLUranus = F(0.864319f) * sinH + F(0.0822f) * cosH + F(0.036f) * sin2H;
