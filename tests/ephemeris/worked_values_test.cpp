@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "ephemeris/ephemeris.h"
 #include "ephemeris/horizon.h"
@@ -281,6 +282,64 @@ TEST(WorkedValues, APlanetNotComputedKeepsItsEntries) {
     EXPECT_EQ(later.planets.helioLongitude[p] == before.helioLongitude[p], !mars) << p;
     EXPECT_EQ(later.planets.rightAscension[p] == before.rightAscension[p], !mars) << p;
     EXPECT_EQ(later.planets.magnitude[p] == before.magnitude[p], !mars) << p;
+  }
+}
+
+// Every pass of the interactive program runs over the state the last one left, and the
+// blocks keep what they take again within a pass (the correction terms of the instant,
+// the latitude's and the obliquity's trigonometry). A pass must come out bit for bit as
+// on a fresh state, whatever came before.
+TEST(WorkedValues, APassOverAnEarlierStateEqualsAFreshPass) {
+  struct Case {
+    const char* what;
+    float latitudeBefore, latitudeAfter;
+    double dayBefore, dayAfter;
+  };
+  const Case cases[] = {
+      {"another latitude, same instant", 40.4f, -33.9f, 19, 19},
+      {"same latitude, another instant", 40.4f, 40.4f, 19, 20},
+      {"negative zero after zero", 0.0f, -0.0f, 19, 19},
+      {"zero after negative zero", -0.0f, 0.0f, 3, 19},
+      {"pole after equator", 0.0f, 90.0f, 19, 19},
+  };
+  const auto fullPass = [](State& s) {
+    ComputeTimeBase(s);
+    ComputeSun(s);
+    ComputeMoon(s);
+    LoadPlanetTables(s);
+    for (s.planets.planetIndex = 1; s.planets.planetIndex <= 8; s.planets.planetIndex += 1) {
+      ComputePlanetHeliocentric(s);
+      ComputePlanetGeocentric(s);
+    }
+  };
+  const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  for (const Case& c : cases) {
+    State reused = Observed(2, 9.30, c.dayBefore, 4, 1990, c.latitudeBefore);
+    fullPass(reused);
+    reused.observation = Observed(2, 9.30, c.dayAfter, 4, 1990, c.latitudeAfter).observation;
+    fullPass(reused);
+    State fresh = Observed(2, 9.30, c.dayAfter, 4, 1990, c.latitudeAfter);
+    fullPass(fresh);
+
+    const SunResults &a = reused.sun, &b = fresh.sun;
+    EXPECT_TRUE(same(a.obliquity, b.obliquity)) << c.what;
+    EXPECT_TRUE(same(a.sunAltitude, b.sunAltitude)) << c.what;
+    EXPECT_TRUE(same(a.sunAzimuth, b.sunAzimuth)) << c.what;
+    EXPECT_TRUE(same(a.sunDeclination, b.sunDeclination)) << c.what;
+    EXPECT_TRUE(same(a.twilightDuration, b.twilightDuration)) << c.what;
+    EXPECT_TRUE(same(reused.moon.moonAltitude, fresh.moon.moonAltitude)) << c.what;
+    EXPECT_TRUE(same(reused.moon.moonAzimuth, fresh.moon.moonAzimuth)) << c.what;
+    EXPECT_TRUE(same(reused.moon.moonRightAscension, fresh.moon.moonRightAscension)) << c.what;
+    for (std::size_t p = 1; p <= 8; ++p) {
+      const PlanetResults &x = reused.planets, &y = fresh.planets;
+      EXPECT_TRUE(same(x.meanLongitude[p], y.meanLongitude[p])) << c.what << ' ' << p;
+      EXPECT_TRUE(same(x.rightAscension[p], y.rightAscension[p])) << c.what << ' ' << p;
+      EXPECT_TRUE(same(x.declination[p], y.declination[p])) << c.what << ' ' << p;
+      EXPECT_TRUE(same(x.altitude[p], y.altitude[p])) << c.what << ' ' << p;
+      EXPECT_TRUE(same(x.azimuth[p], y.azimuth[p])) << c.what << ' ' << p;
+    }
+    EXPECT_TRUE(same(reused.riseSet.riseZoneTime, fresh.riseSet.riseZoneTime)) << c.what;
+    EXPECT_TRUE(same(reused.riseSet.setZoneTime, fresh.riseSet.setZoneTime)) << c.what;
   }
 }
 
