@@ -11,9 +11,10 @@
 
 namespace sky::ephemeris {
 
-void LoadPlanetTables(State& s) {
-  PlanetElements& el = s.elements;
-  el = PlanetElements{};
+namespace {
+
+PlanetElements Tables() {
+  PlanetElements el;
 
   // Mean longitude L: c0 + c1 T + c2 T^2 + c3 T^3.
   el.meanLongitudeCoef[1] = {178.179078, 149474.07078, 0.0003011f, 0};
@@ -80,6 +81,15 @@ void LoadPlanetTables(State& s) {
   // Names as the pages print them, blank padded to seven characters.
   el.bodyName = {"",        "Mercury", "Venus  ", "Mars   ", "Jupiter", "Saturn ",
                  "Uranus ", "Neptune", "Pluto  ", "Sun",     "Moon"};
+  return el;
+}
+
+}  // namespace
+
+void LoadPlanetTables(State& s) {
+  // Filled once; every pass copies the whole set over whatever the tables hold.
+  static const PlanetElements kTables = Tables();
+  s.elements = kTables;
 }
 
 }  // namespace sky::ephemeris
