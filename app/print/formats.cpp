@@ -2,7 +2,6 @@
 // RunCalculation; this file only records what each block left, right after it ran.
 #include "formats.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <span>
@@ -22,22 +21,19 @@ constexpr std::string_view kFieldNames[] = {"zoneText",     "timeText",    "dayT
                                             "monthText",    "yearText",    "latitudeText",
                                             "longitudeText"};
 
-void AppendQuantity(std::string& out, const Quantity& q, const ephemeris::State& s,
-                    std::size_t planet) {
+// The quantity's shortest text at p, in the precision it is held in; returns the end.
+char* WriteQuantity(char* p, const Quantity& q, const ephemeris::State& s, std::size_t planet) {
   const double v = q.value(s, planet);
-  if (q.single)
-    AppendShortest(out, static_cast<float>(v));
-  else
-    AppendShortest(out, v);
+  return q.single ? reports::WriteShortest(p, static_cast<float>(v)) : reports::WriteShortest(p, v);
 }
 
-void AppendJsonQuantity(std::string& out, const Quantity& q, const ephemeris::State& s,
-                        std::size_t planet) {
-  // JSON has no NaN or infinity; such a value is written as null.
-  if (!std::isfinite(q.value(s, planet)))
-    out += "null";
-  else
-    AppendQuantity(out, q, s, planet);
+// Appends what `write` puts into a stretch of at most `room` characters at the end.
+template <typename Writer>
+void AppendWritten(std::string& out, std::size_t room, Writer write) {
+  const std::size_t start = out.size();
+  out.resize(start + room);
+  char* const end = write(out.data() + start);
+  out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 void AppendJsonString(std::string& out, std::string_view text) {
@@ -74,10 +70,13 @@ void AppendCsvText(std::string& out, std::string_view text) {
 
 void AppendCsvCells(std::string& out, std::span<const Quantity> columns,
                     const ephemeris::State& s, std::size_t planet) {
-  for (const Quantity& q : columns) {
-    out += ',';
-    AppendQuantity(out, q, s, planet);
-  }
+  AppendWritten(out, columns.size() * (1 + reports::kShortestMax), [&](char* p) {
+    for (const Quantity& q : columns) {
+      *p++ = ',';
+      p = WriteQuantity(p, q, s, planet);
+    }
+    return p;
+  });
 }
 
 void AppendEmptyCells(std::string& out, std::span<const Quantity> columns) {
@@ -104,27 +103,31 @@ std::size_t PlanetIndex(const ephemeris::State& s) {
 
 void AppendJsonValues(std::string& out, std::span<const Quantity> list,
                       const ephemeris::State& s, std::size_t planet, bool first) {
-  for (const Quantity& q : list) {
-    if (!first) out += ',';
-    first = false;
-    out += '"';
-    out += q.name;
-    out += "\":";
-    AppendJsonQuantity(out, q, s, planet);
-  }
+  std::size_t room = 0;
+  for (const Quantity& q : list) room += std::strlen(q.name) + 4 + reports::kShortestMax;
+  AppendWritten(out, room, [&](char* p) {
+    for (const Quantity& q : list) {
+      if (!first) *p++ = ',';
+      first = false;
+      *p++ = '"';
+      const std::size_t n = std::strlen(q.name);
+      std::memcpy(p, q.name, n);
+      p += n;
+      *p++ = '"';
+      *p++ = ':';
+      // JSON has no NaN or infinity; such a value is written as null.
+      if (!std::isfinite(q.value(s, planet))) {
+        std::memcpy(p, "null", 4);
+        p += 4;
+      } else {
+        p = WriteQuantity(p, q, s, planet);
+      }
+    }
+    return p;
+  });
 }
 
 }  // namespace
-
-void AppendShortest(std::string& out, float v) {
-  char buffer[reports::kShortestMax];
-  out.append(buffer, reports::WriteShortest(buffer, v));
-}
-
-void AppendShortest(std::string& out, double v) {
-  char buffer[reports::kShortestMax];
-  out.append(buffer, reports::WriteShortest(buffer, v));
-}
 
 void AppendPageText(const console::Display& d, std::string& out) {
   // Rows are written straight into the output, each at most 80 characters and a line end.

@@ -25,10 +25,6 @@ struct OutputSettings {
   bool series = false;           // a JSON series is an array
 };
 
-// Appends the shortest text that reads back to the same float / double.
-void AppendShortest(std::string& out, float v);
-void AppendShortest(std::string& out, double v);
-
 // The display's rows with trailing blanks trimmed, each ended by a line feed: one page.
 void AppendPageText(const console::Display& display, std::string& out);
 

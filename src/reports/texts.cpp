@@ -9,7 +9,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <string_view>
+
+#include "reports/shortest.h"
 
 namespace sky::reports {
 namespace {
@@ -85,30 +89,57 @@ std::string NonFiniteText(double v) {
 // The text of |v|'s digits rounded to `significant` significant digits, signed. A value
 // with more than `maxDigits` digits before the point, or more than eight zeros after it,
 // takes the exponent form.
+std::string LaidOut(bool negative, std::string_view mantissa, int exponent, int maxDigits);
+
 std::string RoundedText(bool negative, Digits d, int significant, int maxDigits) {
   const std::size_t first = d.digits.find_first_not_of('0');
   RoundTo(d, static_cast<int>(first) + significant);
   // After a carry the first non-zero digit may have moved one place to the left.
   const std::size_t lead = d.digits.find_first_not_of('0');
-  std::string mantissa = d.digits.substr(lead);
-  while (!mantissa.empty() && mantissa.back() == '0') mantissa.pop_back();
-  const int exponent = d.intLength - 1 - static_cast<int>(lead);  // of the first digit
-  std::string text = negative ? "-" : "";
+  std::string_view mantissa(d.digits);
+  mantissa.remove_prefix(lead);
+  while (!mantissa.empty() && mantissa.back() == '0') mantissa.remove_suffix(1);
+  return LaidOut(negative, mantissa, d.intLength - 1 - static_cast<int>(lead), maxDigits);
+}
+
+// The text of the significant digits `mantissa` (no zeros at either end) whose first
+// digit stands at 10^exponent.
+std::string LaidOut(bool negative, std::string_view mantissa, int exponent, int maxDigits) {
+  char buffer[64];  // the longest form: a sign, a point, eight zeros and 16 digits
+  char* p = buffer;
+  const auto put = [&p](std::string_view text) {
+    std::memcpy(p, text.data(), text.size());
+    p += text.size();
+  };
+  if (negative) *p++ = '-';
   if (exponent >= maxDigits || exponent < -9) {
-    text += mantissa.substr(0, 1);
-    if (mantissa.size() > 1) text.append(".").append(mantissa, 1);
-    char e[16];
-    std::snprintf(e, sizeof e, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-    return text + e;
-  }
-  if (exponent >= 0) {
+    *p++ = mantissa[0];
+    if (mantissa.size() > 1) {
+      *p++ = '.';
+      put(mantissa.substr(1));
+    }
+    *p++ = 'E';
+    *p++ = exponent < 0 ? '-' : '+';
+    const int magnitude = std::abs(exponent);
+    if (magnitude >= 100) *p++ = static_cast<char>('0' + magnitude / 100);
+    *p++ = static_cast<char>('0' + magnitude / 10 % 10);
+    *p++ = static_cast<char>('0' + magnitude % 10);
+  } else if (exponent >= 0) {
     const auto intDigits = static_cast<std::size_t>(exponent) + 1;
     if (mantissa.size() <= intDigits) {
-      return text + mantissa + std::string(intDigits - mantissa.size(), '0');
+      put(mantissa);
+      for (std::size_t k = mantissa.size(); k < intDigits; ++k) *p++ = '0';
+    } else {
+      put(mantissa.substr(0, intDigits));
+      *p++ = '.';
+      put(mantissa.substr(intDigits));
     }
-    return text + mantissa.substr(0, intDigits) + "." + mantissa.substr(intDigits);
+  } else {
+    *p++ = '.';
+    for (int k = 0; k < -exponent - 1; ++k) *p++ = '0';
+    put(mantissa);
   }
-  return text + "." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + mantissa;
+  return std::string(buffer, p);
 }
 
 // The shortest text of at most `maxDigits` significant digits that reads back as the
@@ -118,24 +149,20 @@ std::string SignificantText(T v, int maxDigits) {
   if (!std::isfinite(v)) return NonFiniteText(v);
   if (v == 0) return "0";
   // Whole numbers (dates, hours, minutes) print their digits.
-  if (std::fabs(v) < std::pow(10.0, maxDigits) && v == std::floor(v)) {
+  if (std::fabs(v) < (maxDigits == 7 ? 1e7 : 1e16) && v == std::floor(v)) {
     char buffer[24];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(v)).ptr;
     return std::string(buffer, end);
   }
-  // to_chars finds the shortest digits that read back as v: "-4.04e+01".
-  char buffer[64];
-  const char* end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific).ptr;
-  const char* p = buffer + (v < 0 ? 1 : 0);
-  const char* e = std::find(p, end, 'e');
-  Digits d;
-  for (const char* c = p; c < e; ++c)
-    if (*c != '.') d.digits += *c;
-  int exponent = 0;
-  std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), end, exponent);
-  d.intLength = exponent + 1;
-  const int count = static_cast<int>(d.digits.size());
-  if (count <= maxDigits) return RoundedText(v < 0, d, count, maxDigits);
+  // The shortest digits that read back as v.
+  const ShortestDecimal shortest = ShortestOf(v);
+  char digits[24];
+  char* const end = digits + sizeof digits;
+  char* first = end;
+  for (std::uint64_t x = shortest.digits; x != 0; x /= 10) *--first = static_cast<char>('0' + x % 10);
+  const auto count = static_cast<int>(end - first);
+  if (count <= maxDigits)
+    return LaidOut(shortest.negative, {first, end}, shortest.exponent + count - 1, maxDigits);
   return RoundedText(v < 0, ExactDigits(v), maxDigits, maxDigits);
 }
 
