@@ -1,14 +1,14 @@
 // Shortest round-trip digits of a float or double and their plain text.
 //
-// The digits come from Ulf Adams' Ryu method (2018): the binary value and the two
-// midpoints to its neighbours are scaled by a 128-bit power of five so that they become
-// integers of about 17 decimal digits (exact enough to decide every digit), then digits
-// are removed from the right for as long as the scaled bounds still differ; the last
-// removed digit rounds the result. Floats run through the same scaling with their own
-// mantissa width and exponent bias; the tables are far more precise than they need.
-// The standard library prints with this very method, so the digits, the tie rule and
-// the choice between fixed and scientific form below agree with std::to_chars byte for
-// byte (the tests compare them).
+// The digits come from Raffaello Giulietti's Schubfach method (2020): the value and the
+// two midpoints to its neighbours are scaled by a 126-bit power of ten into units of
+// 10^k, where k makes the interval of numbers that read back as the value between 1 and
+// 10 units wide. Then at most one multiple of ten lies inside (one digit fewer), or else
+// the closer of the two integers around the value does (ties: the even one). That is
+// the same decimal the standard library's own method picks (the shortest, the closest
+// among the shortest, ties to even), and the choice between fixed and scientific form
+// below is the library's too; the tests compare the texts with std::to_chars byte for
+// byte. Floats take the same path with their own precision and exponent range.
 #include "reports/shortest.h"
 
 #include <bit>
@@ -24,37 +24,16 @@ __extension__ typedef unsigned __int128 Uint128;
 
 #include "reports/shortest_tables.inc"
 
-// ceil(log2(5^e)) for 0 < e <= 3528, and 1 for e == 0.
-constexpr int Pow5Bits(int e) {
-  return static_cast<int>((static_cast<std::uint32_t>(e) * 1217359u) >> 19) + 1;
+// floor(log10(2^e)), floor(log10(3/4 * 2^e)) and floor(log2(10^e)), exact for
+// |e| <= 1100 (checked against exact rational arithmetic over that range).
+constexpr int FloorLog10Pow2(int e) {
+  return static_cast<int>((static_cast<std::int64_t>(e) * 661971961083) >> 41);
 }
-// floor(log10(2^e)) for 0 <= e <= 1650.
-constexpr int Log10Pow2(int e) {
-  return static_cast<int>((static_cast<std::uint32_t>(e) * 78913u) >> 18);
+constexpr int FloorLog10ThreeQuartersPow2(int e) {
+  return static_cast<int>((static_cast<std::int64_t>(e) * 661971961083 - 274743187321) >> 41);
 }
-// floor(log10(5^e)) for 0 <= e <= 2620.
-constexpr int Log10Pow5(int e) {
-  return static_cast<int>((static_cast<std::uint32_t>(e) * 732923u) >> 20);
-}
-
-bool MultipleOfPowerOf5(std::uint64_t value, int p) {
-  int count = 0;
-  while (value != 0 && value % 5 == 0) {
-    value /= 5;
-    ++count;
-  }
-  return count >= p;
-}
-
-bool MultipleOfPowerOf2(std::uint64_t value, int p) {
-  return (value & ((std::uint64_t{1} << p) - 1)) == 0;
-}
-
-// (m * mul) >> j for the 128-bit multiplier {low, high}, j >= 64.
-inline std::uint64_t MulShift64(std::uint64_t m, const std::uint64_t* mul, int j) {
-  const Uint128 b0 = static_cast<Uint128>(m) * mul[0];
-  const Uint128 b2 = static_cast<Uint128>(m) * mul[1];
-  return static_cast<std::uint64_t>(((b0 >> 64) + b2) >> (j - 64));
+constexpr int FloorLog2Pow10(int e) {
+  return static_cast<int>((static_cast<std::int64_t>(e) * 913124641741) >> 38);
 }
 
 struct Decimal {
@@ -62,147 +41,98 @@ struct Decimal {
   int exponent;
 };
 
-// Shortest decimal of the positive finite non-zero value whose fields are `mantissa`
+// g * cp / 2^127 for g = {g1, g0} (63-bit halves), rounded to odd: the lowest bit is set
+// when the quotient is not whole, so that comparisons with multiples of 2 stay exact.
+inline std::uint64_t RoundToOdd(std::uint64_t g1, std::uint64_t g0, std::uint64_t cp) {
+  constexpr std::uint64_t kMask63 = (std::uint64_t{1} << 63) - 1;
+  const auto x1 = static_cast<std::uint64_t>((static_cast<Uint128>(g0) * cp) >> 64);
+  const Uint128 y = static_cast<Uint128>(g1) * cp;
+  const auto y0 = static_cast<std::uint64_t>(y);
+  const auto y1 = static_cast<std::uint64_t>(y >> 64);
+  const std::uint64_t z = (y0 >> 1) + x1;
+  const std::uint64_t vbp = y1 + (z >> 63);
+  return vbp | (((z & kMask63) + kMask63) >> 63);
+}
+
+// Removes the trailing zeros of a non-zero decimal.
+inline Decimal Trimmed(Decimal d) {
+  while (d.digits % 10 == 0) {
+    d.digits /= 10;
+    ++d.exponent;
+  }
+  return d;
+}
+
+// Shortest decimal of the positive finite non-zero value whose fields are `fraction`
 // (without the hidden bit) and `biased` (the biased binary exponent).
-template <int kMantissaBits, int kBias>
-Decimal ToDecimal(std::uint64_t mantissa, std::uint32_t biased) {
-  // Whole numbers below 2^kMantissaBits+1: the integer itself, trailing zeros removed.
+template <int kPrecision, int kMinExponent>
+Decimal ToDecimal(std::uint64_t fraction, std::uint32_t biased) {
+  constexpr std::uint64_t kHidden = std::uint64_t{1} << (kPrecision - 1);
+  std::uint64_t c;
+  int q;
   if (biased != 0) {
-    const int shift = kBias + kMantissaBits - static_cast<int>(biased);
-    if (shift >= 0 && shift <= kMantissaBits) {
-      const std::uint64_t m = (std::uint64_t{1} << kMantissaBits) | mantissa;
-      if ((m & ((std::uint64_t{1} << shift) - 1)) == 0) {
-        Decimal d{m >> shift, 0};
-        while (d.digits % 10 == 0) {
-          d.digits /= 10;
-          ++d.exponent;
-        }
-        return d;
-      }
-    }
-  }
-
-  int e2;
-  std::uint64_t m2;
-  if (biased == 0) {
-    e2 = 1 - kBias - kMantissaBits - 2;
-    m2 = mantissa;
-  } else {
-    e2 = static_cast<int>(biased) - kBias - kMantissaBits - 2;
-    m2 = (std::uint64_t{1} << kMantissaBits) | mantissa;
-  }
-  const bool acceptBounds = (m2 & 1) == 0;
-
-  // The value is mv * 2^e2, its neighbours' midpoints (mv + 2) * 2^e2 and
-  // (mv - 1 - mmShift) * 2^e2 (closer below at a power of two).
-  const std::uint64_t mv = 4 * m2;
-  const std::uint32_t mmShift = (mantissa != 0 || biased <= 1) ? 1 : 0;
-
-  std::uint64_t vr, vp, vm;
-  int e10;
-  bool vmIsTrailingZeros = false;
-  bool vrIsTrailingZeros = false;
-  if (e2 >= 0) {
-    // One decimal digit more than needed, so that the first removed digit is known.
-    const int q = Log10Pow2(e2) - (e2 > 3 ? 1 : 0);
-    e10 = q;
-    const int k = kPow5InvBitCount + Pow5Bits(q) - 1;
-    const int i = -e2 + q + k;
-    const std::uint64_t* mul = kPow5InvSplit[q];
-    vr = MulShift64(4 * m2, mul, i);
-    vp = MulShift64(4 * m2 + 2, mul, i);
-    vm = MulShift64(4 * m2 - 1 - mmShift, mul, i);
-    if (q <= 21) {
-      // At most one of mp, mv and mm is a multiple of 5.
-      if (mv % 5 == 0)
-        vrIsTrailingZeros = MultipleOfPowerOf5(mv, q);
-      else if (acceptBounds)
-        vmIsTrailingZeros = MultipleOfPowerOf5(mv - 1 - mmShift, q);
-      else
-        vp -= MultipleOfPowerOf5(mv + 2, q) ? 1 : 0;
+    c = kHidden | fraction;
+    q = kMinExponent - 1 + static_cast<int>(biased);
+    // Whole numbers below 2^kPrecision: the integer itself.
+    if (q <= 0 && q > -kPrecision) {
+      const int shift = -q;
+      if ((c & ((std::uint64_t{1} << shift) - 1)) == 0) return Trimmed(Decimal{c >> shift, 0});
     }
   } else {
-    const int q = Log10Pow5(-e2) - (-e2 > 1 ? 1 : 0);
-    e10 = q + e2;
-    const int i = -e2 - q;
-    const int k = Pow5Bits(i) - kPow5BitCount;
-    const int j = q - k;
-    const std::uint64_t* mul = kPow5Split[i];
-    vr = MulShift64(4 * m2, mul, j);
-    vp = MulShift64(4 * m2 + 2, mul, j);
-    vm = MulShift64(4 * m2 - 1 - mmShift, mul, j);
-    if (q <= 1) {
-      // mv has at least q trailing zero bits, so vr is exact.
-      vrIsTrailingZeros = true;
-      if (acceptBounds)
-        vmIsTrailingZeros = mmShift == 1;
-      else
-        --vp;
-    } else if (q < 63) {
-      vrIsTrailingZeros = MultipleOfPowerOf2(mv, q);
-    }
+    c = fraction;
+    q = kMinExponent;
   }
 
-  int removed = 0;
-  std::uint64_t output;
-  if (vmIsTrailingZeros || vrIsTrailingZeros) {
-    // Rare: an exact bound or an exact value, where ties need the removed digits.
-    std::uint32_t lastRemovedDigit = 0;
-    while (vp / 10 > vm / 10) {
-      vmIsTrailingZeros &= vm % 10 == 0;
-      vrIsTrailingZeros &= lastRemovedDigit == 0;
-      lastRemovedDigit = static_cast<std::uint32_t>(vr % 10);
-      vr /= 10;
-      vp /= 10;
-      vm /= 10;
-      ++removed;
-    }
-    if (vmIsTrailingZeros) {
-      while (vm % 10 == 0) {
-        vrIsTrailingZeros &= lastRemovedDigit == 0;
-        lastRemovedDigit = static_cast<std::uint32_t>(vr % 10);
-        vr /= 10;
-        vp /= 10;
-        vm /= 10;
-        ++removed;
-      }
-    }
-    if (vrIsTrailingZeros && lastRemovedDigit == 5 && vr % 2 == 0)
-      lastRemovedDigit = 4;  // exactly halfway: round to even
-    output = vr + (((vr == vm && (!acceptBounds || !vmIsTrailingZeros)) ||
-                    lastRemovedDigit >= 5)
-                       ? 1
-                       : 0);
+  // The value is c * 2^q; the numbers that read back as it lie between the midpoints
+  // cbl * 2^(q-2) and cbr * 2^(q-2) (inclusive when c is even). k is chosen so that this
+  // interval is between 1 and 10 units of 10^k wide.
+  const std::uint64_t out = c & 1;
+  const std::uint64_t cb = c << 2;
+  const std::uint64_t cbr = cb + 2;
+  std::uint64_t cbl;
+  int k;
+  if (c != kHidden || q == kMinExponent) {
+    cbl = cb - 2;
+    k = FloorLog10Pow2(q);
   } else {
-    bool roundUp = false;
-    if (vp / 100 > vm / 100) {
-      roundUp = vr % 100 >= 50;
-      vr /= 100;
-      vp /= 100;
-      vm /= 100;
-      removed += 2;
-    }
-    while (vp / 10 > vm / 10) {
-      roundUp = vr % 10 >= 5;
-      vr /= 10;
-      vp /= 10;
-      vm /= 10;
-      ++removed;
-    }
-    output = vr + ((vr == vm || roundUp) ? 1 : 0);
+    // A power of two: the neighbour below is half as far.
+    cbl = cb - 1;
+    k = FloorLog10ThreeQuartersPow2(q);
   }
-  return Decimal{output, e10 + removed};
+  const int h = q + FloorLog2Pow10(-k) + 2;
+  const std::uint64_t* g = kPow10Table[-k - kPow10Min];
+  // All three scaled by 4 * 10^-k: vb / 4 is the value in units of 10^k.
+  const std::uint64_t vb = RoundToOdd(g[0], g[1], cb << h);
+  const std::uint64_t vbl = RoundToOdd(g[0], g[1], cbl << h);
+  const std::uint64_t vbr = RoundToOdd(g[0], g[1], cbr << h);
+
+  const std::uint64_t s = vb >> 2;
+  // One digit fewer: at most one multiple of ten fits in the interval.
+  const std::uint64_t s10 = s / 10;
+  const std::uint64_t sp10 = 10 * s10;
+  const std::uint64_t tp10 = sp10 + 10;
+  const bool upin = vbl + out <= sp10 << 2;
+  const bool wpin = (tp10 << 2) + out <= vbr;
+  if (upin != wpin) return Trimmed(Decimal{upin ? s10 : s10 + 1, k + 1});
+
+  // Otherwise the closer of s and s + 1 that fits; halfway: the even one.
+  const std::uint64_t t = s + 1;
+  const bool uin = vbl + out <= s << 2;
+  const bool win = (t << 2) + out <= vbr;
+  if (uin != win) return Trimmed(Decimal{uin ? s : t, k});
+  const auto cmp = static_cast<std::int64_t>(vb - ((s + t) << 1));
+  return Trimmed(Decimal{(cmp < 0 || (cmp == 0 && (s & 1) == 0)) ? s : t, k});
 }
 
 Decimal DecimalOf(double v) {
   const auto bits = std::bit_cast<std::uint64_t>(v);
-  return ToDecimal<52, 1023>(bits & ((std::uint64_t{1} << 52) - 1),
+  return ToDecimal<53, -1074>(bits & ((std::uint64_t{1} << 52) - 1),
                              static_cast<std::uint32_t>((bits >> 52) & 0x7ff));
 }
 
 Decimal DecimalOf(float v) {
   const auto bits = std::bit_cast<std::uint32_t>(v);
-  return ToDecimal<23, 127>(bits & ((std::uint32_t{1} << 23) - 1), (bits >> 23) & 0xff);
+  return ToDecimal<24, -149>(bits & ((std::uint32_t{1} << 23) - 1), (bits >> 23) & 0xff);
 }
 
 constexpr char kDigitPairs[201] =
@@ -210,39 +140,75 @@ constexpr char kDigitPairs[201] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-int DecimalLength(std::uint64_t v) {
-  int n = 1;
-  while (v >= 10000) {
-    v /= 10000;
-    n += 4;
-  }
-  if (v >= 100) return v >= 1000 ? n + 3 : n + 2;
-  return v >= 10 ? n + 1 : n;
+constexpr std::uint64_t kPowersOfTen[20] = {
+    1u, 10u, 100u, 1000u, 10000u, 100000u, 1000000u, 10000000u, 100000000u, 1000000000u,
+    10000000000u, 100000000000u, 1000000000000u, 10000000000000u, 100000000000000u,
+    1000000000000000u, 10000000000000000u, 100000000000000000u, 1000000000000000000u,
+    10000000000000000000u};
+
+// Number of decimal digits of v: log10 from the bit length, corrected by one compare.
+inline int DecimalLength(std::uint64_t v) {
+  const int bits = 64 - std::countl_zero(v | 1);
+  const int t = (bits * 1233) >> 12;
+  return t + 1 - (v < kPowersOfTen[t] ? 1 : 0);
+}
+
+inline void WritePair(char* p, std::uint32_t v) { std::memcpy(p, kDigitPairs + 2 * v, 2); }
+
+// Exactly eight digits of v < 10^8, in two independent halves.
+inline void WriteEight(char* p, std::uint32_t v) {
+  const std::uint32_t high = v / 10000;
+  const std::uint32_t low = v % 10000;
+  WritePair(p, high / 100);
+  WritePair(p + 2, high % 100);
+  WritePair(p + 4, low / 100);
+  WritePair(p + 6, low % 100);
 }
 
 // Writes the decimal digits of v so that they end just before `end`.
 inline void WriteDigitsBefore(char* end, std::uint64_t v) {
   while (v >= 100000000) {
-    auto chunk = static_cast<std::uint32_t>(v % 100000000);
+    end -= 8;
+    WriteEight(end, static_cast<std::uint32_t>(v % 100000000));
     v /= 100000000;
-    for (int k = 0; k < 4; ++k) {
-      end -= 2;
-      std::memcpy(end, kDigitPairs + 2 * (chunk % 100), 2);
-      chunk /= 100;
-    }
   }
   auto rest = static_cast<std::uint32_t>(v);
-  while (rest >= 100) {
+  if (rest >= 10000) {
+    end -= 4;
+    const std::uint32_t low = rest % 10000;
+    WritePair(end, low / 100);
+    WritePair(end + 2, low % 100);
+    rest /= 10000;
+  }
+  if (rest >= 100) {
     end -= 2;
-    std::memcpy(end, kDigitPairs + 2 * (rest % 100), 2);
+    WritePair(end, rest % 100);
     rest /= 100;
   }
-  if (rest >= 10) {
-    end -= 2;
-    std::memcpy(end, kDigitPairs + 2 * rest, 2);
-  } else {
-    *--end = static_cast<char>('0' + rest);
+  if (rest >= 10)
+    WritePair(end - 2, rest);
+  else
+    end[-1] = static_cast<char>('0' + rest);
+}
+
+// Writes exactly the n lowest digits of v so that they end at `end`, moves `end` to
+// their start and returns what is left of v (v / 10^n).
+inline std::uint64_t WriteLowDigits(char*& end, std::uint64_t v, int n) {
+  for (; n >= 8; n -= 8) {
+    end -= 8;
+    WriteEight(end, static_cast<std::uint32_t>(v % 100000000));
+    v /= 100000000;
   }
+  for (; n >= 2; n -= 2) {
+    end -= 2;
+    WritePair(end, static_cast<std::uint32_t>(v % 100));
+    v /= 100;
+  }
+  if (n != 0) {
+    *--end = static_cast<char>('0' + v % 10);
+    v /= 10;
+  }
+  return v;
 }
 
 // Writes the exact whole number x of `length` digits (x < 10^32).
@@ -288,10 +254,10 @@ char* WriteDecimal(char* p, Decimal d, Whole whole) {
     }
     const int before = length + exponent;
     if (before > 0) {
-      // Digits one place to the right, then the whole part back over the gap.
-      WriteDigitsBefore(p + 1 + length, d.digits);
-      std::memmove(p, p + 1, static_cast<std::size_t>(before));
-      p[before] = '.';
+      char* end = p + length + 1;
+      const std::uint64_t integerPart = WriteLowDigits(end, d.digits, -exponent);
+      *--end = '.';
+      WriteDigitsBefore(end, integerPart);
       return p + length + 1;
     }
     p[0] = '0';
@@ -301,13 +267,16 @@ char* WriteDecimal(char* p, Decimal d, Whole whole) {
     return p + fixedLength;
   }
 
-  WriteDigitsBefore(p + 1 + length, d.digits);
-  char* q = p + 1 + length;
-  p[0] = p[1];
-  if (length > 1)
+  char* q = p + 1;
+  if (length > 1) {
+    q = p + 1 + length;
+    char* end = q;
+    const std::uint64_t lead = WriteLowDigits(end, d.digits, length - 1);
+    p[0] = static_cast<char>('0' + lead);
     p[1] = '.';
-  else
-    q = p + 1;
+  } else {
+    p[0] = static_cast<char>('0' + d.digits);
+  }
   *q++ = 'e';
   int e = sciExponent;
   if (e < 0) {
@@ -351,7 +320,7 @@ char* WriteShortest(char* first, double v) {
     *p++ = '0';
     return p;
   }
-  const Decimal d = ToDecimal<52, 1023>(mantissa, biased);
+  const Decimal d = ToDecimal<53, -1074>(mantissa, biased);
   return WriteDecimal(p, d, [&](Uint128& exact) {
     const int e2 = static_cast<int>(biased) - 1075;
     if (e2 <= 0) return false;
@@ -371,7 +340,7 @@ char* WriteShortest(char* first, float v) {
     *p++ = '0';
     return p;
   }
-  const Decimal d = ToDecimal<23, 127>(mantissa, biased);
+  const Decimal d = ToDecimal<24, -149>(mantissa, biased);
   return WriteDecimal(p, d, [&](Uint128& exact) {
     const int e2 = static_cast<int>(biased) - 150;
     if (e2 <= 0) return false;
