@@ -2,6 +2,7 @@
 // RunCalculation; this file only records what each block left, right after it ran.
 #include "formats.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <span>
@@ -140,12 +141,20 @@ void AppendPageText(const console::Display& d, std::string& out) {
     const console::Cell* cells = &d.cell(r, 1);
     for (int c = 0; c < console::kColumns; ++c) p[c] = static_cast<char>(cells[c].ch);
     char* end = p + console::kColumns;
+    // Eight characters at a time: in the last group that is not all blanks, the blanks at
+    // its end are the high zero bytes of its difference from eight blanks.
     constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
-    for (std::uint64_t eight; end - p >= 8; end -= 8) {
+    static_assert(console::kColumns % 8 == 0 && std::endian::native == std::endian::little);
+    while (end > p) {
+      std::uint64_t eight;
       std::memcpy(&eight, end - 8, 8);
-      if (eight != kEightBlanks) break;
+      const std::uint64_t difference = eight ^ kEightBlanks;
+      if (difference != 0) {
+        end -= std::countl_zero(difference) / 8;
+        break;
+      }
+      end -= 8;
     }
-    while (end > p && end[-1] == ' ') --end;
     *end++ = '\n';
     p = end;
   }
