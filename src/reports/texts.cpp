@@ -180,14 +180,6 @@ std::string SignedTwoDigitText(double whole) {
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
-// Usually the scaled value is far enough from a half that its double product decides
-// the rounding: the product is within a relative 2^-53 of the exact one.
-bool ClearOfHalf(double scaled) {
-  if (!(scaled < 0x1p52)) return false;
-  const double fromHalf = std::fabs(scaled - std::floor(scaled) - 0.5);
-  return fromHalf > scaled * 0x1p-50 + 0x1p-60;
-}
-
 // |v| rounded to `decimals` places, halves away from zero, as digits with at least one
 // digit before the point, from the exact expansion (for values near a half, exact ties
 // among them, and values too large for the scaled product).
@@ -197,26 +189,47 @@ Digits RoundedDigits(double v, int decimals) {
   return d;
 }
 
-// The picture text from the rounded value as a whole number of units of the last
-// decimal, built in place: `scaled` is |v| times 10^decimals and lies clear of a half.
-std::string PictureFromScaled(bool negative, double scaled, int before, int decimals) {
-  const double whole = std::floor(scaled);
-  auto units = static_cast<std::uint64_t>(scaled - whole > 0.5 ? whole + 1 : whole);
-  // Filled from the right: the decimals, the point, the integer digits (at least a 0).
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The picture text of |v| * 10^decimals = `scaled` when the double product decides the
+// rounding: the product is within a relative 2^-53 of the exact one, so one clear of a
+// half by more than that rounds as the exact value does. Built in place, from the right.
+// Returns false (and leaves `text` alone) when the exact expansion must decide.
+bool PictureFromScaled(bool negative, double scaled, int before, int decimals, std::string& text) {
+  if (!(scaled < 0x1p52)) return false;
+  // Below 2^52 the truncation is the floor, and the fraction is exact.
+  auto units = static_cast<std::uint64_t>(scaled);
+  const double fraction = scaled - static_cast<double>(units);
+  if (!(std::fabs(fraction - 0.5) > scaled * 0x1p-50 + 0x1p-60)) return false;
+  if (fraction > 0.5) ++units;
+
   char buffer[48];
   char* const end = buffer + sizeof buffer;
   char* p = end;
   const bool zero = units == 0;
-  for (int k = 0; k < decimals; ++k) {
+  int left = decimals;
+  for (; left >= 2; left -= 2) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * (units % 100), 2);
+    units /= 100;
+  }
+  if (left == 1) {
     *--p = static_cast<char>('0' + units % 10);
     units /= 10;
   }
   if (decimals > 0) *--p = '.';
   char* const point = p;
-  do {
-    *--p = static_cast<char>('0' + units % 10);
-    units /= 10;
-  } while (units != 0);
+  while (units >= 10) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * (units % 100), 2);
+    units /= 100;
+  }
+  // A last single digit, or the 0 of a value below one (a pair's leading 0 is kept
+  // off by the test above: units below 10 here).
+  if (units != 0 || p == point) *--p = static_cast<char>('0' + units);
   if (negative && !zero) *--p = '-';
   const auto used = static_cast<int>(point - p);
   if (used > before) {
@@ -224,7 +237,8 @@ std::string PictureFromScaled(bool negative, double scaled, int before, int deci
   } else {
     for (int k = used; k < before; ++k) *--p = ' ';
   }
-  return std::string(p, end);
+  text.assign(p, end);
+  return true;
 }
 
 }  // namespace
@@ -236,9 +250,9 @@ std::string PictureText(double v, int before, int decimals) {
   if (!std::isfinite(v)) return std::string("%").append(NonFiniteText(v));
   // The usual case, a value clear of a half at the kept decimal, needs no digit strings.
   if (decimals >= 0 && decimals <= 15) {
-    const double scaled = std::fabs(v) * kPowersOfTen[decimals];
-    if (ClearOfHalf(scaled))
-      return PictureFromScaled(std::signbit(v), scaled, before, decimals);
+    std::string text;
+    if (PictureFromScaled(std::signbit(v), std::fabs(v) * kPowersOfTen[decimals], before, decimals, text))
+      return text;
   }
   const Digits d = RoundedDigits(v, decimals);
   const bool zero = d.digits.find_first_not_of('0') == std::string::npos;
