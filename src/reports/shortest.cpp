@@ -41,8 +41,9 @@ struct Decimal {
   int exponent;
 };
 
-// g * cp / 2^127 for g = {g1, g0} (63-bit halves), rounded to odd: the lowest bit is set
-// when the quotient is not whole, so that comparisons with multiples of 2 stay exact.
+// floor(g * cp / 2^127) for g = {g1, g0} (63-bit halves), rounded to odd: the lowest bit
+// is set when the bits below it (from 2^64 up) are not all zero, which keeps the
+// comparisons with the even bounds exact.
 inline std::uint64_t RoundToOdd(std::uint64_t g1, std::uint64_t g0, std::uint64_t cp) {
   constexpr std::uint64_t kMask63 = (std::uint64_t{1} << 63) - 1;
   const auto x1 = static_cast<std::uint64_t>((static_cast<Uint128>(g0) * cp) >> 64);
@@ -211,7 +212,7 @@ inline std::uint64_t WriteLowDigits(char*& end, std::uint64_t v, int n) {
   return v;
 }
 
-// Writes the exact whole number x of `length` digits (x < 10^32).
+// Writes the exact whole number x of `length` digits (x < 10^35).
 char* WriteWhole(char* p, Uint128 x, int length) {
   constexpr std::uint64_t kTen16 = 10000000000000000u;
   char* end = p + length;
@@ -293,10 +294,6 @@ char* WriteDecimal(char* p, Decimal d, Whole whole) {
   return q + 2;
 }
 
-char* WriteSpecial(char* first, double v) {
-  return std::to_chars(first, first + kShortestMax, v).ptr;
-}
-
 }  // namespace
 
 ShortestDecimal ShortestOf(double v) {
@@ -313,7 +310,7 @@ char* WriteShortest(char* first, double v) {
   const auto bits = std::bit_cast<std::uint64_t>(v);
   const auto biased = static_cast<std::uint32_t>((bits >> 52) & 0x7ff);
   const std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
-  if (biased == 0x7ff) return WriteSpecial(first, v);
+  if (biased == 0x7ff) return std::to_chars(first, first + kShortestMax, v).ptr;  // inf, nan
   char* p = first;
   if (bits >> 63) *p++ = '-';
   if (biased == 0 && mantissa == 0) {
@@ -333,7 +330,7 @@ char* WriteShortest(char* first, float v) {
   const auto bits = std::bit_cast<std::uint32_t>(v);
   const std::uint32_t biased = (bits >> 23) & 0xff;
   const std::uint32_t mantissa = bits & ((std::uint32_t{1} << 23) - 1);
-  if (biased == 0xff) return std::to_chars(first, first + kShortestMax, v).ptr;
+  if (biased == 0xff) return std::to_chars(first, first + kShortestMax, v).ptr;  // inf, nan
   char* p = first;
   if (bits >> 31) *p++ = '-';
   if (biased == 0 && mantissa == 0) {

@@ -282,25 +282,41 @@ TEST(ShortestOf, ReadsBackWithoutTrailingZeros) {
   EXPECT_TRUE(tenth.negative);
 }
 
-TEST(WriteShortest, DISABLED_AllFloats) {
-  // All 2^32 patterns on every core. Run it in an optimised build.
+// Runs check(comparer, thread, threads) on every core and expects no difference.
+template <typename Check>
+void OnEveryCore(Check check) {
   const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
-  std::atomic<long> failures{0};
-  std::vector<std::string> logs(threads);
+  std::vector<Comparer> comparers(threads);
   std::vector<std::thread> workers;
-  for (unsigned t = 0; t < threads; ++t) {
-    workers.emplace_back([&, t] {
-      Comparer c;
-      for (std::uint64_t bits = t; bits < (std::uint64_t{1} << 32); bits += threads)
-        c.Check(std::bit_cast<float>(static_cast<std::uint32_t>(bits)));
-      failures += c.failures();
-      logs[t] = c.log();
-    });
-  }
+  for (unsigned t = 0; t < threads; ++t)
+    workers.emplace_back([&, t] { check(comparers[t], t, threads); });
   for (std::thread& w : workers) w.join();
+  long checked = 0, failures = 0;
   std::string log;
-  for (const std::string& l : logs) log += l;
-  EXPECT_EQ(failures.load(), 0) << log;
+  for (const Comparer& c : comparers) {
+    checked += c.checked();
+    failures += c.failures();
+    log += c.log();
+  }
+  EXPECT_EQ(failures, 0) << "of " << checked << " values:\n" << log;
+  std::printf("compared %ld values, %ld different\n", checked, failures);
+}
+
+TEST(WriteShortest, DISABLED_AllFloats) {
+  // All 2^32 patterns. Run it in an optimised build.
+  OnEveryCore([](Comparer& c, unsigned t, unsigned threads) {
+    for (std::uint64_t bits = t; bits < (std::uint64_t{1} << 32); bits += threads)
+      c.Check(std::bit_cast<float>(static_cast<std::uint32_t>(bits)));
+  });
+}
+
+TEST(WriteShortest, DISABLED_BillionRandomDoubles) {
+  // 2^30 random double patterns, another seed per thread. Run it in an optimised build.
+  OnEveryCore([](Comparer& c, unsigned t, unsigned threads) {
+    std::mt19937_64 random(1000 + t);
+    for (std::uint64_t k = t; k < (std::uint64_t{1} << 30); k += threads)
+      c.Check(std::bit_cast<double>(random()));
+  });
 }
 
 }  // namespace
