@@ -156,6 +156,39 @@ inline int DecimalLength(std::uint64_t v) {
 
 inline void WritePair(char* p, std::uint32_t v) { std::memcpy(p, kDigitPairs + 2 * v, 2); }
 
+// The eight digits of v < 10^8 as ASCII bytes in one word, the first digit in the lowest
+// byte (memory order on a little-endian machine): four, then two, then one digit per
+// lane, each lane divided by a multiply and a shift, without branches.
+inline std::uint64_t EightDigits(std::uint32_t v) {
+  const std::uint64_t x = (v / 10000) | (static_cast<std::uint64_t>(v % 10000) << 32);
+  const std::uint64_t hundreds = ((x * 10486) >> 20) & 0x0000007F0000007Fu;
+  const std::uint64_t pairs = hundreds | ((x - hundreds * 100) << 16);
+  const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000Fu;
+  const std::uint64_t digits = tens | ((pairs - tens * 10) << 8);
+  return digits + 0x3030303030303030u;
+}
+
+// The seventeen digits of v in [10^16, 10^17): the first as a byte, the rest as two words.
+struct Seventeen {
+  char first;
+  std::uint64_t middle;
+  std::uint64_t last;
+};
+inline Seventeen SeventeenDigits(std::uint64_t v) {
+  const auto lead = static_cast<std::uint32_t>(v / 10000000000000000u);
+  const std::uint64_t rest = v % 10000000000000000u;
+  return Seventeen{static_cast<char>('0' + lead),
+                   EightDigits(static_cast<std::uint32_t>(rest / 100000000)),
+                   EightDigits(static_cast<std::uint32_t>(rest % 100000000))};
+}
+
+inline void Store(char* p, std::uint64_t word) { std::memcpy(p, &word, 8); }
+inline void Store(char* p, const Seventeen& s) {
+  p[0] = s.first;
+  Store(p + 1, s.middle);
+  Store(p + 9, s.last);
+}
+
 // Exactly eight digits of v < 10^8, in two independent halves.
 inline void WriteEight(char* p, std::uint32_t v) {
   const std::uint32_t high = v / 10000;
@@ -192,26 +225,6 @@ inline void WriteDigitsBefore(char* end, std::uint64_t v) {
     end[-1] = static_cast<char>('0' + rest);
 }
 
-// Writes exactly the n lowest digits of v so that they end at `end`, moves `end` to
-// their start and returns what is left of v (v / 10^n).
-inline std::uint64_t WriteLowDigits(char*& end, std::uint64_t v, int n) {
-  for (; n >= 8; n -= 8) {
-    end -= 8;
-    WriteEight(end, static_cast<std::uint32_t>(v % 100000000));
-    v /= 100000000;
-  }
-  for (; n >= 2; n -= 2) {
-    end -= 2;
-    WritePair(end, static_cast<std::uint32_t>(v % 100));
-    v /= 100;
-  }
-  if (n != 0) {
-    *--end = static_cast<char>('0' + v % 10);
-    v /= 10;
-  }
-  return v;
-}
-
 // Writes the exact whole number x of `length` digits (x < 10^35).
 char* WriteWhole(char* p, Uint128 x, int length) {
   constexpr std::uint64_t kTen16 = 10000000000000000u;
@@ -233,6 +246,9 @@ char* WriteWhole(char* p, Uint128 x, int length) {
 // when both are as long). `whole` gives the exact value when the fixed form is a whole
 // number: beyond 2^53 (2^24 for a float) the shortest digits followed by zeros need not
 // be the value itself, and the fixed form writes the value.
+// The digits are scaled to exactly seventeen and stored whole, so most forms are written
+// without branching on the number of digits; the stores may run past the end of the text
+// but stay within kShortestMax characters of the start (a sign and at most 23 more).
 template <typename Whole>
 char* WriteDecimal(char* p, Decimal d, Whole whole) {
   const int length = DecimalLength(d.digits);
@@ -242,6 +258,7 @@ char* WriteDecimal(char* p, Decimal d, Whole whole) {
       exponent >= 0 ? length + exponent : (length + exponent > 0 ? length + 1 : 2 - exponent);
   const int sciLength = length + (length > 1 ? 1 : 0) + 2 +
                         (sciExponent >= 100 || sciExponent <= -100 ? 3 : 2);
+  const Seventeen digits = SeventeenDigits(d.digits * kPowersOfTen[17 - length]);
 
   if (fixedLength <= sciLength) {
     if (exponent >= 0) {
@@ -249,35 +266,38 @@ char* WriteDecimal(char* p, Decimal d, Whole whole) {
         Uint128 exact;
         if (whole(exact)) return WriteWhole(p, exact, fixedLength);
       }
-      WriteDigitsBefore(p + length, d.digits);
-      std::memset(p + length, '0', static_cast<std::size_t>(exponent));
+      // Below 2^53 the fixed form has at most 17 digits: the scaled digits' own zeros.
+      Store(p, digits);
       return p + fixedLength;
     }
     const int before = length + exponent;
     if (before > 0) {
-      char* end = p + length + 1;
-      const std::uint64_t integerPart = WriteLowDigits(end, d.digits, -exponent);
-      *--end = '.';
-      WriteDigitsBefore(end, integerPart);
+      // All digits one place to the right, then the whole part, the point and the first
+      // fraction digits in one word over the first eight places.
+      Store(p + 1, digits);
+      if (before <= 7) {
+        const std::uint64_t head =
+            static_cast<unsigned char>(digits.first) | (digits.middle << 8);
+        const std::uint64_t low = (std::uint64_t{1} << (8 * before)) - 1;
+        Store(p, (head & low) | (std::uint64_t{'.'} << (8 * before)) |
+                     ((head << 8) & ~((low << 8) | 0xFFu)));
+      } else {
+        for (int k = 0; k < before; ++k) p[k] = p[k + 1];
+        p[before] = '.';
+      }
       return p + length + 1;
     }
-    p[0] = '0';
-    p[1] = '.';
-    std::memset(p + 2, '0', static_cast<std::size_t>(-before));
-    WriteDigitsBefore(p + fixedLength, d.digits);
+    // "0." and at most three zeros, then the digits.
+    Store(p, 0x3030303030302E30u);  // "0.000000"
+    Store(p + fixedLength - length, digits);
     return p + fixedLength;
   }
 
-  char* q = p + 1;
-  if (length > 1) {
-    q = p + 1 + length;
-    char* end = q;
-    const std::uint64_t lead = WriteLowDigits(end, d.digits, length - 1);
-    p[0] = static_cast<char>('0' + lead);
-    p[1] = '.';
-  } else {
-    p[0] = static_cast<char>('0' + d.digits);
-  }
+  p[0] = digits.first;
+  p[1] = '.';
+  Store(p + 2, digits.middle);
+  Store(p + 10, digits.last);
+  char* q = p + (length > 1 ? length + 1 : 1);
   *q++ = 'e';
   int e = sciExponent;
   if (e < 0) {

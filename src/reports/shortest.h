@@ -18,7 +18,8 @@ struct ShortestDecimal {
 ShortestDecimal ShortestOf(double v);
 ShortestDecimal ShortestOf(float v);
 
-// Room WriteShortest needs at `first`.
+// Room WriteShortest needs at `first`: it may use all of it as scratch, beyond the end
+// of the text it returns.
 inline constexpr int kShortestMax = 32;
 
 // Writes what std::to_chars(first, first + kShortestMax, v) writes: the shorter of the

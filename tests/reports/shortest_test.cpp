@@ -45,9 +45,10 @@ class Comparer {
     const auto length = end - actual;
     bool same = length >= 0 && length <= kShortestMax &&
                 std::string_view(actual, static_cast<std::size_t>(length)) == want;
-    // Nothing may be written past the returned end.
+    // Scratch stores may run past the returned end, never past kShortestMax.
     if (same)
-      same = std::all_of(end, actual + sizeof actual, [](char c) { return c == '#'; });
+      same = std::all_of(actual + kShortestMax, actual + sizeof actual,
+                         [](char c) { return c == '#'; });
     if (!same) {
       ++failures_;
       if (failures_ <= 10) {
