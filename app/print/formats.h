@@ -33,7 +33,9 @@ void AppendPageText(const console::Display& display, std::string& out);
 std::string Prologue(const OutputSettings& settings);
 std::string Epilogue(const OutputSettings& settings);
 
-class ObservationWriter {
+// Cache-line aligned: writers on different threads are written all the time, and must
+// not share a line at their edges.
+class alignas(64) ObservationWriter {
  public:
   explicit ObservationWriter(const OutputSettings& settings);
 

@@ -29,7 +29,12 @@ bool RunInOrder(std::uint64_t count, unsigned jobs, std::uint64_t chunkSize,
   // Chunk k lives in slot k % window until it has been written; a worker takes chunk k
   // only when k < written + window, so it never overwrites an unwritten slot.
   const std::uint64_t window = 2ull * jobs + 2;
-  std::vector<std::string> slots(window);
+  // Each slot on cache lines of its own: a worker appends to its slot's string thousands
+  // of times a chunk, and the neighbouring slots are being filled by the other workers.
+  struct alignas(64) Slot {
+    std::string text;
+  };
+  std::vector<Slot> slots(window);
   std::vector<char> ready(window, 0);
   std::mutex mutex;
   std::condition_variable workerWake, writerWake;
@@ -46,7 +51,7 @@ bool RunInOrder(std::uint64_t count, unsigned jobs, std::uint64_t chunkSize,
         if (stop || next >= chunks) return;
         k = next++;
       }
-      std::string& out = slots[k % window];
+      std::string& out = slots[k % window].text;
       out.clear();
       try {
         render(worker, k * chunkSize, std::min(count, (k + 1) * chunkSize), out);
@@ -77,7 +82,7 @@ bool RunInOrder(std::uint64_t count, unsigned jobs, std::uint64_t chunkSize,
       if (stop) break;
     }
     // Nobody touches this slot until `written` moves past it.
-    ok = write(slots[slot]);
+    ok = write(slots[slot].text);
     std::lock_guard lock(mutex);
     ready[slot] = 0;
     ++written;
