@@ -8,7 +8,7 @@
 // the same decimal the standard library's own method picks (the shortest, the closest
 // among the shortest, ties to even), and the choice between fixed and scientific form
 // below is the library's too; the tests compare the texts with std::to_chars byte for
-// byte. Floats take the same path with their own precision and exponent range.
+// byte. Floats take the same steps in 64-bit arithmetic.
 #include "reports/shortest.h"
 
 #include <bit>
@@ -125,6 +125,65 @@ Decimal ToDecimal(std::uint64_t fraction, std::uint32_t biased) {
   return Trimmed(Decimal{(cmp < 0 || (cmp == 0 && (s & 1) == 0)) ? s : t, k});
 }
 
+// The same for a float, in 64-bit arithmetic: the top 63 bits of the power of ten
+// (rounded up) are more than precise enough for 24-bit significands, which every float
+// pattern confirms in the tests.
+inline std::uint32_t RoundToOdd(std::uint64_t g, std::uint64_t cp) {
+  constexpr std::uint64_t kMask32 = (std::uint64_t{1} << 32) - 1;
+  const auto x1 = static_cast<std::uint64_t>((static_cast<Uint128>(g) * cp) >> 64);
+  const std::uint64_t vbp = x1 >> 31;
+  return static_cast<std::uint32_t>(vbp | (((x1 & kMask32) + kMask32) >> 32));
+}
+
+Decimal FloatToDecimal(std::uint32_t fraction, std::uint32_t biased) {
+  constexpr std::uint32_t kHidden = std::uint32_t{1} << 23;
+  constexpr int kMinExponent = -149;
+  std::uint32_t c;
+  int q;
+  if (biased != 0) {
+    c = kHidden | fraction;
+    q = kMinExponent - 1 + static_cast<int>(biased);
+    if (q <= 0 && q > -24) {
+      const int shift = -q;
+      if ((c & ((std::uint32_t{1} << shift) - 1)) == 0) return Trimmed(Decimal{c >> shift, 0});
+    }
+  } else {
+    c = fraction;
+    q = kMinExponent;
+  }
+  const std::uint32_t out = c & 1;
+  const std::uint64_t cb = std::uint64_t{c} << 2;
+  const std::uint64_t cbr = cb + 2;
+  std::uint64_t cbl;
+  int k;
+  if (c != kHidden || q == kMinExponent) {
+    cbl = cb - 2;
+    k = FloorLog10Pow2(q);
+  } else {
+    cbl = cb - 1;
+    k = FloorLog10ThreeQuartersPow2(q);
+  }
+  const int h = q + FloorLog2Pow10(-k) + 33;
+  const std::uint64_t g = kPow10Table[-k - kPow10Min][0] + 1;
+  const std::uint32_t vb = RoundToOdd(g, cb << h);
+  const std::uint32_t vbl = RoundToOdd(g, cbl << h);
+  const std::uint32_t vbr = RoundToOdd(g, cbr << h);
+
+  const std::uint32_t s = vb >> 2;
+  const std::uint32_t s10 = s / 10;
+  const std::uint32_t sp10 = 10 * s10;
+  const std::uint32_t tp10 = sp10 + 10;
+  const bool upin = vbl + out <= sp10 << 2;
+  const bool wpin = (tp10 << 2) + out <= vbr;
+  if (upin != wpin) return Trimmed(Decimal{upin ? s10 : s10 + 1, k + 1});
+  const std::uint32_t t = s + 1;
+  const bool uin = vbl + out <= s << 2;
+  const bool win = (t << 2) + out <= vbr;
+  if (uin != win) return Trimmed(Decimal{uin ? s : t, k});
+  const auto cmp = static_cast<std::int32_t>(vb - ((s + t) << 1));
+  return Trimmed(Decimal{(cmp < 0 || (cmp == 0 && (s & 1) == 0)) ? s : t, k});
+}
+
 Decimal DecimalOf(double v) {
   const auto bits = std::bit_cast<std::uint64_t>(v);
   return ToDecimal<53, -1074>(bits & ((std::uint64_t{1} << 52) - 1),
@@ -133,7 +192,7 @@ Decimal DecimalOf(double v) {
 
 Decimal DecimalOf(float v) {
   const auto bits = std::bit_cast<std::uint32_t>(v);
-  return ToDecimal<24, -149>(bits & ((std::uint32_t{1} << 23) - 1), (bits >> 23) & 0xff);
+  return FloatToDecimal(bits & ((std::uint32_t{1} << 23) - 1), (bits >> 23) & 0xff);
 }
 
 constexpr char kDigitPairs[201] =
@@ -168,25 +227,41 @@ inline std::uint64_t EightDigits(std::uint32_t v) {
   return digits + 0x3030303030303030u;
 }
 
-// The seventeen digits of v in [10^16, 10^17): the first as a byte, the rest as two words.
-struct Seventeen {
+// The kDigits (17 or 9) digits of v in [10^(kDigits-1), 10^kDigits): the first as a
+// byte, the rest as one or two words.
+template <int kDigits>
+struct Scaled {
   char first;
   std::uint64_t middle;
   std::uint64_t last;
 };
-inline Seventeen SeventeenDigits(std::uint64_t v) {
-  const auto lead = static_cast<std::uint32_t>(v / 10000000000000000u);
-  const std::uint64_t rest = v % 10000000000000000u;
-  return Seventeen{static_cast<char>('0' + lead),
-                   EightDigits(static_cast<std::uint32_t>(rest / 100000000)),
-                   EightDigits(static_cast<std::uint32_t>(rest % 100000000))};
+template <int kDigits>
+inline Scaled<kDigits> ScaledDigits(std::uint64_t v) {
+  static_assert(kDigits == 17 || kDigits == 9);
+  if constexpr (kDigits == 17) {
+    const auto lead = static_cast<std::uint32_t>(v / 10000000000000000u);
+    const std::uint64_t rest = v % 10000000000000000u;
+    return Scaled<kDigits>{static_cast<char>('0' + lead),
+                           EightDigits(static_cast<std::uint32_t>(rest / 100000000)),
+                           EightDigits(static_cast<std::uint32_t>(rest % 100000000))};
+  } else {
+    const auto lead = static_cast<std::uint32_t>(v / 100000000);
+    return Scaled<kDigits>{static_cast<char>('0' + lead),
+                           EightDigits(static_cast<std::uint32_t>(v % 100000000)), 0};
+  }
 }
 
 inline void Store(char* p, std::uint64_t word) { std::memcpy(p, &word, 8); }
-inline void Store(char* p, const Seventeen& s) {
+// The digits after the first, from p on.
+template <int kDigits>
+inline void StoreRest(char* p, const Scaled<kDigits>& s) {
+  Store(p, s.middle);
+  if constexpr (kDigits == 17) Store(p + 8, s.last);
+}
+template <int kDigits>
+inline void Store(char* p, const Scaled<kDigits>& s) {
   p[0] = s.first;
-  Store(p + 1, s.middle);
-  Store(p + 9, s.last);
+  StoreRest(p + 1, s);
 }
 
 // Exactly eight digits of v < 10^8, in two independent halves.
@@ -246,10 +321,11 @@ char* WriteWhole(char* p, Uint128 x, int length) {
 // when both are as long). `whole` gives the exact value when the fixed form is a whole
 // number: beyond 2^53 (2^24 for a float) the shortest digits followed by zeros need not
 // be the value itself, and the fixed form writes the value.
-// The digits are scaled to exactly seventeen and stored whole, so most forms are written
-// without branching on the number of digits; the stores may run past the end of the text
-// but stay within kShortestMax characters of the start (a sign and at most 23 more).
-template <typename Whole>
+// The digits are scaled to exactly kDigits (17 for a double, 9 for a float) and stored
+// whole, so most forms are written without branching on the number of digits; the stores
+// may run past the end of the text but stay within kShortestMax characters of the start
+// (a sign and at most 23 more).
+template <int kDigits, typename Whole>
 char* WriteDecimal(char* p, Decimal d, Whole whole) {
   const int length = DecimalLength(d.digits);
   const int exponent = d.exponent;
@@ -258,7 +334,8 @@ char* WriteDecimal(char* p, Decimal d, Whole whole) {
       exponent >= 0 ? length + exponent : (length + exponent > 0 ? length + 1 : 2 - exponent);
   const int sciLength = length + (length > 1 ? 1 : 0) + 2 +
                         (sciExponent >= 100 || sciExponent <= -100 ? 3 : 2);
-  const Seventeen digits = SeventeenDigits(d.digits * kPowersOfTen[17 - length]);
+  const Scaled<kDigits> digits =
+      ScaledDigits<kDigits>(d.digits * kPowersOfTen[kDigits - length]);
 
   if (fixedLength <= sciLength) {
     if (exponent >= 0) {
@@ -266,7 +343,8 @@ char* WriteDecimal(char* p, Decimal d, Whole whole) {
         Uint128 exact;
         if (whole(exact)) return WriteWhole(p, exact, fixedLength);
       }
-      // Below 2^53 the fixed form has at most 17 digits: the scaled digits' own zeros.
+      // Below 2^53 (2^24) the fixed form has at most 16 (8) digits: the scaled digits and
+      // their own zeros.
       Store(p, digits);
       return p + fixedLength;
     }
@@ -295,8 +373,7 @@ char* WriteDecimal(char* p, Decimal d, Whole whole) {
 
   p[0] = digits.first;
   p[1] = '.';
-  Store(p + 2, digits.middle);
-  Store(p + 10, digits.last);
+  StoreRest(p + 2, digits);
   char* q = p + (length > 1 ? length + 1 : 1);
   *q++ = 'e';
   int e = sciExponent;
@@ -338,7 +415,7 @@ char* WriteShortest(char* first, double v) {
     return p;
   }
   const Decimal d = ToDecimal<53, -1074>(mantissa, biased);
-  return WriteDecimal(p, d, [&](Uint128& exact) {
+  return WriteDecimal<17>(p, d, [&](Uint128& exact) {
     const int e2 = static_cast<int>(biased) - 1075;
     if (e2 <= 0) return false;
     exact = static_cast<Uint128>((std::uint64_t{1} << 52) | mantissa) << e2;
@@ -357,8 +434,8 @@ char* WriteShortest(char* first, float v) {
     *p++ = '0';
     return p;
   }
-  const Decimal d = ToDecimal<24, -149>(mantissa, biased);
-  return WriteDecimal(p, d, [&](Uint128& exact) {
+  const Decimal d = FloatToDecimal(mantissa, biased);
+  return WriteDecimal<9>(p, d, [&](Uint128& exact) {
     const int e2 = static_cast<int>(biased) - 150;
     if (e2 <= 0) return false;
     exact = static_cast<Uint128>((std::uint32_t{1} << 23) | mantissa) << e2;
