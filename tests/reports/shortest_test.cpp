@@ -2,8 +2,8 @@
 // byte for byte, for every float and double the printer may meet. Families that stress
 // the digit generation (random bit patterns, exact bounds, ties, subnormals) and the
 // fixed/scientific choice (whole numbers and fractions around every power of ten and of
-// two), plus a sweep of float bit patterns. The sweep of all 2^32 floats is a disabled
-// test, meant for an optimised build: --gtest_also_run_disabled_tests.
+// two), plus a sweep of float bit patterns. All 2^32 floats and 2^30 random doubles are
+// disabled tests, meant for an optimised build: --gtest_also_run_disabled_tests.
 #include "reports/shortest.h"
 
 #include <gtest/gtest.h>
