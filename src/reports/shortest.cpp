@@ -394,11 +394,13 @@ char* WriteDecimal(char* p, Decimal d, Whole whole) {
 }  // namespace
 
 ShortestDecimal ShortestOf(double v) {
+  if (v == 0 || !std::isfinite(v)) return ShortestDecimal{0, 0, std::signbit(v)};
   const Decimal d = DecimalOf(v);
   return ShortestDecimal{d.digits, d.exponent, std::signbit(v)};
 }
 
 ShortestDecimal ShortestOf(float v) {
+  if (v == 0 || !std::isfinite(v)) return ShortestDecimal{0, 0, std::signbit(v)};
   const Decimal d = DecimalOf(v);
   return ShortestDecimal{d.digits, d.exponent, std::signbit(v)};
 }

@@ -9,7 +9,7 @@ namespace sky::reports {
 
 // v = (negative ? -1 : 1) * digits * 10^exponent, where digits has no trailing zeros and
 // is the shortest decimal that reads back as v; among the shortest, the closest to v
-// (remaining ties: the even digit). v must be finite and non-zero.
+// (remaining ties: the even digit). Zero, infinity and NaN give digits 0, exponent 0.
 struct ShortestDecimal {
   std::uint64_t digits;
   int exponent;

@@ -281,6 +281,14 @@ TEST(ShortestOf, ReadsBackWithoutTrailingZeros) {
   EXPECT_EQ(tenth.digits, 1u);
   EXPECT_EQ(tenth.exponent, -1);
   EXPECT_TRUE(tenth.negative);
+  // Values without digits: no digits, and no endless trimming of zeros.
+  for (const double v : {0.0, -0.0, std::numeric_limits<double>::infinity(),
+                         std::numeric_limits<double>::quiet_NaN()}) {
+    const ShortestDecimal none = ShortestOf(v);
+    EXPECT_EQ(none.digits, 0u) << v;
+    EXPECT_EQ(none.negative, std::signbit(v)) << v;
+    EXPECT_EQ(ShortestOf(static_cast<float>(v)).digits, 0u) << v;
+  }
 }
 
 // Runs check(comparer, thread, threads) on every core and expects no difference.
