@@ -44,7 +44,7 @@ int PrintMain(const std::vector<std::string_view>& args, const CommandLineDefaul
     ok = streams.out(Prologue(settings));
     if (ok) {
       ok = RunInOrder(
-          series.count, jobs, kChunkObservations,
+          series.count, jobs, ChunkObservations(settings.format),
           [&](unsigned worker, std::uint64_t begin, std::uint64_t end, std::string& out) {
             ObservationWriter& writer = *writers[worker];
             for (std::uint64_t i = begin; i < end; ++i) writer.Write(series.At(i), i, out);

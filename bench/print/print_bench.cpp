@@ -57,7 +57,7 @@ void BM_Format(benchmark::State& st) {
   std::size_t bytes = 0;
   for (auto _ : st) {
     for (std::uint64_t i = 0; i < series.count; ++i) {
-      if (i % kChunkObservations == 0) {
+      if (i % ChunkObservations(settings.format) == 0) {
         bytes += out.size();
         out.clear();
       }

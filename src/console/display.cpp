@@ -1,6 +1,7 @@
 #include "console/display.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace sky::console {
@@ -27,17 +28,18 @@ void Display::SetTextLines(int rows) {
 
 namespace {
 
-// Fills by doubling copies: a page is cleared for every report the batch tool prints.
+// Fills eight cells at a time from a 16-byte pattern, stores the compiler makes wide: a
+// page is cleared for every report the batch tool prints.
 void FillCells(std::vector<Cell>& cells, std::size_t from, Cell cell) {
   if (from >= cells.size()) return;
-  cells[from] = cell;
-  std::size_t done = 1;
-  const std::size_t total = cells.size() - from;
-  while (done < total) {
-    const std::size_t n = std::min(done, total - done);
-    std::memcpy(&cells[from + done], &cells[from], n * sizeof(Cell));
-    done += n;
-  }
+  constexpr std::size_t kBlock = 8;
+  std::array<Cell, kBlock> pattern;
+  pattern.fill(cell);
+  static_assert(sizeof pattern == kBlock * sizeof(Cell));
+  Cell* out = cells.data() + from;
+  std::size_t left = cells.size() - from;
+  for (; left >= kBlock; left -= kBlock, out += kBlock) std::memcpy(out, pattern.data(), sizeof pattern);
+  std::copy_n(pattern.begin(), left, out);
 }
 
 }  // namespace
