@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace sky::reports {
 namespace {
@@ -64,6 +65,37 @@ inline Decimal Trimmed(Decimal d) {
   return d;
 }
 
+// The shortest decimal from the value scaled to units of 10^k, vb, and the bounds of
+// the numbers that read back as it, vbl and vbr (all three times 4 and rounded to odd;
+// `out` is 1 when the bounds themselves do not read back).
+template <typename Word>
+Decimal Closest(Word vb, Word vbl, Word vbr, Word out, int k) {
+  const Word s = vb >> 2;
+  // One digit fewer: at most one multiple of ten fits in the interval.
+  const Word s10 = s / 10;
+  const Word sp10 = 10 * s10;
+  const Word tp10 = sp10 + 10;
+  const bool upin = vbl + out <= sp10 << 2;
+  const bool wpin = (tp10 << 2) + out <= vbr;
+  if (upin != wpin) return Trimmed(Decimal{upin ? s10 : s10 + 1, k + 1});
+
+  // Otherwise the closer of s and s + 1 that fits; halfway: the even one.
+  const Word t = s + 1;
+  const bool uin = vbl + out <= s << 2;
+  const bool win = (t << 2) + out <= vbr;
+  if (uin != win) return Trimmed(Decimal{uin ? s : t, k});
+  const auto cmp = static_cast<std::make_signed_t<Word>>(vb - ((s + t) << 1));
+  return Trimmed(Decimal{(cmp < 0 || (cmp == 0 && (s & 1) == 0)) ? s : t, k});
+}
+
+// g * cp / 2^95 for a 64-bit g, rounded to odd: the scaling of a float.
+inline std::uint32_t RoundToOdd(std::uint64_t g, std::uint64_t cp) {
+  constexpr std::uint64_t kMask32 = (std::uint64_t{1} << 32) - 1;
+  const auto x1 = static_cast<std::uint64_t>((static_cast<Uint128>(g) * cp) >> 64);
+  const std::uint64_t vbp = x1 >> 31;
+  return static_cast<std::uint32_t>(vbp | (((x1 & kMask32) + kMask32) >> 32));
+}
+
 // Shortest decimal of the positive finite non-zero value whose fields are `fraction`
 // (without the hidden bit) and `biased` (the biased binary exponent).
 template <int kPrecision, int kMinExponent>
@@ -100,89 +132,27 @@ Decimal ToDecimal(std::uint64_t fraction, std::uint32_t biased) {
     cbl = cb - 1;
     k = FloorLog10ThreeQuartersPow2(q);
   }
-  const int h = q + FloorLog2Pow10(-k) + 2;
-  const std::uint64_t* g = kPow10Table[-k - kPow10Min];
-  // All three scaled by 4 * 10^-k: vb / 4 is the value in units of 10^k.
-  const std::uint64_t vb = RoundToOdd(g[0], g[1], cb << h);
-  const std::uint64_t vbl = RoundToOdd(g[0], g[1], cbl << h);
-  const std::uint64_t vbr = RoundToOdd(g[0], g[1], cbr << h);
-
-  const std::uint64_t s = vb >> 2;
-  // One digit fewer: at most one multiple of ten fits in the interval.
-  const std::uint64_t s10 = s / 10;
-  const std::uint64_t sp10 = 10 * s10;
-  const std::uint64_t tp10 = sp10 + 10;
-  const bool upin = vbl + out <= sp10 << 2;
-  const bool wpin = (tp10 << 2) + out <= vbr;
-  if (upin != wpin) return Trimmed(Decimal{upin ? s10 : s10 + 1, k + 1});
-
-  // Otherwise the closer of s and s + 1 that fits; halfway: the even one.
-  const std::uint64_t t = s + 1;
-  const bool uin = vbl + out <= s << 2;
-  const bool win = (t << 2) + out <= vbr;
-  if (uin != win) return Trimmed(Decimal{uin ? s : t, k});
-  const auto cmp = static_cast<std::int64_t>(vb - ((s + t) << 1));
-  return Trimmed(Decimal{(cmp < 0 || (cmp == 0 && (s & 1) == 0)) ? s : t, k});
-}
-
-// The same for a float, in 64-bit arithmetic: the top 63 bits of the power of ten
-// (rounded up) are more than precise enough for 24-bit significands, which every float
-// pattern confirms in the tests.
-inline std::uint32_t RoundToOdd(std::uint64_t g, std::uint64_t cp) {
-  constexpr std::uint64_t kMask32 = (std::uint64_t{1} << 32) - 1;
-  const auto x1 = static_cast<std::uint64_t>((static_cast<Uint128>(g) * cp) >> 64);
-  const std::uint64_t vbp = x1 >> 31;
-  return static_cast<std::uint32_t>(vbp | (((x1 & kMask32) + kMask32) >> 32));
-}
-
-Decimal FloatToDecimal(std::uint32_t fraction, std::uint32_t biased) {
-  constexpr std::uint32_t kHidden = std::uint32_t{1} << 23;
-  constexpr int kMinExponent = -149;
-  std::uint32_t c;
-  int q;
-  if (biased != 0) {
-    c = kHidden | fraction;
-    q = kMinExponent - 1 + static_cast<int>(biased);
-    if (q <= 0 && q > -24) {
-      const int shift = -q;
-      if ((c & ((std::uint32_t{1} << shift) - 1)) == 0) return Trimmed(Decimal{c >> shift, 0});
-    }
+  if constexpr (kPrecision == 53) {
+    const int h = q + FloorLog2Pow10(-k) + 2;
+    const std::uint64_t* g = kPow10Table[-k - kPow10Min];
+    // All three scaled by 4 * 10^-k: vb / 4 is the value in units of 10^k.
+    const std::uint64_t vb = RoundToOdd(g[0], g[1], cb << h);
+    const std::uint64_t vbl = RoundToOdd(g[0], g[1], cbl << h);
+    const std::uint64_t vbr = RoundToOdd(g[0], g[1], cbr << h);
+    return Closest(vb, vbl, vbr, out, k);
   } else {
-    c = fraction;
-    q = kMinExponent;
+    // A float in 64-bit arithmetic: the top 63 bits of the power of ten (rounded up) are
+    // more than precise enough for 24-bit significands, which every float pattern
+    // confirms in the tests.
+    const int h = q + FloorLog2Pow10(-k) + 33;
+    const std::uint64_t g = kPow10Table[-k - kPow10Min][0] + 1;
+    const std::uint32_t vb = RoundToOdd(g, cb << h);
+    const std::uint32_t vbl = RoundToOdd(g, cbl << h);
+    const std::uint32_t vbr = RoundToOdd(g, cbr << h);
+    return Closest(vb, vbl, vbr, static_cast<std::uint32_t>(out), k);
   }
-  const std::uint32_t out = c & 1;
-  const std::uint64_t cb = std::uint64_t{c} << 2;
-  const std::uint64_t cbr = cb + 2;
-  std::uint64_t cbl;
-  int k;
-  if (c != kHidden || q == kMinExponent) {
-    cbl = cb - 2;
-    k = FloorLog10Pow2(q);
-  } else {
-    cbl = cb - 1;
-    k = FloorLog10ThreeQuartersPow2(q);
-  }
-  const int h = q + FloorLog2Pow10(-k) + 33;
-  const std::uint64_t g = kPow10Table[-k - kPow10Min][0] + 1;
-  const std::uint32_t vb = RoundToOdd(g, cb << h);
-  const std::uint32_t vbl = RoundToOdd(g, cbl << h);
-  const std::uint32_t vbr = RoundToOdd(g, cbr << h);
-
-  const std::uint32_t s = vb >> 2;
-  const std::uint32_t s10 = s / 10;
-  const std::uint32_t sp10 = 10 * s10;
-  const std::uint32_t tp10 = sp10 + 10;
-  const bool upin = vbl + out <= sp10 << 2;
-  const bool wpin = (tp10 << 2) + out <= vbr;
-  if (upin != wpin) return Trimmed(Decimal{upin ? s10 : s10 + 1, k + 1});
-  const std::uint32_t t = s + 1;
-  const bool uin = vbl + out <= s << 2;
-  const bool win = (t << 2) + out <= vbr;
-  if (uin != win) return Trimmed(Decimal{uin ? s : t, k});
-  const auto cmp = static_cast<std::int32_t>(vb - ((s + t) << 1));
-  return Trimmed(Decimal{(cmp < 0 || (cmp == 0 && (s & 1) == 0)) ? s : t, k});
 }
+
 
 Decimal DecimalOf(double v) {
   const auto bits = std::bit_cast<std::uint64_t>(v);
@@ -192,7 +162,7 @@ Decimal DecimalOf(double v) {
 
 Decimal DecimalOf(float v) {
   const auto bits = std::bit_cast<std::uint32_t>(v);
-  return FloatToDecimal(bits & ((std::uint32_t{1} << 23) - 1), (bits >> 23) & 0xff);
+  return ToDecimal<24, -149>(bits & ((std::uint32_t{1} << 23) - 1), (bits >> 23) & 0xff);
 }
 
 constexpr char kDigitPairs[201] =
@@ -436,7 +406,7 @@ char* WriteShortest(char* first, float v) {
     *p++ = '0';
     return p;
   }
-  const Decimal d = FloatToDecimal(mantissa, biased);
+  const Decimal d = ToDecimal<24, -149>(mantissa, biased);
   return WriteDecimal<9>(p, d, [&](Uint128& exact) {
     const int e2 = static_cast<int>(biased) - 150;
     if (e2 <= 0) return false;
