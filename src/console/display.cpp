@@ -38,7 +38,8 @@ void FillCells(std::vector<Cell>& cells, std::size_t from, Cell cell) {
   static_assert(sizeof pattern == kBlock * sizeof(Cell));
   Cell* out = cells.data() + from;
   std::size_t left = cells.size() - from;
-  for (; left >= kBlock; left -= kBlock, out += kBlock) std::memcpy(out, pattern.data(), sizeof pattern);
+  for (; left >= kBlock; left -= kBlock, out += kBlock)
+    std::memcpy(out, pattern.data(), sizeof pattern);
   std::copy_n(pattern.begin(), left, out);
 }
 

@@ -197,8 +197,10 @@ void ComputeMoon(State& s) {
   // 21. Hour angle, altitude and azimuth (the guard under the azimuth's root is single).
   const float hourAngle = static_cast<float>((F(s.timeBase.localSiderealTime) - F(alpha)) * 15);
   moon.moonHourAngle = hourAngle;
-  w.sinAltitude = static_cast<float>(Sin(F(delta) / Dr) * angles::SinOf(s.memo.latitude, phi / Dr) +
-                                     Cos(F(delta) / Dr) * angles::CosOf(s.memo.latitude, phi / Dr) * Cos(F(hourAngle) / Dr));
+  const double sinPhi = angles::SinOf(s.memo.latitude, phi / Dr);
+  const double cosPhi = angles::CosOf(s.memo.latitude, phi / Dr);
+  w.sinAltitude = static_cast<float>(Sin(F(delta) / Dr) * sinPhi +
+                                     Cos(F(delta) / Dr) * cosPhi * Cos(F(hourAngle) / Dr));
   const float h = static_cast<float>(angles::AsinFormD(w.sinAltitude, Dr));
   moon.moonAltitude = h;
   moon.moonAzimuth = horizon::AzimuthRounded(s, delta, h, hourAngle, F(0.0000001f));

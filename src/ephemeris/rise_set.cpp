@@ -23,7 +23,8 @@ void ComputeRiseSet(State& s, float alpha, float delta) {
   const double D = t.degreesPerRadian;
 
   // 1. Cosine of the hour angle at the horizon (single).
-  w.riseSetCos = static_cast<float>(-angles::TanOf(s.memo.latitude, s.observation.latitude / D) * angles::TanD(delta, D));
+  const double tanPhi = angles::TanOf(s.memo.latitude, s.observation.latitude / D);
+  w.riseSetCos = static_cast<float>(-tanPhi * angles::TanD(delta, D));
 
   // 2. Beyond +-0.9999999 the point never rises or never sets: clamp to +0.9999999.
   constexpr float kClamp = 0.9999999f;

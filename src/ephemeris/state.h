@@ -137,7 +137,6 @@ struct PlanetElements {
   BodyTable<std::string> bodyName{};  // seven characters, blank padded, for 1..8
 };
 
-// Periodic corrections of the outer planets and Pluto's series position.
 // The sines and cosines of the correction arguments. They depend on the instant alone, so
 // they are formed once for it and reused by every planet of the pass.
 struct PerturbationTerms {
@@ -150,6 +149,7 @@ struct PerturbationTerms {
   double sinZ = 0, cosZ = 0, sin2Z = 0, cos2Z = 0, sin3Z = 0;
 };
 
+// Periodic corrections of the outer planets and Pluto's series position.
 struct Perturbations {
   PerturbationTerms terms;
   double deltaLJupiter = 0, deltaMJupiter = 0;
