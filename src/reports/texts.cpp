@@ -86,24 +86,9 @@ std::string NonFiniteText(double v) {
   return v < 0 ? "-Inf" : "Inf";
 }
 
-// The text of |v|'s digits rounded to `significant` significant digits, signed. A value
-// with more than `maxDigits` digits before the point, or more than eight zeros after it,
-// takes the exponent form.
-std::string LaidOut(bool negative, std::string_view mantissa, int exponent, int maxDigits);
-
-std::string RoundedText(bool negative, Digits d, int significant, int maxDigits) {
-  const std::size_t first = d.digits.find_first_not_of('0');
-  RoundTo(d, static_cast<int>(first) + significant);
-  // After a carry the first non-zero digit may have moved one place to the left.
-  const std::size_t lead = d.digits.find_first_not_of('0');
-  std::string_view mantissa(d.digits);
-  mantissa.remove_prefix(lead);
-  while (!mantissa.empty() && mantissa.back() == '0') mantissa.remove_suffix(1);
-  return LaidOut(negative, mantissa, d.intLength - 1 - static_cast<int>(lead), maxDigits);
-}
-
-// The text of the significant digits `mantissa` (no zeros at either end) whose first
-// digit stands at 10^exponent.
+// The text of the significant digits `mantissa` (no zeros at either end, at most 16)
+// whose first digit stands at 10^exponent. A value with more than `maxDigits` digits
+// before the point, or more than eight zeros after it, takes the exponent form.
 std::string LaidOut(bool negative, std::string_view mantissa, int exponent, int maxDigits) {
   char buffer[64];  // the longest form: a sign, a point, eight zeros and 16 digits
   char* p = buffer;
@@ -140,6 +125,18 @@ std::string LaidOut(bool negative, std::string_view mantissa, int exponent, int 
     put(mantissa);
   }
   return std::string(buffer, p);
+}
+
+// The text of |v|'s digits rounded to `significant` significant digits, signed.
+std::string RoundedText(bool negative, Digits d, int significant, int maxDigits) {
+  const std::size_t first = d.digits.find_first_not_of('0');
+  RoundTo(d, static_cast<int>(first) + significant);
+  // After a carry the first non-zero digit may have moved one place to the left.
+  const std::size_t lead = d.digits.find_first_not_of('0');
+  std::string_view mantissa(d.digits);
+  mantissa.remove_prefix(lead);
+  while (!mantissa.empty() && mantissa.back() == '0') mantissa.remove_suffix(1);
+  return LaidOut(negative, mantissa, d.intLength - 1 - static_cast<int>(lead), maxDigits);
 }
 
 // The shortest text of at most `maxDigits` significant digits that reads back as the
@@ -227,8 +224,7 @@ bool PictureFromScaled(bool negative, double scaled, int before, int decimals, s
     std::memcpy(p, kDigitPairs + 2 * (units % 100), 2);
     units /= 100;
   }
-  // A last single digit, or the 0 of a value below one (a pair's leading 0 is kept
-  // off by the test above: units below 10 here).
+  // What is left is below ten: its digit, unless it would be a 0 in front of others.
   if (units != 0 || p == point) *--p = static_cast<char>('0' + units);
   if (negative && !zero) *--p = '-';
   const auto used = static_cast<int>(point - p);

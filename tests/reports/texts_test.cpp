@@ -123,6 +123,8 @@ TEST(NumberText, ShortestTextWithoutLeadingZeroOrBlank) {
   EXPECT_EQ(NumberText(9999999.5), "9999999.5");
   EXPECT_EQ(NumberText(static_cast<double>(40.4f)), "40.40000152587891");
   EXPECT_EQ(NumberText(14.0), "14");
+  EXPECT_EQ(NumberText(-2.5e-100), "-2.5E-100");  // three exponent digits
+  EXPECT_EQ(NumberText(1e300), "1E+300");
 }
 
 TEST(MinutesText, TwoDigitsAndTheSignedForm) {
