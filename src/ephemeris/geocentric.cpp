@@ -156,16 +156,13 @@ void ComputePlanetGeocentric(State& s) {
   const double H = pl.hourAngle[i];
 
   // 12. Altitude (s single).
-  const double sinPhi = angles::SinOf(s.memo.latitude, phi / D);
-  const double cosPhi = angles::CosOf(s.memo.latitude, phi / D);
-  w.sinAltitude = static_cast<float>(Sin(delta / D) * sinPhi + Cos(delta / D) * cosPhi * Cos(H / D));
-  pl.altitude[i] = static_cast<float>(angles::AsinFormD(w.sinAltitude, D));
+  pl.altitude[i] = horizon::AltitudeRounded(s, pl.declination[i], pl.hourAngle[i]);
   const double h = pl.altitude[i];
 
   // 13. Azimuth (k single); Mercury's guard is the larger one.
   const double guard = p == 1 ? F(0.000058f) : F(0.0000001f);
-  const double azDen = cosPhi * Cos(h / D);
-  const double azNum = Sin(delta / D) - sinPhi * Sin(h / D);
+  const double azDen = angles::CosOf(s.memo.latitude, phi / D) * Cos(h / D);
+  const double azNum = Sin(delta / D) - angles::SinOf(s.memo.latitude, phi / D) * Sin(h / D);
   w.cosAzimuth = azDen == 0 ? (azNum < 0 ? -1.0f : 1.0f) : static_cast<float>(azNum / azDen);
   double A = angles::AcosFormD(w.cosAzimuth, F(1.570796f), guard, D);
   if (Sin(H / D) > 0) A = 360 - A;

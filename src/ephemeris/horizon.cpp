@@ -38,6 +38,15 @@ float RightAscensionHours(float n, float d, double D) {
   return static_cast<float>(F(alpha) / 15);
 }
 
+float AltitudeRounded(State& s, float delta, float H) {
+  const double D = s.timeBase.degreesPerRadian;
+  const double phi = s.observation.latitude;
+  s.riseSet.sinAltitude =
+      static_cast<float>(SinD(delta, D) * angles::SinOf(s.memo.latitude, phi / D) +
+                         CosD(delta, D) * angles::CosOf(s.memo.latitude, phi / D) * CosD(H, D));
+  return static_cast<float>(angles::AsinFormD(s.riseSet.sinAltitude, D));
+}
+
 float AzimuthRounded(State& s, float delta, float h, float H, double guard) {
   const double D = s.timeBase.degreesPerRadian;
   const double phi = s.observation.latitude;

@@ -1,6 +1,6 @@
-// Steps the Sun and the Moon share: the right ascension from a stored numerator and
-// denominator, and the azimuth from declination, altitude and hour angle, both rounded
-// to single at each of their steps.
+// Steps the bodies share: the right ascension from a stored numerator and denominator,
+// the altitude from declination and hour angle, and the azimuth from declination,
+// altitude and hour angle, each rounded to single at each of its steps.
 #pragma once
 
 #include "ephemeris/state.h"
@@ -13,6 +13,11 @@ constexpr double F(float x) { return static_cast<double>(x); }
 // ATN(n/d) * D, the quadrant correction on the signs of n and d (a zero n or d matches
 // no case), then / 15: hours, rounded to single after each step.
 float RightAscensionHours(float n, float d, double D);
+
+// Altitude of a body at declination delta with hour angle H, degrees, for the observer's
+// latitude, through the arcsine form; stores riseSet.sinAltitude (single). Every body
+// takes it so.
+float AltitudeRounded(State& s, float delta, float H);
 
 // Azimuth from north through east of a body at declination delta and altitude h with
 // hour angle H, all degrees, for the observer's latitude; stores riseSet.cosAzimuth.

@@ -29,7 +29,6 @@ void ComputeMoon(State& s) {
   RiseSetWork& w = s.riseSet;
   const double sunLambda = s.sun.sunLongitude;
   const double eps = s.sun.obliquity;
-  const double phi = s.observation.latitude;
 
   // The two long-period arguments, degrees, not reduced.
   const double argA = T * F(20.2f) + F(51.2f);
@@ -197,11 +196,7 @@ void ComputeMoon(State& s) {
   // 21. Hour angle, altitude and azimuth (the guard under the azimuth's root is single).
   const float hourAngle = static_cast<float>((F(s.timeBase.localSiderealTime) - F(alpha)) * 15);
   moon.moonHourAngle = hourAngle;
-  const double sinPhi = angles::SinOf(s.memo.latitude, phi / Dr);
-  const double cosPhi = angles::CosOf(s.memo.latitude, phi / Dr);
-  w.sinAltitude = static_cast<float>(Sin(F(delta) / Dr) * sinPhi +
-                                     Cos(F(delta) / Dr) * cosPhi * Cos(F(hourAngle) / Dr));
-  const float h = static_cast<float>(angles::AsinFormD(w.sinAltitude, Dr));
+  const float h = horizon::AltitudeRounded(s, delta, hourAngle);
   moon.moonAltitude = h;
   moon.moonAzimuth = horizon::AzimuthRounded(s, delta, h, hourAngle, F(0.0000001f));
 

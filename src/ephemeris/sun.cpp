@@ -114,9 +114,7 @@ void ComputeSun(State& s) {
   sun.sunHourAngle = hourAngle;
 
   // 18. Altitude.
-  w.sinAltitude = static_cast<float>(SinD(delta, D) * angles::SinOf(s.memo.latitude, phi / D) +
-                                     CosD(delta, D) * angles::CosOf(s.memo.latitude, phi / D) * CosD(hourAngle, D));
-  const float h = static_cast<float>(angles::AsinFormD(w.sinAltitude, D));
+  const float h = horizon::AltitudeRounded(s, delta, hourAngle);
   sun.sunAltitude = h;
 
   // 19. Azimuth from north through east; the double guard keeps the root positive.
