@@ -35,8 +35,6 @@ using horizon::F;
 
 namespace {
 
-constexpr int kPluto = 8;
-
 // The right ascension in degrees before the division by 15 (double), from the stored
 // single numerator n and denominator d; n > 0, d > 0 and a zero n are left unchanged.
 double RightAscensionDegrees(float n, float d, double D) {
@@ -67,7 +65,7 @@ float PlutoDeclinationOffset(double T) {
 
 void ComputePlanetGeocentric(State& s) {
   const int p = PlanetSlot(s.planets);
-  if (p < 1 || p > kPluto) return;  // only the eight planets have positions
+  if (p < kFirstPlanet || p > kLastPlanet) return;  // only the eight planets have positions
   const auto i = static_cast<std::size_t>(p);
   const double D = s.timeBase.degreesPerRadian;
   PlanetResults& pl = s.planets;
@@ -160,7 +158,7 @@ void ComputePlanetGeocentric(State& s) {
   const double h = pl.altitude[i];
 
   // 13. Azimuth (k single); Mercury's guard is the larger one.
-  const double guard = p == 1 ? F(0.000058f) : F(0.0000001f);
+  const double guard = p == kMercury ? F(0.000058f) : F(0.0000001f);
   const double azDen = angles::CosOf(s.memo.latitude, phi / D) * Cos(h / D);
   const double azNum = Sin(delta / D) - angles::SinOf(s.memo.latitude, phi / D) * Sin(h / D);
   w.cosAzimuth = azDen == 0 ? (azNum < 0 ? -1.0f : 1.0f) : static_cast<float>(azNum / azDen);

@@ -23,8 +23,6 @@ using angles::Sin;
 
 namespace {
 
-constexpr int kPluto = 8;
-
 // c0 + c1 T + c2 T^2 + c3 T^3, powers by repeated multiplication, added from c0 up.
 double Cubic(const std::array<double, 4>& c, double T) {
   return c[0] + c[1] * T + c[2] * (T * T) + c[3] * (T * T * T);
@@ -34,7 +32,7 @@ double Cubic(const std::array<double, 4>& c, double T) {
 
 void ComputePlanetHeliocentric(State& s) {
   const int p = PlanetSlot(s.planets);
-  if (p < 1 || p > kPluto) return;  // only the eight planets have elements
+  if (p < kFirstPlanet || p > kLastPlanet) return;  // only the eight planets have elements
   const auto i = static_cast<std::size_t>(p);
   const double T = s.timeBase.centuriesT;
   const double D = s.timeBase.degreesPerRadian;
@@ -49,10 +47,10 @@ void ComputePlanetHeliocentric(State& s) {
   OuterPlanetCorrections(s, e);
   const Perturbations& pt = s.perturbations;
   double deltaL = 0, deltaM = 0;
-  if (p == 4) deltaL = pt.deltaLJupiter, deltaM = pt.deltaMJupiter;
-  if (p == 5) deltaL = pt.deltaLSaturn, deltaM = pt.deltaMSaturn;
-  if (p == 6) deltaL = pt.deltaLUranus, deltaM = pt.deltaMUranus;
-  if (p == 7) deltaL = pt.deltaLNeptune, deltaM = pt.deltaMNeptune;
+  if (p == kJupiter) deltaL = pt.deltaLJupiter, deltaM = pt.deltaMJupiter;
+  if (p == kSaturn) deltaL = pt.deltaLSaturn, deltaM = pt.deltaMSaturn;
+  if (p == kUranus) deltaL = pt.deltaLUranus, deltaM = pt.deltaMUranus;
+  if (p == kNeptune) deltaL = pt.deltaLNeptune, deltaM = pt.deltaMNeptune;
 
   // 6. Inclination and node, not reduced.
   const double incl = Cubic(el.inclinationCoef[i], T);

@@ -14,11 +14,29 @@
 
 namespace sky::ephemeris {
 
-// Body index of every per-body table: 1..8 Mercury..Pluto, 9 the Sun, 10 the Moon;
-// entry 0 is not used.
-inline constexpr int kBodyCount = 11;
-inline constexpr int kSun = 9;
-inline constexpr int kMoon = 10;
+// Body index of every per-body table: the eight planets in order from the Sun, then
+// the Sun and the Moon; entry 0 is not used. The planet loop counts from kMercury to
+// kPluto, so a body added here must keep the planets contiguous.
+enum Body : int {
+  kMercury = 1,
+  kVenus,
+  kMars,
+  kJupiter,
+  kSaturn,
+  kUranus,
+  kNeptune,
+  kPluto,
+  kSun,
+  kMoon,
+};
+inline constexpr int kBodyCount = kMoon + 1;
+inline constexpr int kFirstPlanet = kMercury;
+inline constexpr int kLastPlanet = kPluto;
+inline constexpr int kPlanetCount = kLastPlanet - kFirstPlanet + 1;
+
+// Zone slots of the zone-abbreviation table: zones 1..9; entries 0 and 10 stay empty so
+// that any rounded zone number in 0..10 names a slot.
+inline constexpr int kZoneSlotCount = 11;
 
 template <typename T>
 using BodyTable = std::array<T, kBodyCount>;
@@ -35,7 +53,7 @@ struct Observation {
   float longitude = 0;    // degrees, west positive
   // Zone abbreviations for zones 1..9; entries 0 and 10 stay empty. Filled by the main
   // flow at every pass, read by the pages.
-  std::array<std::string, kBodyCount> zoneName{};
+  std::array<std::string, kZoneSlotCount> zoneName{};
 };
 
 // The time base of a pass.

@@ -63,7 +63,7 @@ void EmptyLine(Display& d) { d.LineEnd(); }
 // std::out_of_range.
 std::size_t Planet(const State& s) {
   const int slot = ephemeris::PlanetSlot(s.planets);
-  if (slot < 1 || slot > 8) throw std::out_of_range("planet index");
+  if (slot < ephemeris::kFirstPlanet || slot > ephemeris::kLastPlanet) throw std::out_of_range("planet index");
   return static_cast<std::size_t>(slot);
 }
 
@@ -71,7 +71,7 @@ std::size_t Planet(const State& s) {
 
 const std::string& ZoneAbbreviation(const State& s) {
   const double zone = std::nearbyint(s.observation.zoneNumber);
-  if (!(zone >= 0 && zone < ephemeris::kBodyCount)) throw std::out_of_range("zone number");
+  if (!(zone >= 0 && zone < ephemeris::kZoneSlotCount)) throw std::out_of_range("zone number");
   return s.observation.zoneName[static_cast<std::size_t>(zone)];
 }
 
