@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace sky::ephemeris {
@@ -40,6 +41,17 @@ inline constexpr int kZoneSlotCount = 11;
 
 template <typename T>
 using BodyTable = std::array<T, kBodyCount>;
+
+// A zone that is not one of the numbered ones (a named zone, a fixed offset): what the
+// zone table would hold for it at the observation's instant, and the abbreviation the
+// pages show. A daylight-saving offset is the standard meridian plus a daylight hour,
+// as the table writes EDT.
+struct GivenZone {
+  float hoursToGmt = 0;    // hours added to the local clock to get GMT
+  float meridian = 0;      // degrees west of the standard time
+  float daylightHour = 0;  // the daylight-saving shift in force, hours
+  std::string abbreviation;
+};
 
 // The observation as numbers, converted from the seven field texts of the form.
 struct Observation {
@@ -232,6 +244,8 @@ struct TrigMemos {
 // Everything the calculation blocks share. The main flow owns one for the whole run.
 struct State {
   Observation observation;
+  // When set, the observation's zone in place of the table entry of its zone number.
+  std::optional<GivenZone> givenZone;
   TimeBase timeBase;
   RiseSetWork riseSet;
   SunResults sun;

@@ -1,7 +1,8 @@
 // ComputeTimeBase: the time base of a pass, from the observation's local date, clock
 // time, zone and longitude.
 //
-// Given:   observation zoneNumber, localTime (hh.mm), day, month, year, longitude.
+// Given:   observation zoneNumber (or the givenZone), localTime (hh.mm), day, month, year,
+//          longitude.
 // Returns: observation dayOfMonth and day (now the GMT day with its fraction);
 //          timeBase localDay, gmtClockTime, julianDay, julianDay0h, centuriesT,
 //          centuriesT0h, greenwichSiderealTime, localSiderealTime, degreesPerRadian.
@@ -31,7 +32,7 @@ void ComputeTimeBase(State& s) {
   t.localDay = static_cast<float>(o.day + hours / 24 + ((o.localTime - hours) * 100) / 1440);
 
   // GMT day: the zone's hours as a single fraction of a day; the clock time unwrapped.
-  const Zone& zone = ZoneOf(o.zoneNumber);
+  const Zone zone = ZoneOf(s);
   const float dayFraction = static_cast<float>(static_cast<double>(zone.hoursToGmt) / 24);
   o.day = static_cast<double>(t.localDay) + static_cast<double>(dayFraction);
   t.gmtClockTime = static_cast<float>(o.localTime + static_cast<double>(zone.hoursToGmt));

@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "ephemeris/angles.h"
+#include "ephemeris/state.h"
 
 namespace sky::ephemeris {
 
@@ -30,6 +31,13 @@ inline const Zone& ZoneOf(float zoneNumber) {
   const double index = angles::Nearest(static_cast<double>(zoneNumber));
   if (!(index >= 0 && index <= 10)) return kZones[0];
   return kZones[static_cast<std::size_t>(index)];
+}
+
+// The zone values of a pass: the given zone's own, else the table entry of the
+// observation's zone number.
+inline Zone ZoneOf(const State& s) {
+  if (s.givenZone) return {s.givenZone->hoursToGmt, s.givenZone->meridian, s.givenZone->daylightHour};
+  return ZoneOf(s.observation.zoneNumber);
 }
 
 }  // namespace sky::ephemeris

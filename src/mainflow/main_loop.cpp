@@ -79,12 +79,14 @@ void LeaveProgram(console::Console& console) {
   console.Present();
 }
 
-int RunProgram(console::Console& console, const std::string& directory, ProgramEnd* end) {
+int RunProgram(console::Console& console, const std::string& directory, ProgramEnd* end,
+               const FieldTable& fields) {
   ProgramEnd unused;
   ProgramEnd& result = end != nullptr ? *end : unused;
   result = ProgramEnd{};
   Program p;
   p.directory = directory;
+  p.fields = fields;
   console::Display& d = console.display();
 
   try {

@@ -28,9 +28,11 @@ PassOutcome RunPass(Program& p, console::Console& console);
 void LeaveProgram(console::Console& console);
 
 // The whole run on `console`, reading skymr1.slb and skdata from `directory` (a path of
-// at most 64 characters for the library, as its loader reads nothing longer). Returns
-// kExitOk after the user has left, kExitTrapped after the error trap. A ScriptExhausted
-// of a virtual console is passed on, never trapped.
-int RunProgram(console::Console& console, const std::string& directory = ".", ProgramEnd* end = nullptr);
+// at most 64 characters for the library, as its loader reads nothing longer), with the
+// form's fields checked against `fields` (kExtendedFields for years 1600 to 2400).
+// Returns kExitOk after the user has left, kExitTrapped after the error trap. A
+// ScriptExhausted of a virtual console is passed on, never trapped.
+int RunProgram(console::Console& console, const std::string& directory = ".", ProgramEnd* end = nullptr,
+               const FieldTable& fields = kFields);
 
 }  // namespace sky::mainflow

@@ -47,10 +47,10 @@ double ConvertNumber(std::string_view text) {
   return std::strtod(number.c_str(), nullptr);
 }
 
-int FirstInvalidField(const ObservationTexts& texts) {
+int FirstInvalidField(const ObservationTexts& texts, const FieldTable& fields) {
   for (int i = 0; i < kFieldCount; ++i) {
     const double v = ConvertNumber(texts.field(i));
-    const FieldSpec& f = kFields[static_cast<std::size_t>(i)];
+    const FieldSpec& f = fields[static_cast<std::size_t>(i)];
     if (v < f.low || v > f.high) return i;
   }
   return -1;

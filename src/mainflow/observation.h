@@ -42,7 +42,13 @@ struct FieldSpec {
 
 inline constexpr int kFieldColumn = 39;
 
-inline constexpr std::array<FieldSpec, kFieldCount> kFields{{
+// The seven fields with their places, cursor columns and ranges. The checks and the
+// editor take a table of them, so that a wider range is another table, not other code.
+using FieldTable = std::array<FieldSpec, kFieldCount>;
+
+inline constexpr int kYearField = 4;
+
+inline constexpr FieldTable kFields{{
     {"zoneText", "zone", 13, 1, 39, 39, 1, 9},
     {"timeText", "time", 14, 5, 39, 43, 0, 24},
     {"dayText", "day", 15, 2, 39, 40, 1, 31},
@@ -52,13 +58,25 @@ inline constexpr std::array<FieldSpec, kFieldCount> kFields{{
     {"longitudeText", "longitude", 19, 6, 39, 44, -180, 180},
 }};
 
+// The extended observation: years 1600 to 2400 on the Gregorian calendar, and the cursor
+// may reach all four digits of the year (the default form reaches only the last two,
+// which cannot turn 1994 into 2026).
+inline constexpr FieldTable ExtendedFields() {
+  FieldTable t = kFields;
+  t[kYearField].firstColumn = 39;
+  t[kYearField].low = 1600;
+  t[kYearField].high = 2400;
+  return t;
+}
+inline constexpr FieldTable kExtendedFields = ExtendedFields();
+
 // The number a text begins with: leading blanks skipped, an optional sign, digits with
 // an optional decimal point; it stops at the first character that cannot continue the
 // number, and a text that does not begin with a number is 0 ("40.4N" is 40.4).
 double ConvertNumber(std::string_view text);
 
 // Index (0..6) of the first field whose number lies outside its range, or -1.
-int FirstInvalidField(const ObservationTexts& texts);
+int FirstInvalidField(const ObservationTexts& texts, const FieldTable& fields = kFields);
 
 // The seven texts as numbers, each stored in its own precision.
 void ParseObservation(const ObservationTexts& texts, ephemeris::Observation& observation);

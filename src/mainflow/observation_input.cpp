@@ -30,7 +30,7 @@ void ShowObservationFields(const ObservationTexts& texts, console::Display& disp
   }
 }
 
-void ApplyCursorLimits(EditorState& e) {
+void ApplyCursorLimits(EditorState& e, const FieldTable& fields) {
   if (e.cursorRow < kFirstFieldRow) e.cursorRow = kFirstFieldRow;
   if (e.cursorRow > kLastFieldRow) e.cursorRow = kLastFieldRow;
   if (e.cursorColumn < kFieldColumn) e.cursorColumn = kFieldColumn;
@@ -45,11 +45,14 @@ void ApplyCursorLimits(EditorState& e) {
     case 16:
       if (e.cursorColumn > 40) e.cursorColumn = 40;
       break;
-    case 17:
-      // Only the last two digits of the year can be typed.
-      if (e.cursorColumn < 41) e.cursorColumn = 42;
-      if (e.cursorColumn > 42) e.cursorColumn = 42;
+    case 17: {
+      // Only the year's own columns can be typed (by default its last two digits); left
+      // of them the cursor jumps to the last one.
+      const FieldSpec& year = fields[kYearField];
+      if (e.cursorColumn < year.firstColumn) e.cursorColumn = year.lastColumn;
+      if (e.cursorColumn > year.lastColumn) e.cursorColumn = year.lastColumn;
       break;
+    }
     case 18:
       if (e.cursorColumn > 43) e.cursorColumn = 43;
       break;
@@ -95,7 +98,7 @@ EditOutcome EditObservation(Program& p, console::Console& console) {
         return EditOutcome::kCalculate;
       }
     }
-    ApplyCursorLimits(e);
+    ApplyCursorLimits(e, p.fields);
     d.Locate(e.cursorRow, e.cursorColumn);
   }
 }
@@ -144,7 +147,7 @@ void ReadFieldsFromScreen(ObservationTexts& texts, const console::Display& displ
 }
 
 void ValidateObservation(Program& p, console::Console& console) {
-  if (FirstInvalidField(p.texts) < 0) return;
+  if (FirstInvalidField(p.texts, p.fields) < 0) return;
   ReportInputError(p.editor, console);
   p.inputAccepted = 0;
 }

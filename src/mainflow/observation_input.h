@@ -35,15 +35,16 @@ EditOutcome EditObservation(Program& p, console::Console& console);
 // The extended-key part of the editor, on the scan code of p.editor.keyPressed.
 EditOutcome HandleEditKey(Program& p, console::Console& console);
 
-// The cursor limits of the form, applied to the editor's row and column.
-void ApplyCursorLimits(EditorState& editor);
+// The cursor limits of the form, applied to the editor's row and column; the year's
+// columns come from the field table.
+void ApplyCursorLimits(EditorState& editor, const FieldTable& fields = kFields);
 
 // The characters shown at `row`, columns 39 to 39 + width - 1.
 std::string ReadScreenField(const console::Display& display, int row, int width);
 void ReadFieldsFromScreen(ObservationTexts& texts, const console::Display& display);
 
-// Checks the fields in order; the first one out of range gets the error line and sets
-// inputAccepted to 0.
+// Checks the fields in order against p.fields; the first one out of range gets the
+// error line and sets inputAccepted to 0.
 void ValidateObservation(Program& p, console::Console& console);
 void ReportInputError(EditorState& editor, console::Console& console);
 

@@ -26,6 +26,7 @@ struct EditorState {
 struct Program {
   ephemeris::State state;
   ObservationTexts texts;    // zoneText .. longitudeText
+  FieldTable fields = kFields;  // the ranges and cursor columns of the form's fields
   Dispatch dispatch;         // outputOption, pagesSuppressed
   std::string optionText;    // the line typed at the option prompt
   int inputAccepted = 0;     // 1 once the calculate key has passed validation
