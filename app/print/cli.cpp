@@ -4,14 +4,20 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cmath>
+#include <memory>
 #include <optional>
 
+#include "ephemeris/zones.h"
 #include "mainflow/datafile.h"
+#include "time_zone.h"
 
 namespace sky::print {
 namespace {
 
+using mainflow::FieldTable;
 using mainflow::kFields;
+using mainflow::kYearField;
 using mainflow::ObservationTexts;
 
 // The accepted range of each field, as the messages state it.
@@ -46,12 +52,18 @@ std::string Quoted(std::string_view text) {
   return out;
 }
 
+// The years of the field table, "1900 to 1999" or "1600 to 2400".
+std::string YearRangeText(const FieldTable& fields) {
+  const auto& year = fields[kYearField];
+  return std::to_string(static_cast<int>(year.low)) + " to " + std::to_string(static_cast<int>(year.high));
+}
+
 [[noreturn]] void FieldError(int i, const std::string& text, const std::string& from,
-                             std::string_view problem) {
-  const auto& f = kFields[static_cast<std::size_t>(i)];
+                             std::string_view problem, const FieldTable& fields = kFields) {
+  const auto& f = fields[static_cast<std::size_t>(i)];
   throw UsageError(std::string(f.label) + " " + Quoted(text) + " (from " + from + ") " +
                    std::string(problem) + "; the " + f.label + " must be " +
-                   std::string(kRangeTexts[i]));
+                   (i == kYearField ? YearRangeText(fields) : std::string(kRangeTexts[i])));
 }
 
 // Whether the conversion finds a number at the start of the text (it reads 0 otherwise).
@@ -69,23 +81,23 @@ void TrimTrailingBlanks(std::string& text) {
   text.erase(end == std::string::npos ? 0 : end + 1);
 }
 
-void CheckFields(const ObservationTexts& texts, const FieldSource& source) {
+void CheckFields(const ObservationTexts& texts, const FieldSource& source, const FieldTable& fields) {
   for (int i = 0; i < mainflow::kFieldCount; ++i) {
     const std::string& text = texts.field(i);
     const auto& f = kFields[static_cast<std::size_t>(i)];
     for (const char c : text) {
       if (c < 32 || c > 126)
-        FieldError(i, text, source.from[i], "holds a character the form cannot take");
+        FieldError(i, text, source.from[i], "holds a character the form cannot take", fields);
     }
     if (text.size() > static_cast<std::size_t>(f.width))
       FieldError(i, text, source.from[i],
                  "is longer than the form's field of " + std::to_string(f.width) +
-                     (f.width == 1 ? " character" : " characters"));
+                     (f.width == 1 ? " character" : " characters"), fields);
   }
-  const int bad = mainflow::FirstInvalidField(texts);
+  const int bad = mainflow::FirstInvalidField(texts, fields);
   if (bad >= 0)
     FieldError(bad, texts.field(bad), source.from[bad],
-               BeginsWithNumber(texts.field(bad)) ? "is out of range" : "is not a number");
+               BeginsWithNumber(texts.field(bad)) ? "is out of range" : "is not a number", fields);
 }
 
 std::optional<std::int64_t> WholeNumber(std::string_view text) {
@@ -104,8 +116,8 @@ bool FileExists(const std::string& path) { return ::access(path.c_str(), F_OK) =
 
 struct RawOptions {
   std::optional<std::string> field[mainflow::kFieldCount];
-  std::optional<std::string> observation, option, format, until, every, jobs;
-  bool help = false, version = false;
+  std::optional<std::string> observation, option, format, until, every, jobs, tz, utcOffset;
+  bool help = false, version = false, extended = false, now = false;
 };
 
 RawOptions ReadArguments(const std::vector<std::string_view>& args) {
@@ -118,6 +130,10 @@ RawOptions ReadArguments(const std::vector<std::string_view>& args) {
     }
     if (arg == "--version") {
       raw.version = true;
+      continue;
+    }
+    if (arg == "--extended" || arg == "--now") {
+      (arg == "--now" ? raw.now : raw.extended) = true;
       continue;
     }
     if (arg.size() < 3 || arg.substr(0, 2) != "--")
@@ -140,7 +156,9 @@ RawOptions ReadArguments(const std::vector<std::string_view>& args) {
     else if (name == "until") slot = &raw.until;
     else if (name == "every") slot = &raw.every;
     else if (name == "jobs") slot = &raw.jobs;
-    else if (name == "help" || name == "version")
+    else if (name == "tz") slot = &raw.tz;
+    else if (name == "utc-offset") slot = &raw.utcOffset;
+    else if (name == "help" || name == "version" || name == "extended" || name == "now")
       throw UsageError("--" + std::string(name) + " takes no value");
     else
       throw UsageError("unknown option " + Quoted(arg) + " (see --help)");
@@ -163,14 +181,38 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args,
   request.version = raw.version;
   if (raw.help || raw.version) return request;
 
+  // A named zone, a fixed offset and --now take the extended years; the zone replaces
+  // the zone number.
+  if ((raw.field[0] ? 1 : 0) + (raw.tz ? 1 : 0) + (raw.utcOffset ? 1 : 0) > 1)
+    throw UsageError("give only one of --zone, --tz and --utc-offset");
+  if (raw.now && raw.until)
+    throw UsageError("--now cannot start a series (--until): a series starts at a given date and time");
+  if (raw.now && (raw.field[1] || raw.field[2]))
+    throw UsageError("--now gives the date and time; leave out --time and --date");
+  const bool extended = raw.extended || raw.tz || raw.utcOffset || raw.now;
+  const FieldTable& fields = extended ? mainflow::kExtendedFields : kFields;
+  std::shared_ptr<const GivenTimeZone> zone;
+  const char* zoneOption = "--tz";
+  if (raw.tz) {
+    zone = std::make_shared<GivenTimeZone>(GivenTimeZone::Named(*raw.tz));
+  } else if (raw.utcOffset) {
+    zone = std::make_shared<GivenTimeZone>(GivenTimeZone::FixedOffset(*raw.utcOffset));
+    zoneOption = "--utc-offset";
+  } else if (raw.now && !raw.field[0]) {
+    zone = std::make_shared<GivenTimeZone>(defaults.localZone.empty()
+                                               ? GivenTimeZone::SystemLocal()
+                                               : GivenTimeZone::Named(defaults.localZone));
+    zoneOption = "--now";
+  }
+
   // The observation: a data file, then the field options over it.
   ObservationTexts texts;
   FieldSource source;
   bool fromFile = false;
   std::string path;
   // ./skdata is only needed for the fields no option gives.
-  const bool allFieldsGiven = raw.field[0] && raw.field[1] && raw.field[2] && raw.field[5] &&
-                              raw.field[6];
+  const bool allFieldsGiven = (raw.field[0] || zone) && (raw.field[1] || raw.now) &&
+                              (raw.field[2] || raw.now) && raw.field[5] && raw.field[6];
   if (raw.observation) {
     path = *raw.observation;
   } else if (!allFieldsGiven && FileExists(defaults.dataFile)) {
@@ -212,6 +254,26 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args,
   }
   if (raw.field[5]) set(5, *raw.field[5], "--lat");
   if (raw.field[6]) set(6, *raw.field[6], "--long");
+  if (zone) set(0, zone->label(), zoneOption);
+
+  // --now: the current minute, on the clock of the given zone or of the zone number.
+  std::optional<std::int64_t> nowUtc;
+  if (raw.now) {
+    const std::int64_t seconds = SecondsFrom1900(defaults.clock());
+    nowUtc = seconds - ((seconds % 60) + 60) % 60;
+    std::int64_t local = 0;
+    if (zone) {
+      local = zone->At(*nowUtc).localMinutes;
+    } else {
+      const auto& entry = ephemeris::ZoneOf(static_cast<float>(mainflow::ConvertNumber(texts.zoneText)));
+      local = *nowUtc / 60 - static_cast<std::int64_t>(std::lround(entry.hoursToGmt * 60));
+    }
+    const ObservationTexts at = TextsAt(texts, local);
+    set(1, at.timeText, "--now");
+    set(2, at.dayText, "--now");
+    set(3, at.monthText, "--now");
+    set(4, at.yearText, "--now");
+  }
   if (!fromFile) {
     for (int i = 0; i < mainflow::kFieldCount; ++i) {
       if (!given[i])
@@ -220,7 +282,14 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args,
                          "--date, --lat and --long");
     }
   }
-  CheckFields(texts, source);
+  if (zone) {
+    // The zone field holds the zone's name; the other six are checked as the form would.
+    ObservationTexts numbered = texts;
+    numbered.zoneText = "1";
+    CheckFields(numbered, source, fields);
+  } else {
+    CheckFields(texts, source, fields);
+  }
 
   // The option, as the options screen reads it.
   OutputSettings& out = request.output;
@@ -242,7 +311,8 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args,
     if (*raw.format == "pages") out.format = Format::kPages;
     else if (*raw.format == "csv") out.format = Format::kCsv;
     else if (*raw.format == "json") out.format = Format::kJson;
-    else throw UsageError("--format " + Quoted(*raw.format) + " must be pages, csv or json");
+    else if (*raw.format == "table") out.format = Format::kTable;
+    else throw UsageError("--format " + Quoted(*raw.format) + " must be pages, csv, json or table");
   }
 
   request.jobs = defaults.jobs == 0 ? 1 : defaults.jobs;
@@ -257,6 +327,19 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args,
   Series& series = request.series;
   series.start = texts;
   series.count = 1;
+  if (zone) {
+    out.utcOffsets = true;
+    request.zoned.zone = zone;
+    if (nowUtc) {
+      request.zoned.startUtcSeconds = *nowUtc;
+    } else {
+      const auto local = InstantOf(texts);
+      if (!local)
+        throw UsageError("in a given zone the observation needs a whole day, month and year and "
+                         "a time in whole minutes; " + Quoted(DateTimeText(texts)) + " is not");
+      request.zoned.startUtcSeconds = zone->InstantOf(*local);
+    }
+  }
   if (raw.every) {
     if (!raw.until) throw UsageError("--every needs --until (the end of the series)");
     const auto n = WholeNumber(*raw.every);
@@ -272,18 +355,23 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args,
       throw UsageError("a series starts from a whole day, month and year and a time in whole "
                        "minutes; the start " + Quoted(DateTimeText(texts)) + " is not");
     const auto end = ParseUntil(*raw.until);
+    const int firstYear = static_cast<int>(fields[kYearField].low);
+    const int lastYear = static_cast<int>(fields[kYearField].high);
     if (!end)
       throw UsageError("--until " + Quoted(*raw.until) +
                        " must be a date D/M/YYYY or D/M/YYYY,hh.mm (a real calendar date, "
-                       "years 1900 to 1999, a clock time 0.00 to 24.00)");
-    if (end->year > kLastYear || end->minutes >= DaysFrom1900(kLastYear + 1, 1, 1) * 1440)
-      throw UsageError("--until " + Quoted(*raw.until) +
-                       " is past 1999; a series must end by 31/12/1999,23.59");
-    if (end->year < kFirstYear || end->minutes < *start)
+                       "years " + YearRangeText(fields) + ", a clock time 0.00 to 24.00)");
+    if (end->year > lastYear || end->minutes >= DaysFrom1900(lastYear + 1, 1, 1) * 1440)
+      throw UsageError("--until " + Quoted(*raw.until) + " is past " + std::to_string(lastYear) +
+                       "; a series must end by 31/12/" + std::to_string(lastYear) + ",23.59");
+    // In a given zone the series runs in elapsed time between the two instants.
+    const std::int64_t first = zone ? request.zoned.startUtcSeconds : *start * 60;
+    const std::int64_t last = zone ? zone->InstantOf(end->minutes) : end->minutes * 60;
+    if (end->year < firstYear || last < first)
       throw UsageError("--until " + Quoted(*raw.until) + " is before the start of the series, " +
                        DateTimeText(texts));
     series.startMinutes = *start;
-    series.count = static_cast<std::uint64_t>((end->minutes - *start) / series.stepMinutes) + 1;
+    series.count = static_cast<std::uint64_t>((last - first) / (series.stepMinutes * 60)) + 1;
   }
   return request;
 }

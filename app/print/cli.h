@@ -4,7 +4,9 @@
 // whose message names the field and its range.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -24,12 +26,17 @@ struct PrintRequest {
   bool version = false;
   OutputSettings output;
   Series series;       // count 1 for a single observation
+  ZonedSeries zoned;   // its zone when --tz, --utc-offset or --now gives one
   unsigned jobs = 1;
 };
 
 struct CommandLineDefaults {
   std::string dataFile = "skdata";  // read when --observation is not given and it exists
   unsigned jobs = 1;                // --jobs when not given
+  // The instant --now takes, and the zone it is read in when no zone is given (empty:
+  // the system's own). Tests put a fixed clock and zone here.
+  std::function<std::chrono::system_clock::time_point()> clock = std::chrono::system_clock::now;
+  std::string localZone;
 };
 
 inline constexpr unsigned kMaxJobs = 1024;

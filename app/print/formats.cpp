@@ -8,6 +8,7 @@
 #include <span>
 
 #include "quantities.h"
+#include "table.h"
 #include "reports/pages.h"
 #include "reports/shortest.h"
 
@@ -164,7 +165,8 @@ void AppendPageText(const console::Display& d, std::string& out) {
 std::string Prologue(const OutputSettings& settings) {
   switch (settings.format) {
     case Format::kCsv: {
-      std::string header = "date,time,zone,latitude,longitude,body,riseSet";
+      std::string header = settings.utcOffsets ? "date,time,zone,utcOffset,latitude,longitude,body,riseSet"
+                                               : "date,time,zone,latitude,longitude,body,riseSet";
       AppendCsvHeader(header, TimeBaseColumns());
       AppendCsvHeader(header, ZoneTimeColumns());
       AppendCsvHeader(header, SunColumns());
@@ -175,6 +177,7 @@ std::string Prologue(const OutputSettings& settings) {
       return header;
     }
     case Format::kJson: return settings.series ? "[\n" : "";
+    case Format::kTable: return TableColumnHeads();
     case Format::kPages: break;
   }
   return "";
@@ -190,10 +193,27 @@ ObservationWriter::ObservationWriter(const OutputSettings& settings)
 
 void ObservationWriter::Write(const mainflow::ObservationTexts& texts, std::uint64_t index,
                               std::string& out) {
+  WriteObservation(texts, nullptr, index, out);
+}
+
+void ObservationWriter::Write(const SeriesStep& step, std::uint64_t index, std::string& out) {
+  WriteObservation(step.texts, step.zone ? &*step.zone : nullptr, index, out);
+}
+
+void ObservationWriter::WriteObservation(const mainflow::ObservationTexts& texts,
+                                         const ZoneReading* zone, std::uint64_t index,
+                                         std::string& out) {
   // Every observation is a first pass of the program: nothing is carried over from the
   // observation before, so the output of a series does not depend on how it is split.
   state_ = ephemeris::State{};
   mainflow::ParseObservation(texts, state_.observation);
+  offsetText_.clear();
+  if (zone) {
+    state_.givenZone = ZoneValues(*zone);
+    AppendWritten(offsetText_, reports::kShortestMax, [&](char* p) {
+      return reports::WriteShortest(p, static_cast<double>(zone->offsetSeconds) / 3600);
+    });
+  }
   out_ = &out;
   index_ = index;
   pageCount_ = 0;
@@ -212,6 +232,10 @@ void ObservationWriter::Write(const mainflow::ObservationTexts& texts, std::uint
       rowStart_ += ',';
       AppendCsvText(rowStart_, texts.zoneText);
       rowStart_ += ',';
+      if (settings_.utcOffsets) {
+        rowStart_ += offsetText_;
+        rowStart_ += ',';
+      }
       AppendCsvText(rowStart_, texts.latitudeText);
       rowStart_ += ',';
       AppendCsvText(rowStart_, texts.longitudeText);
@@ -221,6 +245,7 @@ void ObservationWriter::Write(const mainflow::ObservationTexts& texts, std::uint
       pages_.clear();
       blocks_.clear();
       break;
+    case Format::kTable: break;
   }
 
   timeCells_.clear();
@@ -236,7 +261,12 @@ void ObservationWriter::Write(const mainflow::ObservationTexts& texts, std::uint
       out += "\":";
       AppendJsonString(out, texts.field(i));
     }
-    out += "},\"option\":";
+    out += '}';
+    if (settings_.utcOffsets) {
+      out += ",\"utcOffset\":";
+      out += offsetText_;
+    }
+    out += ",\"option\":";
     AppendJsonString(out, settings_.optionText);
     out += ",\"pages\":[";
     out += pages_;
@@ -255,6 +285,15 @@ void ObservationWriter::OnStage(Stage stage, bool pageShown) {
       break;
     case Format::kCsv: CsvStage(stage, pageShown); break;
     case Format::kJson: JsonStage(stage, pageShown); break;
+    case Format::kTable:
+      // The heading once the time base has run (the Sun block always runs first), then
+      // a line for each body whose page the option shows.
+      if (stage == Stage::kSun) {
+        if (index_ > 0) *out_ += '\n';
+        AppendTableHeading(state_, *out_);
+      }
+      if (pageShown) AppendTableRow(state_, stage, *out_);
+      break;
   }
 }
 

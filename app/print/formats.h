@@ -13,16 +13,18 @@
 #include "ephemeris/state.h"
 #include "mainflow/dispatch.h"
 #include "mainflow/observation.h"
+#include "series.h"
 
 namespace sky::print {
 
-enum class Format { kPages, kCsv, kJson };
+enum class Format { kPages, kCsv, kJson, kTable };
 
 struct OutputSettings {
   Format format = Format::kPages;
   mainflow::Dispatch dispatch;   // from the option, as the options screen sets it
   std::string optionText = "1";  // the option as given, for the JSON "option"
   bool series = false;           // a JSON series is an array
+  bool utcOffsets = false;       // a given zone: CSV and JSON carry each utcOffset
 };
 
 // The display's rows with trailing blanks trimmed, each ended by a line feed: one page.
@@ -42,11 +44,15 @@ class alignas(64) ObservationWriter {
   // One pass over `texts`, which must pass the form's checks; `index` is the
   // observation's place in the series (0 for the first or only one). Appends to out.
   void Write(const mainflow::ObservationTexts& texts, std::uint64_t index, std::string& out);
+  // The same in a given zone when step.zone is set: its wall-clock time and offset.
+  void Write(const SeriesStep& step, std::uint64_t index, std::string& out);
 
   // The state the last pass left (for tests).
   const ephemeris::State& state() const { return state_; }
 
  private:
+  void WriteObservation(const mainflow::ObservationTexts& texts, const ZoneReading* zone,
+                        std::uint64_t index, std::string& out);
   void OnStage(mainflow::Stage stage, bool pageShown);
   void Page(mainflow::Stage stage);
   void JsonStage(mainflow::Stage stage, bool pageShown);
@@ -66,6 +72,7 @@ class alignas(64) ObservationWriter {
   std::string rowStart_;   // CSV: the observation's columns
   std::string helioCells_; // CSV: the heliocentric cells of the current planet
   std::string timeCells_;  // CSV: the time base cells of the observation
+  std::string offsetText_; // CSV and JSON: the observation's utcOffset, when given
 };
 
 }  // namespace sky::print

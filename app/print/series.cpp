@@ -144,4 +144,12 @@ mainflow::ObservationTexts Series::At(std::uint64_t i) const {
   return TextsAt(start, startMinutes + static_cast<std::int64_t>(i) * stepMinutes);
 }
 
+SeriesStep ZonedSeries::Step(const Series& series, std::uint64_t i) const {
+  if (!zone) return {series.At(i), std::nullopt};
+  SeriesStep step;
+  step.zone = zone->At(startUtcSeconds + static_cast<std::int64_t>(i) * series.stepMinutes * 60);
+  step.texts = i == 0 ? series.start : TextsAt(series.start, step.zone->localMinutes);
+  return step;
+}
+
 }  // namespace sky::print

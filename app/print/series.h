@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "mainflow/observation.h"
+#include "time_zone.h"
 
 namespace sky::print {
 
@@ -52,6 +54,12 @@ std::optional<UntilInstant> ParseUntil(std::string_view text);
 // ("9.05", "1", "12", "1990"); zone, latitude and longitude taken from `base`.
 mainflow::ObservationTexts TextsAt(const mainflow::ObservationTexts& base, std::int64_t minutes);
 
+// One observation of a series: its texts, and in a given zone the zone at its instant.
+struct SeriesStep {
+  mainflow::ObservationTexts texts;
+  std::optional<ZoneReading> zone;
+};
+
 // Observation i of a series: the start texts themselves for i = 0, then the instants
 // start + i * step.
 struct Series {
@@ -61,6 +69,18 @@ struct Series {
   std::uint64_t count = 1;
 
   mainflow::ObservationTexts At(std::uint64_t i) const;
+};
+
+// A series in a given zone steps by elapsed time from the start's instant, and each
+// observation holds the wall-clock time of its own instant (so a day on which the
+// clocks change has an hour more or less of them).
+struct ZonedSeries {
+  std::shared_ptr<const GivenTimeZone> zone;  // null: the numbered zone of the texts
+  std::int64_t startUtcSeconds = 0;
+
+  // Observation i of `series`: the start texts for i = 0 (the zone at the start's
+  // instant), then the wall-clock texts of each instant.
+  SeriesStep Step(const Series& series, std::uint64_t i) const;
 };
 
 }  // namespace sky::print

@@ -1,0 +1,27 @@
+// The almanac table of the batch tool: what a person reads at a glance. Per observation
+// one heading line (local date, clock time, zone, place) and one line per body the
+// option shows: right ascension and declination, altitude and azimuth, rising and
+// setting in the zone's clock time, distance, magnitude and phase, each line at most 80
+// columns. The column heads come once, before the first observation.
+#pragma once
+
+#include <string>
+
+#include "ephemeris/state.h"
+#include "mainflow/dispatch.h"
+
+namespace sky::print {
+
+inline constexpr int kTableWidth = 80;
+
+// The line of column heads, with its line end.
+std::string TableColumnHeads();
+
+// The observation's heading line, once its time base has run.
+void AppendTableHeading(const ephemeris::State& s, std::string& out);
+
+// The line of the body whose block has just run (the Sun, the Moon, or the geocentric
+// stage of the current planet); nothing for the heliocentric stage.
+void AppendTableRow(const ephemeris::State& s, mainflow::Stage stage, std::string& out);
+
+}  // namespace sky::print
