@@ -379,7 +379,7 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args,
 std::string_view HelpText() {
   return R"(Usage: skymerion-print [OPTION]...
 Compute the Skymerion I pages and values of one observation, or of a series of
-observations, and write them to standard output as pages, CSV or JSON.
+observations, and write them to standard output as pages, CSV, JSON or a table.
 
 The observation is read from --observation FILE, else from ./skdata when it
 exists (seven lines: zone, time, day, month, year, latitude, longitude); each
@@ -395,19 +395,34 @@ form's field (its width is given in brackets).
                        year 1900 to 1999 [5]
   --lat DEG            latitude, -90 to 90, north positive [5]
   --long DEG           longitude, -180 to 180, west positive [6]
+  --extended           accept the years 1600 to 2400 (Gregorian calendar);
+                       see docs/accuracy.md for how far to trust them
+  --tz NAME            a time zone of the system's database (Europe/Berlin,
+                       America/New_York, UTC) in place of --zone: the time
+                       is its wall-clock time with the daylight saving in
+                       force then; a time the clocks skip is an error, one
+                       they pass twice is its first (daylight) occurrence
+  --utc-offset +H[.MM] a fixed offset from UTC, east positive, no daylight
+                       saving (+1, -3.30, +5.45), in place of --zone
+  --now                the current date and time, in --tz, --utc-offset,
+                       --zone or else the system's zone; not with --until,
+                       --time or --date
+                       (--tz, --utc-offset and --now imply --extended)
   --observation FILE   read the observation from FILE instead of ./skdata
   --option K           what to compute and show, 1 to 12 (default 1):
                        1 all output, 2 Sun only, 3 Moon only, 4 all planets,
                        5 Mercury, 6 Venus, 7 Mars, 8 Jupiter, 9 Saturn,
                        10 Uranus, 11 Neptune, 12 Pluto only
-  --format F           pages (default), csv or json
+  --format F           pages (default), csv, json or table
   --until D/M/YYYY[,hh.mm]
                        make a series: from the observation to this instant,
                        inclusive (a date alone means through 23.59 of that
-                       day); it must not lie past 31/12/1999,23.59 nor before
-                       the start
+                       day); it must not lie past 31/12/1999,23.59 (with
+                       --extended 31/12/2400,23.59) nor before the start
   --every MINUTES      step of the series in minutes of local clock time,
-                       1 to 52596000 (default 60); needs --until
+                       1 to 52596000 (default 60); needs --until; in a
+                       --tz zone the minutes are elapsed time, so an hourly
+                       day has 23 or 25 steps when the clocks change
   --jobs N             worker threads, 1 to 1024 (default: all cores); the
                        output is the same for every N
   --help               show this help and exit
@@ -437,6 +452,14 @@ Formats:
          "option", "pages" (the pages the option shows) and "blocks" (every
          block that ran, in order: time_base, sun, moon, helio and geo of each
          planet, each with all its values); a series is an array of them.
+  table  a line of column heads, then per observation a heading (date,
+         time, zone, place) and a line per body shown: right ascension,
+         declination, altitude, azimuth, rising and setting in the zone's
+         clock time (or "always up" / "never rises"), distance, magnitude
+         and phase; a blank line between observations.
+With --tz or --utc-offset the zone column or field holds the zone's name or
+the offset as given, and a utcOffset column (CSV, after zone) or field (JSON,
+after fields) gives the offset used, in hours east of UTC.
 riseSet is normal, circumpolar (the body never sets at that place and day) or
 neverRises; the rising and setting times of the last two are not real ones.
 Numbers are written in full: the shortest text that reads back to the same
