@@ -312,7 +312,7 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args,
     else if (*raw.format == "csv") out.format = Format::kCsv;
     else if (*raw.format == "json") out.format = Format::kJson;
     else if (*raw.format == "table") out.format = Format::kTable;
-    else throw UsageError("--format " + Quoted(*raw.format) + " must be pages, csv, json or table");
+    else throw UsageError("--format " + Quoted(*raw.format) + " must be pages, csv or json, or table");
   }
 
   request.jobs = defaults.jobs == 0 ? 1 : defaults.jobs;
@@ -379,7 +379,8 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args,
 std::string_view HelpText() {
   return R"(Usage: skymerion-print [OPTION]...
 Compute the Skymerion I pages and values of one observation, or of a series of
-observations, and write them to standard output as pages, CSV, JSON or a table.
+observations, and write them to standard output as pages, CSV, JSON or an
+almanac table.
 
 The observation is read from --observation FILE, else from ./skdata when it
 exists (seven lines: zone, time, day, month, year, latitude, longitude); each
@@ -413,7 +414,7 @@ form's field (its width is given in brackets).
                        1 all output, 2 Sun only, 3 Moon only, 4 all planets,
                        5 Mercury, 6 Venus, 7 Mars, 8 Jupiter, 9 Saturn,
                        10 Uranus, 11 Neptune, 12 Pluto only
-  --format F           pages (default), csv, json or table
+  --format F           pages (default), csv or json, or table (an almanac)
   --until D/M/YYYY[,hh.mm]
                        make a series: from the observation to this instant,
                        inclusive (a date alone means through 23.59 of that
