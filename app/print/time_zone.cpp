@@ -103,7 +103,10 @@ GivenTimeZone GivenTimeZone::Named(const std::string& name) {
     throw UsageError("--tz " + name + " is not a time zone of the system's database (" +
                      kZoneInfoDirectory + "); give a name such as Europe/Berlin or UTC");
   }
-  if (const std::string rule = FooterRule(rules->zone->name()); !rule.empty()) {
+  // Only a rule with daylight saving adds anything: without one the last listed
+  // interval already runs on for ever (and the library leaves the daylight part of such
+  // a rule's answer unset).
+  if (const std::string rule = FooterRule(rules->zone->name()); rule.find(',') != std::string::npos) {
     try {
       rules->after.emplace(rule);
     } catch (const std::exception&) {

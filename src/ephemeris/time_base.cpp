@@ -8,7 +8,9 @@
 //          centuriesT0h, greenwichSiderealTime, localSiderealTime, degreesPerRadian.
 // Notes:   No calendar carry is made: the GMT day may run past the month's end and the
 //          Julian Day sum absorbs it. The minutes are the two decimals of localTime taken
-//          as they stand, 60..99 included.
+//          as they stand, 60..99 included. A zone whose hours to GMT are not whole
+//          (given by name or offset; the numbered ones all are) has its GMT clock time
+//          carried in hours and coded back to hh.mm.
 #include "ephemeris/angles.h"
 #include "ephemeris/ephemeris.h"
 #include "ephemeris/zones.h"
@@ -35,7 +37,17 @@ void ComputeTimeBase(State& s) {
   const Zone zone = ZoneOf(s);
   const float dayFraction = static_cast<float>(static_cast<double>(zone.hoursToGmt) / 24);
   o.day = static_cast<double>(t.localDay) + static_cast<double>(dayFraction);
-  t.gmtClockTime = static_cast<float>(o.localTime + static_cast<double>(zone.hoursToGmt));
+  const double hoursToGmt = zone.hoursToGmt;
+  if (hoursToGmt == Int(hoursToGmt)) {
+    t.gmtClockTime = static_cast<float>(o.localTime + hoursToGmt);
+  } else {
+    // A zone off the whole hour (+5:45, or a local mean time) cannot be added to the
+    // hh.mm coding: the sum is formed in hours and coded back, the way the rising and
+    // setting steps read it (INT plus the decimals over 0.6).
+    const double gmtHours = hours + ((o.localTime - hours) * 100) / 60 + hoursToGmt;
+    const double gmtWhole = Int(gmtHours);
+    t.gmtClockTime = static_cast<float>(gmtWhole + (gmtHours - gmtWhole) * 0.6);
+  }
 
   // January and February count as months 13 and 14 of the year before (singles).
   float y = o.year;
