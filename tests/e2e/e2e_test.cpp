@@ -92,9 +92,9 @@ class Terminal {
 
   // Starts the program in `directory`; after it ends the window shows its exit status
   // and whether the terminal is back in line mode.
-  bool Start(const std::string& directory) {
+  bool Start(const std::string& directory, const std::string& arguments = "") {
     const std::string script = "cd " + Quote(directory) + " && " + Quote(kProgram) +
-                               "; echo EXIT=$?; stty -a | grep -o -- '-*icanon' | sed 's/^/MODE=/'; sleep 120";
+                               (arguments.empty() ? "" : " " + arguments) + "; echo EXIT=$?; stty -a | grep -o -- '-*icanon' | sed 's/^/MODE=/'; sleep 120";
     // Given as separate words, tmux runs sh itself, so the program is the shell's child.
     return Shell(Tmux("new-session -d -s run -x 80 -y 25 sh -c " + Quote(script)));
   }
@@ -179,9 +179,9 @@ class EndToEnd : public ::testing::Test {
     if (library) fs::copy_file(kLibrary, dir_ + "/skymr1.slb");
     if (data) fs::copy_file(kBundledData, dir_ + "/skdata");
   }
-  Terminal& StartProgram() {
+  Terminal& StartProgram(const std::string& arguments = "") {
     terminal_ = std::make_unique<Terminal>();
-    EXPECT_TRUE(terminal_->Start(dir_));
+    EXPECT_TRUE(terminal_->Start(dir_, arguments));
     return *terminal_;
   }
 
@@ -385,6 +385,56 @@ TEST_F(EndToEnd, WithoutTheDataFileBannerAndTitleComeFirst) {
   EXPECT_TRUE(after.Contains("File not found. SKYMR1.SLB and SKDATA files must be in current")) << after.text;
   EXPECT_TRUE(after.Contains("skdata")) << after.text;
   EXPECT_FALSE(fs::exists(dir_ + "/skdata"));  // never created
+}
+
+// With --extended the form takes a year of today, typed over all four digits, and the
+// pages show it; started again without the flag, the program shows the stored year and
+// refuses it as any value out of range, and the data file keeps it.
+TEST_F(EndToEnd, ExtendedTakesTheYear2026AndTheDefaultRefusesIt) {
+  CopyBundledFiles(true, true);
+  {
+    Terminal& t = StartProgram("--extended");
+    t.WaitFor("S  O  F  T  W  A  R  E");
+    t.Send("Enter");
+    t.WaitFor("An Astronomical Calculator");
+    t.Send("Enter");
+    t.WaitFor("Time zone number");
+    t.Send("Enter Enter Enter Down");  // the year row, at its first digit
+    t.Type("2026");
+    Screen form = t.WaitFor([](const Screen& s) { return s.Ascii(17, 39, 4) == "2026"; }, "the typed year");
+    EXPECT_EQ(form.Ascii(14, 39, 5), "21.30");
+    t.Send("M-c");
+    t.WaitFor("Output Options");
+    t.Type("2");
+    t.Send("Enter");
+    Screen sun = t.WaitFor("Data for the Sun");
+    EXPECT_TRUE(sun.Contains("Astronomical Data for 4/7/2026 at 21:30 EST Lat= 40.4 Long= 80")) << sun.text;
+    EXPECT_TRUE(sun.Contains("Julian Day Number = 2461226.60417")) << sun.text;
+    t.Send("Enter");
+    Screen done = t.WaitFor("Calculations completed for:");
+    EXPECT_EQ(done.Ascii(10, 35, 8), "4/7/2026");
+    t.Send("x");
+    Screen after = t.WaitFor([](const Screen& s) { return s.Contains("MODE="); }, "the program's end");
+    EXPECT_EQ(ExitLine(after), "EXIT=0");
+  }
+  const std::string saved = ReadFile(dir_ + "/skdata");
+  EXPECT_EQ(saved, "2\r\n21.30\r\n4 \r\n7 \r\n2026 \r\n40.4 \r\n80    \r\n");
+
+  Terminal& t = StartProgram();
+  t.WaitFor("S  O  F  T  W  A  R  E");
+  t.Send("Enter");
+  t.WaitFor("An Astronomical Calculator");
+  t.Send("Enter");
+  Screen form = t.WaitFor("Time zone number");
+  EXPECT_EQ(form.Ascii(17, 39, 4), "2026");
+  t.Send("M-c");
+  t.WaitFor("Input data is incorrect");
+  t.Send("Enter");
+  t.WaitFor([](const Screen& s) { return !s.Contains("Input data is incorrect"); }, "the error line to go");
+  t.Send("Escape x");
+  Screen after = t.WaitFor([](const Screen& s) { return s.Contains("MODE="); }, "the program's end");
+  EXPECT_EQ(ExitLine(after), "EXIT=0");
+  EXPECT_EQ(ReadFile(dir_ + "/skdata"), saved);
 }
 
 }  // namespace
