@@ -135,6 +135,29 @@ BENCHMARK(BM_Tool)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// A year of hourly observations in a named zone against the same year in the numbered
+// GMT zone, on one worker, CSV: what the zone database costs per observation (a lookup
+// of the offset at each instant and the wall-clock texts from it).
+void BM_ZoneSeries(benchmark::State& st) {
+  const bool named = st.range(0) != 0;
+  std::vector<std::string_view> args = {"--time", "0", "--date", "1/1/2026", "--lat", "52.5", "--long",
+                                        "-13.4", "--until", "31/12/2026", "--format", "csv", "--jobs", "1"};
+  for (const std::string_view a : named ? std::vector<std::string_view>{"--tz", "Europe/Berlin"}
+                                        : std::vector<std::string_view>{"--zone", "1", "--extended"})
+    args.push_back(a);
+  CommandLineDefaults defaults;
+  defaults.dataFile = "/nonexistent/skdata";
+  std::size_t bytes = 0;
+  PrintStreams streams{[&](std::string_view t) { return bytes += t.size(), true; },
+                       [](std::string_view) {}};
+  for (auto _ : st) {
+    if (PrintMain(args, defaults, streams) != kExitOk) st.SkipWithError("tool failed");
+  }
+  st.SetItemsProcessed(st.iterations() * 8760);
+  st.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_ZoneSeries)->ArgName("tz")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace sky::print
 
