@@ -43,9 +43,6 @@ class alignas(64) ObservationWriter {
   // observation's place in the series (0 for the first or only one). Appends to out.
   void Write(const mainflow::ObservationTexts& texts, std::uint64_t index, std::string& out);
 
-  // The state the last pass left (for tests).
-  const ephemeris::State& state() const { return state_; }
-
  private:
   void OnStage(mainflow::Stage stage, bool pageShown);
   void Page(mainflow::Stage stage);
