@@ -3,27 +3,56 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
+#include "ephemeris/zone_names.h"
 #include "mainflow/datafile.h"
+#include "mainflow/dispatch.h"
 
 namespace sky::print {
 namespace {
 
 using mainflow::kFields;
 using mainflow::ObservationTexts;
+namespace option = mainflow::option;
 
-// The accepted range of each field, as the messages state it.
-constexpr std::string_view kRangeTexts[] = {
-    "1 to 9 (1 GMT, 2 EST, 3 EDT, 4 CST, 5 CDT, 6 MST, 7 MDT, 8 PST, 9 PDT)",
-    "0 to 24 (hh.mm)",
-    "1 to 31",
-    "1 to 12",
-    "1900 to 1999",
-    "-90 to 90 (degrees, north positive)",
-    "-180 to 180 (degrees, west positive)",
-};
+// The choices the batch tool takes: those that show pages (13 and 14 belong to the
+// interactive program's screens).
+constexpr int kLastToolChoice = option::kLastSinglePlanet;
+
+std::string WholeText(double v) { return std::to_string(static_cast<long long>(v)); }
+
+// "1 GMT, 2 EST, ..., 9 PDT", one entry for each zone.
+std::vector<std::string> ZoneEntries() {
+  std::vector<std::string> entries;
+  for (int z = ephemeris::kFirstZone; z <= ephemeris::kLastZone; ++z)
+    entries.push_back(std::to_string(z) + " " + std::string(ephemeris::ZoneAbbreviation(z)));
+  return entries;
+}
+
+std::string Joined(const std::vector<std::string>& entries, std::string_view between) {
+  std::string out;
+  for (const std::string& e : entries) out += (out.empty() ? "" : std::string(between)) + e;
+  return out;
+}
+
+// The accepted range of field i, as the messages state it: the form's range and, for
+// some fields, what the number means.
+std::string RangeText(int i) {
+  const auto& f = kFields[static_cast<std::size_t>(i)];
+  static const std::string kNotes[mainflow::kFieldCount] = {
+      " (" + Joined(ZoneEntries(), ", ") + ")",
+      " (hh.mm)",
+      "",
+      "",
+      "",
+      " (degrees, north positive)",
+      " (degrees, west positive)",
+  };
+  return WholeText(f.low) + " to " + WholeText(f.high) + kNotes[i];
+}
 
 struct FieldSource {
   std::string from[mainflow::kFieldCount];  // where each text came from
@@ -50,8 +79,7 @@ std::string Quoted(std::string_view text) {
                              std::string_view problem) {
   const auto& f = kFields[static_cast<std::size_t>(i)];
   throw UsageError(std::string(f.label) + " " + Quoted(text) + " (from " + from + ") " +
-                   std::string(problem) + "; the " + f.label + " must be " +
-                   std::string(kRangeTexts[i]));
+                   std::string(problem) + "; the " + f.label + " must be " + RangeText(i));
 }
 
 // Whether the conversion finds a number at the start of the text (it reads 0 otherwise).
@@ -228,14 +256,24 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args,
     std::string text = *raw.option;
     TrimTrailingBlanks(text);
     const double choice = mainflow::ConvertNumber(text);
-    if (text.empty() || choice < 1 || choice > 12)
-      throw UsageError("--option " + Quoted(text) +
-                       " is out of range; the option must be 1 to 12 (1 all output, 2 Sun, "
-                       "3 Moon, 4 all planets, 5 to 12 Mercury to Pluto)");
+    // Tested on the option as stored, a single, as the options screen tests it.
+    const float stored = static_cast<float>(choice);
+    if (text.empty() || stored < option::kFirst || stored > kLastToolChoice) {
+      std::vector<std::string> choices;
+      for (int c = option::kFirst; c < option::kFirstSinglePlanet; ++c)
+        choices.push_back(std::to_string(c) + " " + mainflow::ChoiceSubject(c));
+      choices.push_back(std::to_string(option::kFirstSinglePlanet) + " to " +
+                        std::to_string(option::kLastSinglePlanet) + " " +
+                        mainflow::ChoiceSubject(option::kFirstSinglePlanet) + " to " +
+                        mainflow::ChoiceSubject(option::kLastSinglePlanet));
+      throw UsageError("--option " + Quoted(text) + " is out of range; the option must be " +
+                       std::to_string(option::kFirst) + " to " + std::to_string(kLastToolChoice) +
+                       " (" + Joined(choices, ", ") + ")");
+    }
     mainflow::ApplyChoice(choice, out.dispatch);
     out.optionText = text;
   } else {
-    mainflow::ApplyChoice(1, out.dispatch);
+    mainflow::ApplyChoice(option::kAllOutput, out.dispatch);
   }
 
   if (raw.format) {
@@ -288,8 +326,81 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args,
   return request;
 }
 
-std::string_view HelpText() {
-  return R"(Usage: skymerion-print [OPTION]...
+namespace {
+
+// The help's option list: each option in the first kHelpIndent columns, its text in
+// lines of at most kHelpWidth columns.
+constexpr std::size_t kHelpIndent = 23;
+constexpr std::size_t kHelpWidth = 79;
+
+std::vector<std::string> Words(std::string_view text) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  while ((i = text.find_first_not_of(' ', i)) != std::string_view::npos) {
+    const std::size_t end = std::min(text.find(' ', i), text.size());
+    words.emplace_back(text.substr(i, end - i));
+    i = end;
+  }
+  return words;
+}
+
+// One entry of the option list: the option, then the pieces of its text filled into
+// lines, later lines indented under the first. A piece is never broken across lines
+// (a zone or a choice stays with its number); a piece "\n" ends the line.
+std::string HelpEntry(std::string_view option, const std::vector<std::string>& pieces) {
+  std::string out = "  " + std::string(option);
+  out.resize(kHelpIndent, ' ');
+  std::size_t lineStart = 0;
+  bool lineEmpty = true;
+  for (const std::string& piece : pieces) {
+    if (piece == "\n" || (!lineEmpty && out.size() - lineStart + 1 + piece.size() > kHelpWidth)) {
+      out += '\n';
+      lineStart = out.size();
+      out.append(kHelpIndent, ' ');
+      lineEmpty = true;
+      if (piece == "\n") continue;
+    }
+    if (!lineEmpty) out += ' ';
+    out += piece;
+    lineEmpty = false;
+  }
+  out += '\n';
+  return out;
+}
+
+// Pieces of a list: a comma after each but the last.
+void AppendList(std::vector<std::string>& pieces, const std::vector<std::string>& entries) {
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    pieces.push_back(entries[i] + (i + 1 < entries.size() ? "," : ""));
+}
+
+std::string ZoneHelp() {
+  const auto& zone = kFields[0];
+  std::vector<std::string> pieces = Words("time zone, " + WholeText(zone.low) + " to " +
+                                          WholeText(zone.high) + " [" +
+                                          std::to_string(zone.width) + "]:");
+  AppendList(pieces, ZoneEntries());
+  return HelpEntry("--zone N", pieces);
+}
+
+std::string OptionHelp() {
+  std::vector<std::string> pieces =
+      Words("what to compute and show, " + std::to_string(option::kFirst) + " to " +
+            std::to_string(kLastToolChoice) + " (default " + std::to_string(option::kAllOutput) +
+            "):");
+  pieces.emplace_back("\n");
+  // The single planets read as one list, "5 Mercury, ..., 12 Pluto only".
+  std::vector<std::string> choices;
+  for (int c = option::kFirst; c <= kLastToolChoice; ++c) {
+    const bool listed = c >= option::kFirstSinglePlanet && c < option::kLastSinglePlanet;
+    choices.push_back(std::to_string(c) + " " +
+                      (listed ? mainflow::ChoiceSubject(c) : mainflow::ChoiceLabel(c)));
+  }
+  AppendList(pieces, choices);
+  return HelpEntry("--option K", pieces);
+}
+
+constexpr std::string_view kHelpHead = R"(Usage: skymerion-print [OPTION]...
 Compute the Skymerion I pages and values of one observation, or of a series of
 observations, and write them to standard output as pages, CSV or JSON.
 
@@ -300,19 +411,17 @@ needed or read. Every value is checked as the input form checks it: the number
 the text begins with must lie in the field's range, and the text must fit the
 form's field (its width is given in brackets).
 
-  --zone N             time zone, 1 to 9 [1]: 1 GMT, 2 EST, 3 EDT, 4 CST,
-                       5 CDT, 6 MST, 7 MDT, 8 PST, 9 PDT
-  --time hh.mm         local clock time, 0 to 24 [5]; 9.05 is 9:05
+)";
+
+constexpr std::string_view kHelpFields = R"(  --time hh.mm         local clock time, 0 to 24 [5]; 9.05 is 9:05
   --date D/M/YYYY      day 1 to 31 [2], month 1 to 12 [2],
                        year 1900 to 1999 [5]
   --lat DEG            latitude, -90 to 90, north positive [5]
   --long DEG           longitude, -180 to 180, west positive [6]
   --observation FILE   read the observation from FILE instead of ./skdata
-  --option K           what to compute and show, 1 to 12 (default 1):
-                       1 all output, 2 Sun only, 3 Moon only, 4 all planets,
-                       5 Mercury, 6 Venus, 7 Mars, 8 Jupiter, 9 Saturn,
-                       10 Uranus, 11 Neptune, 12 Pluto only
-  --format F           pages (default), csv or json
+)";
+
+constexpr std::string_view kHelpTail = R"(  --format F           pages (default), csv or json
   --until D/M/YYYY[,hh.mm]
                        make a series: from the observation to this instant,
                        inclusive (a date alone means through 23.59 of that
@@ -359,6 +468,14 @@ Exit status: 0 on success, 2 for a bad option or observation (one line on
 standard error naming the field and its range), 1 when the output cannot be
 written. No file is ever written.
 )";
+
+}  // namespace
+
+std::string_view HelpText() {
+  static const std::string kText =
+      std::string(kHelpHead) + ZoneHelp() + std::string(kHelpFields) + OptionHelp() +
+      std::string(kHelpTail);
+  return kText;
 }
 
 }  // namespace sky::print
