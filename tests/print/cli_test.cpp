@@ -1,10 +1,14 @@
 // The command line: every rejected value is one line on standard error naming the field
 // and its range, with exit status 2 and nothing on standard output; what the form
 // accepts is accepted; the observation comes from a data file with the options over it.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <regex>
+#include <sstream>
 
 #include "tool.h"
 
@@ -120,13 +124,110 @@ TEST(PrintCommandLine, HelpAndVersion) {
   EXPECT_EQ(version.out, "skymerion-print 1.0.0\n");
 }
 
+// The man page as plain text: roff writes a minus sign as \- ; read it back as the help
+// text has it.
+std::string ManPage() {
+  std::ifstream in(std::string(SKY_SOURCE_DIR) + "/docs/skymerion-print.1");
+  EXPECT_TRUE(in) << "docs/skymerion-print.1";
+  std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (std::size_t p; (p = page.find("\\-")) != std::string::npos;) page.replace(p, 2, "-");
+  return page;
+}
+
+// The part of a text from `from` up to `to` (both searched for in order).
+std::string Between(const std::string& text, const std::string& from, const std::string& to) {
+  const auto a = text.find(from);
+  const auto b = a == std::string::npos ? a : text.find(to, a + from.size());
+  EXPECT_NE(b, std::string::npos) << from << " ... " << to;
+  return b == std::string::npos ? std::string() : text.substr(a, b - a);
+}
+
+std::vector<std::string> Words(const std::string& text) {
+  static const std::regex kWord("[A-Za-z_][A-Za-z_0-9]*");
+  std::vector<std::string> words;
+  for (std::sregex_iterator it(text.begin(), text.end(), kWord), end; it != end; ++it)
+    words.push_back(it->str());
+  return words;
+}
+
+// Blanks and line ends as single blanks.
+std::string Squeezed(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    const bool blank = c == ' ' || c == '\n';
+    if (blank && (out.empty() || out.back() == ' ')) continue;
+    out += blank ? ' ' : c;
+  }
+  return out;
+}
+
+// Every column of the CSV header, in order, among the words of a description; reports
+// the first one missing or out of order.
+void ExpectColumnsInOrder(const std::vector<std::string>& columns, const std::string& text,
+                          const char* where) {
+  const std::vector<std::string> words = Words(text);
+  auto at = words.begin();
+  for (const std::string& column : columns) {
+    const auto found = std::find(at, words.end(), column);
+    if (found == words.end()) {
+      ADD_FAILURE() << where << " does not list the CSV column " << column
+                    << (std::find(words.begin(), words.end(), column) != words.end()
+                            ? " in its place"
+                            : "");
+      return;
+    }
+    at = found + 1;
+  }
+}
+
+// The CSV columns as the tool writes them are the ones --help and the man page list, in
+// the same order.
+TEST(PrintCommandLine, HelpAndManPageListTheCsvColumnsInOrder) {
+  const auto run = RunTool(With({"--format", "csv", "--option", "2"}));
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> columns;
+  std::istringstream header(run.out.substr(0, run.out.find('\n')));
+  for (std::string column; std::getline(header, column, ',');) columns.push_back(column);
+  ASSERT_GT(columns.size(), 7u);
+
+  ExpectColumnsInOrder(columns, Between(std::string(RunTool({"--help"}).out), "  csv ", "  json "),
+                       "--help");
+  ExpectColumnsInOrder(columns, Between(ManPage(), ".B csv", ".B json"), "the man page");
+  // The check itself tells a column left out or moved from one that is there.
+  ExpectColumnsInOrder({"date", "time"}, "date, time", "a test sentence");
+  EXPECT_NONFATAL_FAILURE(ExpectColumnsInOrder({"time", "date"}, "date, time", "text"),
+                          "CSV column date in its place");
+  EXPECT_NONFATAL_FAILURE(ExpectColumnsInOrder({"date", "zone"}, "date, time", "text"),
+                          "CSV column zone");
+}
+
+// The choices of --option read the same in --help and in the man page.
+TEST(PrintCommandLine, ManPageListsTheChoicesOfTheHelp) {
+  const std::string help = Squeezed(Between(RunTool({"--help"}).out, "--option K", "--format"));
+  const auto colon = help.find(": ");
+  ASSERT_NE(colon, std::string::npos) << help;
+  const std::string choices = help.substr(colon + 2, help.find_last_not_of(' ') - colon - 1);
+  EXPECT_NE(choices.find("12 Pluto only"), std::string::npos) << choices;
+  EXPECT_NE(Squeezed(ManPage()).find(choices), std::string::npos) << choices;
+}
+
+// The option is a single, as the options screen stores it: a text that rounds to a
+// choice as a single is that choice.
+TEST(PrintCommandLine, OptionRangeIsTestedOnTheStoredSingle) {
+  struct Case {
+    const char* option;
+    int status;
+  };
+  for (const Case& c : {Case{"12.0000001", 0}, Case{"0.99999999", 0}, Case{"12.001", 2},
+                        Case{"0.999", 2}, Case{"12", 0}, Case{"1", 0}}) {
+    const auto run = RunTool(With({"--option", c.option, "--format", "csv"}));
+    EXPECT_EQ(run.status, c.status) << c.option << ": " << run.err;
+  }
+}
+
 // The man page documents every option and range that --help lists.
 TEST(PrintCommandLine, ManPageSaysWhatHelpSays) {
-  std::ifstream in(std::string(SKY_SOURCE_DIR) + "/docs/skymerion-print.1");
-  ASSERT_TRUE(in) << "docs/skymerion-print.1";
-  std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  // roff writes a minus sign as \- ; read it back as the help text has it.
-  for (std::size_t p; (p = page.find("\\-")) != std::string::npos;) page.replace(p, 2, "-");
+  const std::string page = ManPage();
   for (const char* option : {"--zone", "--time", "--date", "--lat", "--long", "--option",
                              "--format", "--until", "--every", "--jobs", "--observation",
                              "--help", "--version"})
