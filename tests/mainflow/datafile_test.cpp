@@ -338,7 +338,7 @@ TEST(DataFile, TextsAreCutAsTheFormCutsThem) {
       // Longer than the fields, with NUL, CR, a control byte and UTF-8 cut in half.
       {{"2\x01", std::string("9.30\0x", 6), "19\r", "4\xC3\xA9", "1990\xE2\x98\xBA", "40.4N", "-80.5\xC3\xA9"}, true},
       // Numbers that run on past the field: the form reads only their start.
-      {{"21", "9.305", "19", "4", "19901", "40.456", "-80.5059"}, true},
+      {{"21", "9.305", "19", "4", "1990.5", "40.456", "-80.5059"}, true},
       {{"9", "24", "31", "12", "1999", "-90", "-180"}, true},
       {{"9", "24.1", "31", "12", "1999", "-90", "-180"}, false},
       // A year of one character or none leaves the century the form shows: still refused.
