@@ -4,6 +4,7 @@
 // socket lives in a private directory removed at the end.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -543,6 +544,36 @@ TEST_F(EndToEnd, FileSavedAfterACalculationIsTakenByThePrintTool) {
       << fromOptions;
   EXPECT_EQ(fromFile, fromOptions);
   EXPECT_NE(fromFile.find("Data for the Sun"), std::string::npos) << fromFile;
+}
+
+TEST_F(EndToEnd, FifoInPlaceOfAFileIsRefusedAtOnce) {
+  const struct {
+    const char* name;
+    bool libraryIsFifo;  // else the data file is
+    std::string reason;  // what the program says on the way out
+  } cases[] = {{"screen library", true, "skymerion: cannot load the screen library skymr1.slb"},
+               {"data file", false, "skymerion: skdata is a FIFO, not a regular file"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::error_code ignored;
+    fs::remove(dir_ + "/skymr1.slb", ignored);
+    fs::remove(dir_ + "/skdata", ignored);
+    CopyBundledFiles(!c.libraryIsFifo, c.libraryIsFifo);
+    ASSERT_EQ(::mkfifo((dir_ + (c.libraryIsFifo ? "/skymr1.slb" : "/skdata")).c_str(), 0644), 0);
+    Terminal& t = StartProgram();
+    if (!c.libraryIsFifo) {
+      t.WaitFor("S  O  F  T  W  A  R  E");
+      t.Send("Enter");
+      t.WaitFor("An Astronomical Calculator");
+      t.Send("Enter");
+    }
+    Screen s = t.WaitFor("File not found");
+    EXPECT_TRUE(ShowsTrapMessage(s, 12)) << s.text;
+    t.Send("Enter");
+    Screen after = t.WaitFor([](const Screen& sc) { return sc.Contains("MODE="); }, "the program's end");
+    EXPECT_EQ(ExitLine(after), "EXIT=1");
+    EXPECT_TRUE(after.Contains(c.reason)) << after.text;
+  }
 }
 
 }  // namespace
