@@ -56,6 +56,7 @@ std::string RangeText(int i) {
 
 struct FieldSource {
   std::string from[mainflow::kFieldCount];  // where each text came from
+  bool typed[mainflow::kFieldCount] = {};   // given on the command line, not read from a file
 };
 
 std::string Quoted(std::string_view text) {
@@ -101,6 +102,9 @@ void CheckFields(const ObservationTexts& texts, const FieldSource& source) {
   for (int i = 0; i < mainflow::kFieldCount; ++i) {
     const std::string& text = texts.field(i);
     const auto& f = kFields[static_cast<std::size_t>(i)];
+    // A file's texts are taken as the form takes them (cut to the field, any bytes);
+    // what is typed here must be what could be typed into the form.
+    if (!source.typed[i]) continue;
     for (const char c : text) {
       if (c < 32 || c > 126)
         FieldError(i, text, source.from[i], "holds a character the form cannot take");
@@ -206,7 +210,7 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args,
   }
   if (!path.empty()) {
     try {
-      texts = mainflow::ReadObservationFile(path);
+      texts = mainflow::AsTheFormReadsThem(mainflow::ReadObservationFile(path));
     } catch (const mainflow::DataFileError& e) {
       throw UsageError(std::string("no observation: ") + e.what());
     }
@@ -224,6 +228,7 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args,
     TrimTrailingBlanks(text);
     texts.field(i) = std::move(text);
     source.from[i] = option;
+    source.typed[i] = true;
     given[i] = true;
   };
   if (raw.field[0]) set(0, *raw.field[0], "--zone");
