@@ -245,7 +245,10 @@ TEST_F(EndToEnd, WholeSessionFromTheBundledFiles) {
   t.Send("Down");
 
   // The form with the bundled observation.
-  Screen form = t.WaitFor("Time zone number");
+  // The labels come with the screen; the texts are printed after it, the longitude last.
+  Screen form = t.WaitFor(
+      [](const Screen& s) { return s.Contains("Time zone number") && s.Ascii(19, 39, 2) == "80"; },
+      "the form with the bundled texts");
   EXPECT_EQ(form.Ascii(14, 39, 5), "21.30");
   EXPECT_EQ(form.Ascii(17, 39, 4), "1994");
 
@@ -344,7 +347,12 @@ TEST_F(EndToEnd, HostileDataFileShowsAsTextWithinTheForm) {
   t.Send("Enter");
   t.WaitFor("An Astronomical Calculator");
   t.Send("Enter");
-  Screen form = t.WaitFor("Time zone number");
+  // The labels come with the screen; the texts are printed after it, the longitude last.
+  Screen form = t.WaitFor(
+      [](const Screen& s) {
+        return s.Contains("Time zone number") && s.Ascii(19, 39, 42) == std::string(42, 'Z');
+      },
+      "the form with the stored texts");
   // The bytes are shown as their glyphs; nothing reached the terminal as a command.
   ASSERT_GE(form.rows.size(), 20u);
   EXPECT_EQ(form.rows[13].substr(38, 5), U"9.3\u263A\u2190");
