@@ -215,6 +215,7 @@ void Exercise(const ScreenLibrary& lib, std::uint8_t knobs, FuzzOutcome& outcome
       if (direct.Show(twin, entry->key, twinOptions, monoMode) != kShown || !(twin.display() == vc.display())) {
         Fail(outcome, "effect " + std::to_string(shownEntry->effect) + " ended on another picture than drawn directly");
       }
+      ++outcome.effectsCompared;
     }
 
     CheckSaveRestore(vc.display(), entry->rect, outcome);

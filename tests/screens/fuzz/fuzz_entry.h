@@ -12,6 +12,7 @@ namespace sky::screens::fuzz {
 struct FuzzOutcome {
   bool loaded = false;   // the file loaded as it stands
   int screensShown = 0;  // ShowScreen calls that drew something
+  int effectsCompared = 0;  // effects 2..11 compared with the screen drawn directly
   int rectanglesSaved = 0;  // non-empty rectangles saved and restored
   // The first broken property, empty when every check held: the word count of the file
   // against that of its image, an effect's final picture against the same screen drawn
