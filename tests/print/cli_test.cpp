@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "tool.h"
@@ -28,6 +29,8 @@ struct BadCase {
   std::vector<std::string> mentions;  // texts the message must hold
   std::vector<std::string> absent = {};  // texts it must not hold
 };
+// A failing case is named, not dumped as bytes (some arguments are 100 000 characters).
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 // A screenful of the 80-column, 25-row screen: no message may be longer.
 constexpr std::size_t kScreenful = 80 * 25;
@@ -132,6 +135,7 @@ struct WriteFailureCase {
   const char* reason;   // what the stream says of its failure; nullptr says nothing
   std::string message;  // the whole of standard error
 };
+void PrintTo(const WriteFailureCase& c, std::ostream* os) { *os << c.name; }
 
 class WriteFailure : public ::testing::TestWithParam<WriteFailureCase> {};
 
