@@ -59,27 +59,42 @@ struct FieldSource {
   bool typed[mainflow::kFieldCount] = {};   // given on the command line, not read from a file
 };
 
+// A value is quoted at most this long, so that a huge argument still gives a message
+// that fits on the screen; the rest is left out and the message says so.
+constexpr std::size_t kMaxQuotedLength = 60;
+
+std::string CutNote(std::size_t length) {
+  return "... (cut; " + std::to_string(length) + " characters in all)";
+}
+
 std::string Quoted(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
+  std::string body;
+  std::size_t taken = 0;
+  for (; taken < text.size(); ++taken) {
+    const auto u = static_cast<unsigned char>(text[taken]);
+    std::string piece(1, text[taken]);
     if (u < 0x20 || u >= 0x7f) {
       static constexpr char kHex[] = "0123456789abcdef";
-      out += "\\x";
-      out += kHex[u >> 4];
-      out += kHex[u & 15];
-    } else {
-      out += c;
+      piece = {'\\', 'x', kHex[u >> 4], kHex[u & 15]};
     }
+    if (body.size() + piece.size() > kMaxQuotedLength) break;
+    body += piece;
   }
-  out += '"';
+  std::string out = "\"" + body + "\"";
+  if (taken < text.size()) out += CutNote(text.size());
   return out;
+}
+
+// A file name shown unquoted (where a value came from), cut the same way.
+std::string Shown(std::string_view name) {
+  if (name.size() <= kMaxQuotedLength) return std::string(name);
+  return std::string(name.substr(0, kMaxQuotedLength)) + CutNote(name.size());
 }
 
 [[noreturn]] void FieldError(int i, const std::string& text, const std::string& from,
                              std::string_view problem) {
   const auto& f = kFields[static_cast<std::size_t>(i)];
-  throw UsageError(std::string(f.label) + " " + Quoted(text) + " (from " + from + ") " +
+  throw UsageError(std::string(f.label) + " " + Quoted(text) + " (from " + Shown(from) + ") " +
                    std::string(problem) + "; the " + f.label + " must be " + RangeText(i));
 }
 
@@ -212,7 +227,10 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args,
     try {
       texts = mainflow::AsTheFormReadsThem(mainflow::ReadObservationFile(path));
     } catch (const mainflow::DataFileError& e) {
-      throw UsageError(std::string("no observation: ") + e.what());
+      std::string why = e.what();
+      if (const auto at = why.find(path); at != std::string::npos && path.size() > kMaxQuotedLength)
+        why.replace(at, path.size(), Shown(path));
+      throw UsageError("no observation: " + why);
     }
     for (int i = 0; i < mainflow::kFieldCount; ++i) {
       TrimTrailingBlanks(texts.field(i));
@@ -322,7 +340,14 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args,
     if (end->year > kLastYear || end->minutes >= DaysFrom1900(kLastYear + 1, 1, 1) * 1440)
       throw UsageError("--until " + Quoted(*raw.until) +
                        " is past 1999; a series must end by 31/12/1999,23.59");
-    if (end->year < kFirstYear || end->minutes < *start)
+    // The year is the one field of the end that has a range of its own: say so as
+    // --date says it, not that the end comes before the start.
+    if (end->year < kFirstYear) {
+      const std::string& until = *raw.until;
+      const std::string date = until.substr(0, until.find(','));
+      FieldError(4, date.substr(date.rfind('/') + 1), "--until", "is out of range");
+    }
+    if (end->minutes < *start)
       throw UsageError("--until " + Quoted(*raw.until) + " is before the start of the series, " +
                        DateTimeText(texts));
     series.startMinutes = *start;

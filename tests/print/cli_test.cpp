@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <ostream>
 #include <regex>
 #include <sstream>
+#include <string>
 
 #include "tool.h"
 
@@ -29,7 +31,21 @@ struct BadCase {
   const char* name;
   std::vector<std::string> args;
   std::vector<std::string> mentions;  // texts the message must hold
+  std::vector<std::string> absent = {};  // texts it must not hold
 };
+// A failing case is named, not dumped as bytes (some arguments are 100 000 characters).
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+
+// A screenful of the 80-column, 25-row screen: no message may be longer.
+constexpr std::size_t kScreenful = 80 * 25;
+
+const std::string kHuge(100000, '2');
+
+std::string Repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
 
 class BadInput : public ::testing::TestWithParam<BadCase> {};
 
@@ -41,7 +57,9 @@ TEST_P(BadInput, OneLineAndStatus2) {
   ASSERT_FALSE(run.err.empty());
   EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;  // exactly one line
   EXPECT_EQ(run.err.rfind("skymerion-print: ", 0), 0u) << run.err;
+  EXPECT_LE(run.err.size(), kScreenful);
   for (const std::string& m : c.mentions) EXPECT_NE(run.err.find(m), std::string::npos) << run.err;
+  for (const std::string& a : c.absent) EXPECT_EQ(run.err.find(a), std::string::npos) << run.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -86,7 +104,82 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"SeriesBeforeStart", With({"--until", "18/4/1990,23.59"}), {"before the start"}},
         BadCase{"UntilNotADate", With({"--until", "31/4/1990"}), {"--until", "D/M/YYYY"}},
         BadCase{"SeriesFromFraction", With({"--until", "20/4/1990"}, With({"--time", "9.305"})),
-                {"whole minutes"}}),
+                {"whole minutes"}},
+        // The end's year out of range is named as --date names it, whichever side it is on.
+        BadCase{"UntilYearTwoDigits", With({"--until", "1/1/90"}),
+                {"year \"90\" (from --until) is out of range; the year must be 1900 to 1999"},
+                {"before the start"}},
+        BadCase{"UntilYear1899WithTime", With({"--until", "31/12/1899,23.59"}),
+                {"year \"1899\" (from --until)", "1900 to 1999"}, {"before the start"}},
+        BadCase{"UntilInRangeBeforeStart", With({"--until", "1/1/1900"}), {"before the start"}, {"year \""}},
+        // A huge value is quoted by its first 60 characters and said to be cut.
+        BadCase{"HugeZone", With({"--zone", kHuge}),
+                {"zone \"" + kHuge.substr(0, 60) + "\"... (cut; 100000 characters in all) (from --zone)",
+                 "1 character"},
+                {kHuge.substr(0, 61)}},
+        BadCase{"HugeControlCharacters", With({"--lat", std::string(5000, '\x01')}),
+                {"latitude \"" + Repeated("\\x01", 15) + "\"... (cut; 5000 characters in all)"}},
+        BadCase{"SixtyCharactersWhole", With({"--long", std::string(60, '7')}),
+                {"longitude \"" + std::string(60, '7') + "\" (from --long)"}, {"cut"}},
+        BadCase{"SixtyOneCharactersCut", With({"--long", std::string(61, '7')}),
+                {"\"" + std::string(60, '7') + "\"... (cut; 61 characters in all)"}},
+        BadCase{"HugeUnknownOption", With({"--" + std::string(100000, 'q')}),
+                {"unknown option \"--" + std::string(58, 'q') + "\"... (cut; 100002"}},
+        BadCase{"HugeUntil", With({"--until", kHuge}), {"--until \"" + kHuge.substr(0, 60) + "\"...", "D/M/YYYY"}},
+        BadCase{"HugeObservationPath", With({"--observation", "/nonexistent/" + std::string(100000, 'p')}),
+                {"no observation", "/nonexistent/pppp", "(cut; 100013 characters in all)"}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// Output that cannot be written: one line that says why in the system's words, status 1,
+// and no write after the first that failed, whichever write it is.
+struct WriteFailureCase {
+  const char* name;
+  std::vector<std::string> args;
+  int failingWrite;     // 1 is the first call of the output stream
+  const char* reason;   // what the stream says of its failure; nullptr says nothing
+  std::string message;  // the whole of standard error
+};
+void PrintTo(const WriteFailureCase& c, std::ostream* os) { *os << c.name; }
+
+class WriteFailure : public ::testing::TestWithParam<WriteFailureCase> {};
+
+TEST_P(WriteFailure, SaysWhyOnce) {
+  const WriteFailureCase& c = GetParam();
+  int writes = 0, writesAfterFailure = 0;
+  std::string err;
+  PrintStreams streams{[&](std::string_view) {
+                         ++writes;
+                         if (writes > c.failingWrite) ++writesAfterFailure;
+                         return writes < c.failingWrite;
+                       },
+                       [&](std::string_view t) { err.append(t); },
+                       {}};
+  if (c.reason != nullptr) streams.outFailure = [&] { return std::string(c.reason); };
+  CommandLineDefaults defaults;
+  defaults.dataFile = "/nonexistent/skdata";
+  const std::vector<std::string_view> views(c.args.begin(), c.args.end());
+  EXPECT_EQ(PrintMain(views, defaults, streams), kExitOutputFailed);
+  EXPECT_EQ(err, c.message);
+  EXPECT_GE(writes, c.failingWrite);
+  EXPECT_EQ(writesAfterFailure, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Print, WriteFailure,
+    ::testing::Values(
+        WriteFailureCase{"Help", {"--help"}, 1, "Broken pipe",
+                         "skymerion-print: cannot write the output: Broken pipe\n"},
+        WriteFailureCase{"Version", {"--version"}, 1, "No space left on device",
+                         "skymerion-print: cannot write the output: No space left on device\n"},
+        WriteFailureCase{"FirstWrite", kGood, 1, "Input/output error",
+                         "skymerion-print: cannot write the output: Input/output error\n"},
+        WriteFailureCase{"MidSeries", With({"--until", "20/4/1990", "--format", "csv"}), 3,
+                         "No space left on device",
+                         "skymerion-print: cannot write the output: No space left on device\n"},
+        WriteFailureCase{"Epilogue", With({"--until", "19/4/1990,10.30", "--format", "json"}), 3,
+                         "Broken pipe", "skymerion-print: cannot write the output: Broken pipe\n"},
+        WriteFailureCase{"StreamGivesNoReason", kGood, 1, nullptr,
+                         "skymerion-print: cannot write the output: reason unknown\n"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // What the form accepts, the tool accepts and computes: the header of the Sun page

@@ -11,7 +11,7 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& dataFil
   defaults.dataFile = dataFile;
   defaults.jobs = jobs;
   PrintStreams streams{[&](std::string_view t) { return run.out.append(t), true; },
-                       [&](std::string_view t) { run.err.append(t); }};
+                       [&](std::string_view t) { run.err.append(t); }, {}};
   run.status = PrintMain(views, defaults, streams);
   return run;
 }
