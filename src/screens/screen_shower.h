@@ -28,6 +28,8 @@ class ScreenShower {
 
   int screenOptions() const { return screenOptions_; }
   int status() const { return status_; }
+  // The loaded table, as the file gave it (the fuzz target compares it with the image).
+  const ScreenLibrary& library() const { return library_; }
 
  private:
   ScreenLibrary library_;
