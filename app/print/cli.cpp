@@ -3,13 +3,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <memory>
 #include <optional>
 
-#include "ephemeris/zones.h"
+#include "ephemeris/zone_names.h"
 #include "mainflow/datafile.h"
+#include "mainflow/dispatch.h"
 #include "time_zone.h"
 
 namespace sky::print {
@@ -19,51 +21,89 @@ using mainflow::FieldTable;
 using mainflow::kFields;
 using mainflow::kYearField;
 using mainflow::ObservationTexts;
+namespace option = mainflow::option;
 
-// The accepted range of each field, as the messages state it.
-constexpr std::string_view kRangeTexts[] = {
-    "1 to 9 (1 GMT, 2 EST, 3 EDT, 4 CST, 5 CDT, 6 MST, 7 MDT, 8 PST, 9 PDT)",
-    "0 to 24 (hh.mm)",
-    "1 to 31",
-    "1 to 12",
-    "1900 to 1999",
-    "-90 to 90 (degrees, north positive)",
-    "-180 to 180 (degrees, west positive)",
-};
+// The choices the batch tool takes: those that show pages (13 and 14 belong to the
+// interactive program's screens).
+constexpr int kLastToolChoice = option::kLastSinglePlanet;
 
-struct FieldSource {
-  std::string from[mainflow::kFieldCount];  // where each text came from
-};
+std::string WholeText(double v) { return std::to_string(static_cast<long long>(v)); }
 
-std::string Quoted(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u >= 0x7f) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      out += "\\x";
-      out += kHex[u >> 4];
-      out += kHex[u & 15];
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
+// "1 GMT, 2 EST, ..., 9 PDT", one entry for each zone.
+std::vector<std::string> ZoneEntries() {
+  std::vector<std::string> entries;
+  for (int z = ephemeris::kFirstZone; z <= ephemeris::kLastZone; ++z)
+    entries.push_back(std::to_string(z) + " " + std::string(ephemeris::ZoneAbbreviation(z)));
+  return entries;
+}
+
+std::string Joined(const std::vector<std::string>& entries, std::string_view between) {
+  std::string out;
+  for (const std::string& e : entries) out += (out.empty() ? "" : std::string(between)) + e;
   return out;
 }
 
+// The accepted range of field i, as the messages state it: the form's range and, for
+// some fields, what the number means.
+std::string RangeText(int i, const mainflow::FieldTable& fields = kFields) {
+  const auto& f = fields[static_cast<std::size_t>(i)];
+  static const std::string kNotes[mainflow::kFieldCount] = {
+      " (" + Joined(ZoneEntries(), ", ") + ")",
+      " (hh.mm)",
+      "",
+      "",
+      "",
+      " (degrees, north positive)",
+      " (degrees, west positive)",
+  };
+  return WholeText(f.low) + " to " + WholeText(f.high) + kNotes[i];
+}
+
 // The years of the field table, "1900 to 1999" or "1600 to 2400".
-std::string YearRangeText(const FieldTable& fields) {
-  const auto& year = fields[kYearField];
-  return std::to_string(static_cast<int>(year.low)) + " to " + std::to_string(static_cast<int>(year.high));
+std::string YearRangeText(const FieldTable& fields) { return RangeText(kYearField, fields); }
+
+struct FieldSource {
+  std::string from[mainflow::kFieldCount];  // where each text came from
+  bool typed[mainflow::kFieldCount] = {};   // given on the command line, not read from a file
+};
+
+// A value is quoted at most this long, so that a huge argument still gives a message
+// that fits on the screen; the rest is left out and the message says so.
+constexpr std::size_t kMaxQuotedLength = 60;
+
+std::string CutNote(std::size_t length) {
+  return "... (cut; " + std::to_string(length) + " characters in all)";
+}
+
+std::string Quoted(std::string_view text) {
+  std::string body;
+  std::size_t taken = 0;
+  for (; taken < text.size(); ++taken) {
+    const auto u = static_cast<unsigned char>(text[taken]);
+    std::string piece(1, text[taken]);
+    if (u < 0x20 || u >= 0x7f) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      piece = {'\\', 'x', kHex[u >> 4], kHex[u & 15]};
+    }
+    if (body.size() + piece.size() > kMaxQuotedLength) break;
+    body += piece;
+  }
+  std::string out = "\"" + body + "\"";
+  if (taken < text.size()) out += CutNote(text.size());
+  return out;
+}
+
+// A file name shown unquoted (where a value came from), cut the same way.
+std::string Shown(std::string_view name) {
+  if (name.size() <= kMaxQuotedLength) return std::string(name);
+  return std::string(name.substr(0, kMaxQuotedLength)) + CutNote(name.size());
 }
 
 [[noreturn]] void FieldError(int i, const std::string& text, const std::string& from,
                              std::string_view problem, const FieldTable& fields = kFields) {
   const auto& f = fields[static_cast<std::size_t>(i)];
-  throw UsageError(std::string(f.label) + " " + Quoted(text) + " (from " + from + ") " +
-                   std::string(problem) + "; the " + f.label + " must be " +
-                   (i == kYearField ? YearRangeText(fields) : std::string(kRangeTexts[i])));
+  throw UsageError(std::string(f.label) + " " + Quoted(text) + " (from " + Shown(from) + ") " +
+                   std::string(problem) + "; the " + f.label + " must be " + RangeText(i, fields));
 }
 
 // Whether the conversion finds a number at the start of the text (it reads 0 otherwise).
@@ -85,6 +125,9 @@ void CheckFields(const ObservationTexts& texts, const FieldSource& source, const
   for (int i = 0; i < mainflow::kFieldCount; ++i) {
     const std::string& text = texts.field(i);
     const auto& f = kFields[static_cast<std::size_t>(i)];
+    // A file's texts are taken as the form takes them (cut to the field, any bytes);
+    // what is typed here must be what could be typed into the form.
+    if (!source.typed[i]) continue;
     for (const char c : text) {
       if (c < 32 || c > 126)
         FieldError(i, text, source.from[i], "holds a character the form cannot take", fields);
@@ -220,9 +263,12 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args,
   }
   if (!path.empty()) {
     try {
-      texts = mainflow::ReadObservationFile(path);
+      texts = mainflow::AsTheFormReadsThem(mainflow::ReadObservationFile(path));
     } catch (const mainflow::DataFileError& e) {
-      throw UsageError(std::string("no observation: ") + e.what());
+      std::string why = e.what();
+      if (const auto at = why.find(path); at != std::string::npos && path.size() > kMaxQuotedLength)
+        why.replace(at, path.size(), Shown(path));
+      throw UsageError("no observation: " + why);
     }
     for (int i = 0; i < mainflow::kFieldCount; ++i) {
       TrimTrailingBlanks(texts.field(i));
@@ -238,6 +284,7 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args,
     TrimTrailingBlanks(text);
     texts.field(i) = std::move(text);
     source.from[i] = option;
+    source.typed[i] = true;
     given[i] = true;
   };
   if (raw.field[0]) set(0, *raw.field[0], "--zone");
@@ -265,8 +312,9 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args,
     if (zone) {
       local = zone->At(*nowUtc).localMinutes;
     } else {
-      const auto& entry = ephemeris::ZoneOf(static_cast<float>(mainflow::ConvertNumber(texts.zoneText)));
-      local = *nowUtc / 60 - static_cast<std::int64_t>(std::lround(entry.hoursToGmt * 60));
+      const float hoursToGmt =
+          ephemeris::ZoneHoursToGmt(static_cast<float>(mainflow::ConvertNumber(texts.zoneText)));
+      local = *nowUtc / 60 - static_cast<std::int64_t>(std::lround(hoursToGmt * 60));
     }
     const ObservationTexts at = TextsAt(texts, local);
     set(1, at.timeText, "--now");
@@ -297,14 +345,24 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args,
     std::string text = *raw.option;
     TrimTrailingBlanks(text);
     const double choice = mainflow::ConvertNumber(text);
-    if (text.empty() || choice < 1 || choice > 12)
-      throw UsageError("--option " + Quoted(text) +
-                       " is out of range; the option must be 1 to 12 (1 all output, 2 Sun, "
-                       "3 Moon, 4 all planets, 5 to 12 Mercury to Pluto)");
+    // Tested on the option as stored, a single, as the options screen tests it.
+    const float stored = static_cast<float>(choice);
+    if (text.empty() || stored < option::kFirst || stored > kLastToolChoice) {
+      std::vector<std::string> choices;
+      for (int c = option::kFirst; c < option::kFirstSinglePlanet; ++c)
+        choices.push_back(std::to_string(c) + " " + mainflow::ChoiceSubject(c));
+      choices.push_back(std::to_string(option::kFirstSinglePlanet) + " to " +
+                        std::to_string(option::kLastSinglePlanet) + " " +
+                        mainflow::ChoiceSubject(option::kFirstSinglePlanet) + " to " +
+                        mainflow::ChoiceSubject(option::kLastSinglePlanet));
+      throw UsageError("--option " + Quoted(text) + " is out of range; the option must be " +
+                       std::to_string(option::kFirst) + " to " + std::to_string(kLastToolChoice) +
+                       " (" + Joined(choices, ", ") + ")");
+    }
     mainflow::ApplyChoice(choice, out.dispatch);
     out.optionText = text;
   } else {
-    mainflow::ApplyChoice(1, out.dispatch);
+    mainflow::ApplyChoice(option::kAllOutput, out.dispatch);
   }
 
   if (raw.format) {
@@ -364,10 +422,17 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args,
     if (end->year > lastYear || end->minutes >= DaysFrom1900(lastYear + 1, 1, 1) * 1440)
       throw UsageError("--until " + Quoted(*raw.until) + " is past " + std::to_string(lastYear) +
                        "; a series must end by 31/12/" + std::to_string(lastYear) + ",23.59");
+    // The year is the one field of the end that has a range of its own: say so as
+    // --date says it, not that the end comes before the start.
+    if (end->year < firstYear) {
+      const std::string& until = *raw.until;
+      const std::string date = until.substr(0, until.find(','));
+      FieldError(kYearField, date.substr(date.rfind('/') + 1), "--until", "is out of range", fields);
+    }
     // In a given zone the series runs in elapsed time between the two instants.
     const std::int64_t first = zone ? request.zoned.startUtcSeconds : *start * 60;
     const std::int64_t last = zone ? zone->InstantOf(end->minutes) : end->minutes * 60;
-    if (end->year < firstYear || last < first)
+    if (last < first)
       throw UsageError("--until " + Quoted(*raw.until) + " is before the start of the series, " +
                        DateTimeText(texts));
     series.startMinutes = *start;
@@ -376,8 +441,81 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args,
   return request;
 }
 
-std::string_view HelpText() {
-  return R"(Usage: skymerion-print [OPTION]...
+namespace {
+
+// The help's option list: each option in the first kHelpIndent columns, its text in
+// lines of at most kHelpWidth columns.
+constexpr std::size_t kHelpIndent = 23;
+constexpr std::size_t kHelpWidth = 79;
+
+std::vector<std::string> Words(std::string_view text) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  while ((i = text.find_first_not_of(' ', i)) != std::string_view::npos) {
+    const std::size_t end = std::min(text.find(' ', i), text.size());
+    words.emplace_back(text.substr(i, end - i));
+    i = end;
+  }
+  return words;
+}
+
+// One entry of the option list: the option, then the pieces of its text filled into
+// lines, later lines indented under the first. A piece is never broken across lines
+// (a zone or a choice stays with its number); a piece "\n" ends the line.
+std::string HelpEntry(std::string_view option, const std::vector<std::string>& pieces) {
+  std::string out = "  " + std::string(option);
+  out.resize(kHelpIndent, ' ');
+  std::size_t lineStart = 0;
+  bool lineEmpty = true;
+  for (const std::string& piece : pieces) {
+    if (piece == "\n" || (!lineEmpty && out.size() - lineStart + 1 + piece.size() > kHelpWidth)) {
+      out += '\n';
+      lineStart = out.size();
+      out.append(kHelpIndent, ' ');
+      lineEmpty = true;
+      if (piece == "\n") continue;
+    }
+    if (!lineEmpty) out += ' ';
+    out += piece;
+    lineEmpty = false;
+  }
+  out += '\n';
+  return out;
+}
+
+// Pieces of a list: a comma after each but the last.
+void AppendList(std::vector<std::string>& pieces, const std::vector<std::string>& entries) {
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    pieces.push_back(entries[i] + (i + 1 < entries.size() ? "," : ""));
+}
+
+std::string ZoneHelp() {
+  const auto& zone = kFields[0];
+  std::vector<std::string> pieces = Words("time zone, " + WholeText(zone.low) + " to " +
+                                          WholeText(zone.high) + " [" +
+                                          std::to_string(zone.width) + "]:");
+  AppendList(pieces, ZoneEntries());
+  return HelpEntry("--zone N", pieces);
+}
+
+std::string OptionHelp() {
+  std::vector<std::string> pieces =
+      Words("what to compute and show, " + std::to_string(option::kFirst) + " to " +
+            std::to_string(kLastToolChoice) + " (default " + std::to_string(option::kAllOutput) +
+            "):");
+  pieces.emplace_back("\n");
+  // The single planets read as one list, "5 Mercury, ..., 12 Pluto only".
+  std::vector<std::string> choices;
+  for (int c = option::kFirst; c <= kLastToolChoice; ++c) {
+    const bool listed = c >= option::kFirstSinglePlanet && c < option::kLastSinglePlanet;
+    choices.push_back(std::to_string(c) + " " +
+                      (listed ? mainflow::ChoiceSubject(c) : mainflow::ChoiceLabel(c)));
+  }
+  AppendList(pieces, choices);
+  return HelpEntry("--option K", pieces);
+}
+
+constexpr std::string_view kHelpHead = R"(Usage: skymerion-print [OPTION]...
 Compute the Skymerion I pages and values of one observation, or of a series of
 observations, and write them to standard output as pages, CSV, JSON or an
 almanac table.
@@ -389,9 +527,9 @@ needed or read. Every value is checked as the input form checks it: the number
 the text begins with must lie in the field's range, and the text must fit the
 form's field (its width is given in brackets).
 
-  --zone N             time zone, 1 to 9 [1]: 1 GMT, 2 EST, 3 EDT, 4 CST,
-                       5 CDT, 6 MST, 7 MDT, 8 PST, 9 PDT
-  --time hh.mm         local clock time, 0 to 24 [5]; 9.05 is 9:05
+)";
+
+constexpr std::string_view kHelpFields = R"(  --time hh.mm         local clock time, 0 to 24 [5]; 9.05 is 9:05
   --date D/M/YYYY      day 1 to 31 [2], month 1 to 12 [2],
                        year 1900 to 1999 [5]
   --lat DEG            latitude, -90 to 90, north positive [5]
@@ -410,11 +548,9 @@ form's field (its width is given in brackets).
                        --time or --date
                        (--tz, --utc-offset and --now imply --extended)
   --observation FILE   read the observation from FILE instead of ./skdata
-  --option K           what to compute and show, 1 to 12 (default 1):
-                       1 all output, 2 Sun only, 3 Moon only, 4 all planets,
-                       5 Mercury, 6 Venus, 7 Mars, 8 Jupiter, 9 Saturn,
-                       10 Uranus, 11 Neptune, 12 Pluto only
-  --format F           pages (default), csv or json, or table (an almanac)
+)";
+
+constexpr std::string_view kHelpTail = R"(  --format F           pages (default), csv or json, or table (an almanac)
   --until D/M/YYYY[,hh.mm]
                        make a series: from the observation to this instant,
                        inclusive (a date alone means through 23.59 of that
@@ -471,6 +607,14 @@ Exit status: 0 on success, 2 for a bad option or observation (one line on
 standard error naming the field and its range), 1 when the output cannot be
 written. No file is ever written.
 )";
+
+}  // namespace
+
+std::string_view HelpText() {
+  static const std::string kText =
+      std::string(kHelpHead) + ZoneHelp() + std::string(kHelpFields) + OptionHelp() +
+      std::string(kHelpTail);
+  return kText;
 }
 
 }  // namespace sky::print

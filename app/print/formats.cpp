@@ -19,9 +19,18 @@ using mainflow::Stage;
 
 constexpr std::string_view kPageSeparator = "\f\n";
 
-constexpr std::string_view kFieldNames[] = {"zoneText",     "timeText",    "dayText",
-                                            "monthText",    "yearText",    "latitudeText",
-                                            "longitudeText"};
+// The field texts that open every CSV row, in column order, each with the character
+// after it: the date is one column, day/month/year.
+using Texts = mainflow::ObservationTexts;
+struct LeadingText {
+  std::string Texts::*text;
+  char after;
+};
+constexpr LeadingText kLeadingTexts[] = {
+    {&Texts::dayText, '/'},  {&Texts::monthText, '/'},    {&Texts::yearText, ','},
+    {&Texts::timeText, ','}, {&Texts::zoneText, ','},     {&Texts::latitudeText, ','},
+    {&Texts::longitudeText, ','},
+};
 
 // The quantity's shortest text at p, in the precision it is held in; returns the end.
 char* WriteQuantity(char* p, const Quantity& q, const ephemeris::State& s, std::size_t planet) {
@@ -222,24 +231,15 @@ void ObservationWriter::WriteObservation(const mainflow::ObservationTexts& texts
     case Format::kPages: break;
     case Format::kCsv:
       rowStart_.clear();
-      AppendCsvText(rowStart_, texts.dayText);
-      rowStart_ += '/';
-      AppendCsvText(rowStart_, texts.monthText);
-      rowStart_ += '/';
-      AppendCsvText(rowStart_, texts.yearText);
-      rowStart_ += ',';
-      AppendCsvText(rowStart_, texts.timeText);
-      rowStart_ += ',';
-      AppendCsvText(rowStart_, texts.zoneText);
-      rowStart_ += ',';
-      if (settings_.utcOffsets) {
-        rowStart_ += offsetText_;
-        rowStart_ += ',';
+      for (const LeadingText& leading : kLeadingTexts) {
+        AppendCsvText(rowStart_, texts.*leading.text);
+        rowStart_ += leading.after;
+        // The offset used follows the zone's own text, only when a zone was named.
+        if (leading.text == &Texts::zoneText && settings_.utcOffsets) {
+          rowStart_ += offsetText_;
+          rowStart_ += ',';
+        }
       }
-      AppendCsvText(rowStart_, texts.latitudeText);
-      rowStart_ += ',';
-      AppendCsvText(rowStart_, texts.longitudeText);
-      rowStart_ += ',';
       break;
     case Format::kJson:
       pages_.clear();
@@ -257,7 +257,7 @@ void ObservationWriter::WriteObservation(const mainflow::ObservationTexts& texts
     for (int i = 0; i < mainflow::kFieldCount; ++i) {
       if (i > 0) out += ',';
       out += '"';
-      out += kFieldNames[i];
+      out += mainflow::kFields[static_cast<std::size_t>(i)].name;
       out += "\":";
       AppendJsonString(out, texts.field(i));
     }

@@ -47,9 +47,6 @@ class alignas(64) ObservationWriter {
   // The same in a given zone when step.zone is set: its wall-clock time and offset.
   void Write(const SeriesStep& step, std::uint64_t index, std::string& out);
 
-  // The state the last pass left (for tests).
-  const ephemeris::State& state() const { return state_; }
-
  private:
   void WriteObservation(const mainflow::ObservationTexts& texts, const ZoneReading* zone,
                         std::uint64_t index, std::string& out);

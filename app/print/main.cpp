@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -15,11 +16,19 @@ int main(int argc, char** argv) {
   defaults.jobs = std::thread::hardware_concurrency();
   // Large writes straight to the descriptor; each chunk is already one big buffer.
   std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+  // The reason of a failed write is taken at once, before anything else can change errno.
+  int writeError = 0;
   sky::print::PrintStreams streams{
-      [](std::string_view text) {
-        return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+      [&writeError](std::string_view text) {
+        errno = 0;
+        if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size()) return true;
+        writeError = errno;
+        return false;
       },
       [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); },
+      [&writeError] {
+        return writeError != 0 ? std::string(std::strerror(writeError)) : std::string("the write stopped short");
+      },
   };
   int status = sky::print::PrintMain(args, defaults, streams);
   if (std::fflush(stdout) != 0 && status == sky::print::kExitOk) {

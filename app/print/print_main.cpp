@@ -26,7 +26,8 @@ int PrintMain(const std::vector<std::string_view>& args, const CommandLineDefaul
     return kExitUsage;
   }
   const auto writeFailed = [&] {
-    streams.err("skymerion-print: cannot write the output\n");
+    const std::string why = streams.outFailure ? streams.outFailure() : std::string();
+    streams.err("skymerion-print: cannot write the output: " + (why.empty() ? "reason unknown" : why) + "\n");
     return kExitOutputFailed;
   };
   if (request.help) return streams.out(HelpText()) ? kExitOk : writeFailed();

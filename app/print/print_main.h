@@ -19,6 +19,9 @@ inline constexpr int kExitUsage = 2;
 struct PrintStreams {
   std::function<bool(std::string_view)> out;  // false when the text could not be written
   std::function<void(std::string_view)> err;
+  // Why the last failed `out` failed, in the system's words ("No space left on device");
+  // the message that the output cannot be written ends with it.
+  std::function<std::string()> outFailure;
 };
 
 // Observations formatted per chunk by the runner: about a hundred kilobytes of text, so

@@ -122,7 +122,7 @@ void BM_Tool(benchmark::State& st) {
   defaults.dataFile = "/nonexistent/skdata";
   std::size_t bytes = 0;
   PrintStreams streams{[&](std::string_view t) { return bytes += t.size(), true; },
-                       [](std::string_view) {}};
+                       [](std::string_view) {}, {}};
   for (auto _ : st) {
     if (PrintMain(args, defaults, streams) != kExitOk) st.SkipWithError("tool failed");
   }

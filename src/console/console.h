@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 #include "console/display.h"
@@ -37,6 +38,14 @@ class Clock {
   virtual std::uint32_t CalibrateFineDelay() = 0;
   // Waits n fine units; n == 0 returns at once.
   virtual void FineDelay(int n, std::uint32_t calibration) = 0;
+};
+
+// Thrown by a backend that can run out of keys (the virtual one, when its script is
+// used up) from a wait for a key. It is part of the interface so that the main flow can
+// let it through its error trap without knowing which backend it runs on.
+class ScriptExhausted : public std::runtime_error {
+ public:
+  explicit ScriptExhausted(const std::string& what) : std::runtime_error(what) {}
 };
 
 class Console {

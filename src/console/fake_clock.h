@@ -21,8 +21,6 @@ class FakeClock : public Clock {
 
   // Lets a test put the tick counter anywhere (e.g. just before it wraps).
   void SetTicks(std::uint32_t ticks) { ticks_ = ticks; }
-  // Moves time on without counting a wait, as if the user took that long.
-  void Advance(std::uint32_t ticks) { ticks_ += ticks; }
 
   std::uint64_t ticksWaited() const { return ticksWaited_; }
   std::uint64_t fineUnitsWaited() const { return fineUnitsWaited_; }

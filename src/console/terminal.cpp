@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/posix_io.h"
 
 namespace sky::console {
 
@@ -65,21 +66,38 @@ void SteadyClock::FineDelay(int n, std::uint32_t /*calibration*/) {
 }
 
 // ---------------------------------------------------------------------------------------
-// What a signal handler needs to give the terminal back. Only async-signal-safe calls
-// (write, tcsetattr) touch it from a handler.
+// What a signal handler needs to give the terminal back and to take it again. Only
+// async-signal-safe calls (write, tcgetattr, tcsetattr, tcgetpgrp, sigaction, sigprocmask,
+// raise) touch it from a handler.
 
 namespace {
 
-constexpr std::array<int, 9> kEndingSignals = {SIGINT, SIGTERM, SIGHUP,  SIGQUIT, SIGABRT,
-                                               SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+// Every signal whose default action ends the process: the terminal is given back first,
+// then the signal ends the process as it would have, so that the parent learns which.
+std::vector<int> EndingSignals() {
+  std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE,
+                              SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,   SIGXCPU, SIGXFSZ,
+                              SIGVTALRM, SIGPROF, SIGSYS};
+#ifdef SIGSTKFLT
+  signals.push_back(SIGSTKFLT);
+#endif
+#ifdef SIGPWR
+  signals.push_back(SIGPWR);
+#endif
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) signals.push_back(sig);
+  return signals;
+}
 
 struct Saved {
-  volatile sig_atomic_t active = 0;  // the terminal is ours and must be given back
+  volatile sig_atomic_t active = 0;    // the terminal is in the program's modes now
+  volatile sig_atomic_t owned = 0;     // a console is open: the terminal is taken again after a stop
+  volatile sig_atomic_t stopping = 0;  // the suspend handler is stopping the process
   int in = -1;
   int out = -1;
+  int wake[2] = {-1, -1};  // a byte here wakes the wait for a key: repaint, the size changed
   termios cooked{};
-  std::array<struct sigaction, kEndingSignals.size()> previous{};
-  struct sigaction previousWinch {};
+  std::array<struct sigaction, NSIG> previous{};
+  std::array<bool, NSIG> handled{};
   std::terminate_handler previousTerminate = nullptr;
   TerminalConsole* console = nullptr;
   bool keepDisplay = false;
@@ -89,19 +107,26 @@ Saved g_saved;
 volatile sig_atomic_t g_resized = 0;
 bool g_atexitRegistered = false;
 
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd p{fd, POLLOUT, 0};
-      ::poll(&p, 1, 100);
-    } else {
-      return;  // the terminal is gone; nothing more can be shown
-    }
+// Raw input, but Ctrl-C still interrupts and the terminal's suspend key (Ctrl-Z) still
+// suspends, both through handlers that give the terminal back first; Ctrl-\ is a plain key.
+termios RawFrom(const termios& cooked) {
+  termios raw = cooked;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  raw.c_lflag |= ISIG;
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+  return raw;
+}
+
+void Wake() {
+  if (g_saved.wake[1] >= 0) {
+    const char byte = 1;
+    (void)!::write(g_saved.wake[1], &byte, 1);
   }
 }
 
@@ -113,16 +138,97 @@ void RestoreNow() {
   ::tcsetattr(g_saved.in, TCSANOW, &g_saved.cooked);
 }
 
+// Takes the terminal (again) for the open console: raw mode and the program's screen,
+// which the next Present draws whole. Settings the user made while the program was
+// stopped are what it gives back at the end. Not while the program runs in the
+// background: it then waits until it is brought to the front. Safe in a signal handler.
+void TakeNow() {
+  if (!g_saved.owned || ::tcgetpgrp(g_saved.in) != ::getpgrp()) return;
+  if (!g_saved.active) ::tcgetattr(g_saved.in, &g_saved.cooked);
+  const termios raw = RawFrom(g_saved.cooked);
+  g_saved.active = 1;
+  WriteAll(g_saved.out, kEnterProgramModes);
+  ::tcsetattr(g_saved.in, TCSANOW, &raw);
+  g_resized = 1;
+  Wake();
+}
+
 extern "C" void OnEndingSignal(int sig) {
+  RestoreNow();
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  ::sigaction(sig, &fallback, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(sig);  // the default action: the process ends here
+}
+
+// Ctrl-Z or kill -TSTP: the terminal is given back and the process stops as it would
+// have; when it is continued it takes the terminal again.
+extern "C" void OnSuspend(int) {
   const int saved = errno;
   RestoreNow();
-  // The handler was installed with SA_RESETHAND | SA_NODEFER: this raise takes the
-  // default action (the process ends as the signal says) at once.
-  ::raise(sig);
+  struct sigaction fallback {}, ours {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  ::sigaction(SIGTSTP, &fallback, &ours);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, SIGTSTP);
+  g_saved.stopping = 1;
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(SIGTSTP);  // stopped here; a process with no shell to return to goes straight on
+  g_saved.stopping = 0;
+  ::sigaction(SIGTSTP, &ours, nullptr);
+  TakeNow();
   errno = saved;
 }
 
-extern "C" void OnResize(int) { g_resized = 1; }
+// A continue after a stop the program did not see coming (SIGSTOP): the shell may have
+// reset the terminal meanwhile, so it is taken again and drawn whole.
+extern "C" void OnContinue(int) {
+  const int saved = errno;
+  if (!g_saved.stopping) TakeNow();
+  errno = saved;
+}
+
+extern "C" void OnResize(int) {
+  const int saved = errno;
+  g_resized = 1;
+  Wake();
+  errno = saved;
+}
+
+// Holds off a suspend or continue while the program itself changes the terminal, so that
+// a frame is never cut in two by the modes of the shell.
+class JobSignalsHeld {
+ public:
+  JobSignalsHeld() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTSTP);
+    sigaddset(&set, SIGCONT);
+    ::sigprocmask(SIG_BLOCK, &set, &previous_);
+  }
+  ~JobSignalsHeld() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  JobSignalsHeld(const JobSignalsHeld&) = delete;
+  JobSignalsHeld& operator=(const JobSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+void Install(int sig, void (*handler)(int), int flags = 0) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  ::sigaction(sig, &action, &g_saved.previous[static_cast<std::size_t>(sig)]);
+  g_saved.handled[static_cast<std::size_t>(sig)] = true;
+}
 
 void OnTerminate() {
   RestoreNow();
@@ -210,35 +316,28 @@ TerminalConsole::TerminalConsole(int in, int out)
   g_saved.out = out;
   g_saved.console = this;
   g_saved.keepDisplay = false;
+  if (::pipe2(g_saved.wake, O_NONBLOCK | O_CLOEXEC) != 0) g_saved.wake[0] = g_saved.wake[1] = -1;
 
-  struct sigaction ending {};
-  ending.sa_handler = OnEndingSignal;
-  sigemptyset(&ending.sa_mask);
-  ending.sa_flags = SA_RESETHAND | SA_NODEFER;
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) ::sigaction(kEndingSignals[i], &ending, &g_saved.previous[i]);
-  struct sigaction winch {};
-  winch.sa_handler = OnResize;
-  sigemptyset(&winch.sa_mask);
-  ::sigaction(SIGWINCH, &winch, &g_saved.previousWinch);
+  // A signal ignored when the program started (nohup, a background job of a script)
+  // stays ignored.
+  g_saved.handled.fill(false);
+  for (const int sig : EndingSignals()) {
+    struct sigaction now {};
+    if (::sigaction(sig, nullptr, &now) == 0 && now.sa_handler != SIG_IGN) Install(sig, OnEndingSignal);
+  }
+  struct sigaction now {};
+  if (::sigaction(SIGTSTP, nullptr, &now) == 0 && now.sa_handler != SIG_IGN) Install(SIGTSTP, OnSuspend);
+  Install(SIGCONT, OnContinue, SA_RESTART);
+  Install(SIGWINCH, OnResize, SA_RESTART);
   g_saved.previousTerminate = std::set_terminate(OnTerminate);
   if (!g_atexitRegistered) {
     std::atexit(AtExit);
     g_atexitRegistered = true;
   }
 
-  // Raw input, but Ctrl-C still interrupts (and gives the terminal back on the way out);
-  // Ctrl-Z and Ctrl-\ are plain keys, so the program is never stopped with the terminal raw.
-  termios raw = g_saved.cooked;
-  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
-  raw.c_lflag |= ISIG;
-  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
-  raw.c_cflag |= CS8;
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
-  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+  const termios raw = RawFrom(g_saved.cooked);
+  const JobSignalsHeld held;
+  g_saved.owned = 1;
   g_saved.active = 1;
   WriteAll(out_, kEnterProgramModes);
   ::tcsetattr(in_, TCSANOW, &raw);
@@ -252,7 +351,11 @@ void TerminalConsole::KeepDisplayOnExit(bool keep) { g_saved.keepDisplay = keep;
 void TerminalConsole::Close() {
   if (!open_) return;
   open_ = false;
-  RestoreNow();
+  {
+    const JobSignalsHeld held;
+    g_saved.owned = 0;
+    RestoreNow();
+  }
   if (g_saved.keepDisplay) {
     // The display's text, without its blank rows above and below, on the main screen.
     int first = 1, last = display_.rows();
@@ -268,13 +371,23 @@ void TerminalConsole::Close() {
     }
     WriteAll(out_, text);
   }
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) ::sigaction(kEndingSignals[i], &g_saved.previous[i], nullptr);
-  ::sigaction(SIGWINCH, &g_saved.previousWinch, nullptr);
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (!g_saved.handled[static_cast<std::size_t>(sig)]) continue;
+    ::sigaction(sig, &g_saved.previous[static_cast<std::size_t>(sig)], nullptr);
+    g_saved.handled[static_cast<std::size_t>(sig)] = false;
+  }
   std::set_terminate(g_saved.previousTerminate);
+  for (int& fd : g_saved.wake) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
   g_saved.console = nullptr;
 }
 
-void TerminalConsole::Write(std::string_view bytes) { WriteAll(out_, bytes); }
+void TerminalConsole::Write(std::string_view bytes) {
+  const JobSignalsHeld held;
+  WriteAll(out_, bytes);
+}
 
 std::string TerminalConsole::SizeMessage(int columns, int rows, int neededRows) {
   const std::string need = "80x" + std::to_string(neededRows);
@@ -293,7 +406,9 @@ bool TerminalConsole::CheckSize() {
       termColumns_ = ws.ws_col;
       termRows_ = ws.ws_row;
     }
+    // After a resize or a return from the shell the terminal shows nothing of ours.
     renderer_.Invalidate();
+    messageShown_.clear();
   }
   // A terminal that reports no size (0x0) is taken to be large enough.
   const bool fits = termColumns_ == 0 || (termColumns_ >= kColumns && termRows_ >= display_.rows());
@@ -319,20 +434,34 @@ bool TerminalConsole::CheckSize() {
 
 void TerminalConsole::Present() {
   if (!open_) return;
+  // A suspend waits until the frame is out whole; the next frame after a return from
+  // the shell is drawn whole (CheckSize).
+  const JobSignalsHeld held;
+  if (!g_saved.active) {
+    TakeNow();
+    if (!g_saved.active) return;  // in the background: drawn when brought to the front
+  }
   if (!CheckSize()) return;
   const std::string out = renderer_.Render(display_);
   if (!out.empty()) Write(out);
 }
 
 bool TerminalConsole::ReadInput(int timeoutMs) {
-  pollfd p{in_, POLLIN, 0};
-  const int r = ::poll(&p, 1, timeoutMs);
-  if (r < 0) return errno == EINTR;  // a signal (a resize): the caller looks again
+  pollfd p[2] = {{in_, POLLIN, 0}, {g_saved.wake[0], POLLIN, 0}};
+  const int r = ::poll(p, g_saved.wake[0] >= 0 ? 2 : 1, timeoutMs);
+  if (r < 0) return errno == EINTR;  // a signal: the caller looks again
   if (r == 0) {
     decoder_.Tick(NowMillis());
     return true;
   }
-  if (p.revents & POLLIN) {
+  if (p[1].revents & POLLIN) {
+    // A resize or a return from the shell: the caller draws before it waits again.
+    char drain[64];
+    while (::read(g_saved.wake[0], drain, sizeof drain) > 0) {
+    }
+    return true;
+  }
+  if (p[0].revents & POLLIN) {
     char buffer[256];
     const ssize_t n = ::read(in_, buffer, sizeof buffer);
     if (n > 0) {
@@ -342,7 +471,7 @@ bool TerminalConsole::ReadInput(int timeoutMs) {
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
     return false;  // end of input or a read error: the terminal has gone
   }
-  return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
+  return (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
 }
 
 std::optional<std::string> TerminalConsole::NextKey() {

@@ -3,9 +3,13 @@
 // terminal's byte sequences, and the clock is the system's steady clock.
 //
 // The terminal is given back as it was found (cooked mode, autowrap, colours, cursor,
-// main screen) on every way out: Close() or the destructor, exit(), SIGINT, SIGTERM,
-// SIGHUP, SIGQUIT, a crash signal, and an uncaught exception. A terminal smaller than the
-// display shows a message saying what to do instead, until it is made large enough.
+// main screen) on every way out: Close() or the destructor, exit(), an uncaught
+// exception, and every signal whose default action ends the process (which then ends by
+// that signal all the same). A suspend (Ctrl-Z, SIGTSTP) gives the terminal back and
+// stops; on continuing the program takes it again and draws the whole display, and
+// whatever was waiting (a key, a line, an effect's tick) goes on where it was. A
+// terminal smaller than the display shows a message saying what to do instead, until
+// it is made large enough.
 #pragma once
 
 #include <chrono>

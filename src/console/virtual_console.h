@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <deque>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,11 +14,6 @@
 #include "console/fake_clock.h"
 
 namespace sky::console {
-
-class ScriptExhausted : public std::runtime_error {
- public:
-  explicit ScriptExhausted(const std::string& what) : std::runtime_error(what) {}
-};
 
 class VirtualConsole : public Console {
  public:

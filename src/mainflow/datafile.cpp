@@ -1,12 +1,19 @@
-// Reading and atomically rewriting the seven-line data file.
+// Reading the seven-line data file, and rewriting it without losing it or changing what
+// kind of file it is.
 #include "mainflow/datafile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
+
+#include "console/posix_io.h"
 
 namespace sky::mainflow {
 namespace {
@@ -23,43 +30,143 @@ struct Fd {
   }
 };
 
+// What a name that is not a regular file is, for the message that refuses it.
+std::string KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not an ordinary file";
+}
+
+[[noreturn]] void RefuseNotRegular(const std::string& path, mode_t mode) {
+  throw DataFileError(path + " is " + KindOf(mode) + ", not a regular file");
+}
+
 std::string DirectoryOf(const std::string& path) {
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? std::string{} : path.substr(0, slash + 1);
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
+std::string BaseNameOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool WriteProtection(int error) { return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY; }
+
+// While it lives, a write past the file-size limit fails with EFBIG instead of ending
+// the process with SIGXFSZ: the save then fails like any other.
+class FileSizeSignalIgnored {
+ public:
+  FileSizeSignalIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, &previous_);
   }
-  return true;
+  ~FileSizeSignalIgnored() { ::sigaction(SIGXFSZ, &previous_, nullptr); }
+  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+ private:
+  struct sigaction previous_ {};
+};
+
+// The file a save replaces: the name itself, or where its symbolic links lead.
+std::string SaveTarget(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) throw DataFileError(Describe("cannot follow the link", path));
+  std::string target(resolved);
+  std::free(resolved);
+  return target;
+}
+
+// Temporary files are "." + the data file's name + ".skymerion-" + the saving process's
+// id + "-" + six characters of mkostemp: no other program makes such names, and the id
+// tells whether the save that made one is still running.
+std::string TemporaryPrefix(const std::string& base) { return "." + base + ".skymerion-"; }
+
+// The process id in a temporary file's name, or 0 when the name is not one of ours.
+pid_t OwnerOfTemporary(std::string_view name, std::string_view prefix) {
+  if (name.substr(0, prefix.size()) != prefix) return 0;
+  name.remove_prefix(prefix.size());
+  const auto dash = name.find('-');
+  if (dash == 0 || dash == std::string_view::npos || name.size() - dash - 1 != 6) return 0;
+  long pid = 0;
+  for (const char c : name.substr(0, dash)) {
+    if (c < '0' || c > '9' || pid > 100'000'000) return 0;
+    pid = pid * 10 + (c - '0');
+  }
+  return static_cast<pid_t>(pid);
+}
+
+// Removes the temporary files of earlier saves whose process has gone (killed during a
+// save, for example). One of this process is left over from an earlier save too, as
+// saves do not overlap within a process. Failures are ignored: this is tidying only.
+void RemoveStaleTemporaries(const std::string& directory, const std::string& base) {
+  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) return;
+  const std::string prefix = TemporaryPrefix(base);
+  const pid_t self = ::getpid();
+  while (const dirent* entry = ::readdir(dir)) {
+    const pid_t owner = OwnerOfTemporary(entry->d_name, prefix);
+    if (owner <= 0) continue;
+    if (owner != self && !(::kill(owner, 0) != 0 && errno == ESRCH)) continue;  // its save may be running
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+      ::unlinkat(::dirfd(dir), entry->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
+// Makes the rename durable: the directory entry is on disk, not only the file's data.
+// Best effort; a file system that cannot sync a directory has renamed the file all the same.
+void SyncDirectory(const std::string& directory) {
+  Fd dir{::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (dir.fd >= 0) ::fsync(dir.fd);
+}
+
+// Where no new file can be made beside it: the whole content in one write from the
+// start, then the old tail cut off and everything synced.
+void RewriteInPlace(int fd, const std::string& bytes, const std::string& target) {
+  if (::lseek(fd, 0, SEEK_SET) != 0 || !console::WriteAll(fd, bytes) ||
+      ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fsync(fd) != 0)
+    throw DataFileError(Describe("cannot write", target));
+}
+
+mode_t CreationMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
 }
 
 }  // namespace
 
 ObservationTexts ReadObservationFile(const std::string& path) {
-  Fd in{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  // A FIFO or a device is refused before it is opened, and the open does not wait for a
+  // writer should one be put in its place meanwhile.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) RefuseNotRegular(path, st.st_mode);
+  Fd in{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
   if (in.fd < 0) throw DataFileError(Describe("cannot open", path));
+  if (::fstat(in.fd, &st) != 0) throw DataFileError(Describe("cannot read", path));
+  if (!S_ISREG(st.st_mode)) RefuseNotRegular(path, st.st_mode);
 
   ObservationTexts texts;
   int line = 0;
   bool pending = false;  // bytes of an unfinished line have been taken
-  std::size_t total = 0;
   char buffer[4096];
-  while (line < kFieldCount && total < kMaxFileBytes) {
+  while (line < kFieldCount) {
     const ssize_t n = ::read(in.fd, buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
       throw DataFileError(Describe("cannot read", path));
     }
     if (n == 0) break;
-    total += static_cast<std::size_t>(n);
     for (ssize_t k = 0; k < n && line < kFieldCount; ++k) {
       const char c = buffer[k];
       std::string& text = texts.field(line);
@@ -85,22 +192,70 @@ ObservationTexts ReadObservationFile(const std::string& path) {
   return texts;
 }
 
+ObservationTexts AsTheFormReadsThem(ObservationTexts texts) {
+  for (int i = 0; i < kFieldCount; ++i) {
+    std::string& text = texts.field(i);
+    const auto width = static_cast<std::size_t>(kFields[static_cast<std::size_t>(i)].width);
+    if (text.size() > width) text.resize(width);
+  }
+  return texts;
+}
+
 void WriteObservationFile(const std::string& path, const ObservationTexts& texts) {
   std::string bytes;
   for (int i = 0; i < kFieldCount; ++i) bytes += texts.field(i) + "\r\n";
+  const FileSizeSignalIgnored fileSizeSignal;
 
-  std::string temp = DirectoryOf(path) + ".skdata-XXXXXX";
+  const std::string target = SaveTarget(path);
+  const std::string directory = DirectoryOf(target);
+  struct stat old {};
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode)) RefuseNotRegular(target, old.st_mode);
+  // Opening it for writing asks the system whether this process may write it (modes,
+  // access lists, a read-only mount); the descriptor serves a rewrite in place.
+  Fd existing{-1};
+  if (exists) {
+    existing.fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (existing.fd < 0) {
+      if (WriteProtection(errno))
+        throw DataFileError(target + " is write-protected (" + std::strerror(errno) + "); the observation is not saved");
+      throw DataFileError(Describe("cannot write", target));
+    }
+    if (::fstat(existing.fd, &old) != 0) throw DataFileError(Describe("cannot write", target));
+    if (!S_ISREG(old.st_mode)) RefuseNotRegular(target, old.st_mode);
+  }
+
+  const std::string base = BaseNameOf(target);
+  RemoveStaleTemporaries(directory, base);
+  std::string temp = directory + TemporaryPrefix(base) + std::to_string(::getpid()) + "-XXXXXX";
   Fd out{::mkostemp(temp.data(), O_CLOEXEC)};
-  if (out.fd < 0) throw DataFileError(Describe("cannot create a temporary file for", path));
-  // mkostemp makes the file private; a data file is an ordinary readable file.
-  const bool written = ::fchmod(out.fd, 0644) == 0 && WriteAll(out.fd, bytes) && ::fsync(out.fd) == 0;
+  if (out.fd < 0) {
+    if (exists && WriteProtection(errno)) return RewriteInPlace(existing.fd, bytes, target);
+    throw DataFileError(Describe("cannot create a temporary file for", target));
+  }
+  // mkostemp makes the file private: it gets the old file's owner, group and mode, or
+  // those of a new file. The owner first, as a change of owner clears set-id bits.
+  mode_t mode = CreationMode();
+  if (exists) {
+    const bool sameOwner = ::fchown(out.fd, old.st_uid, old.st_gid) == 0;
+    if (!sameOwner && ::fchown(out.fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+      // Not a member of the file's group: the new file keeps the process's group.
+    }
+    mode = old.st_mode & (sameOwner ? 07777 : 0777);
+  }
+  const bool written = ::fchmod(out.fd, mode) == 0 && console::WriteAll(out.fd, bytes) && ::fsync(out.fd) == 0;
   const int closed = ::close(out.fd);
   out.fd = -1;
-  if (!written || closed != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
-    const std::string message = Describe("cannot write", path);
-    ::unlink(temp.c_str());
-    throw DataFileError(message);
+  if (written && closed == 0 && ::rename(temp.c_str(), target.c_str()) == 0) {
+    SyncDirectory(directory);
+    return;
   }
+  const int error = errno;
+  ::unlink(temp.c_str());
+  // A sticky directory lets only the owner replace a file that others may write.
+  if (written && closed == 0 && exists && WriteProtection(error)) return RewriteInPlace(existing.fd, bytes, target);
+  errno = error;
+  throw DataFileError(Describe("cannot write", target));
 }
 
 }  // namespace sky::mainflow

@@ -16,16 +16,31 @@ struct DataFileError : std::runtime_error {
 };
 
 // Reads the first seven lines (CR LF or LF ended; a last line may lack its end; lines
-// after the seventh are ignored). Reading is bounded: only the first kMaxLineLength
-// bytes of a line are kept and at most kMaxFileBytes are read. Throws DataFileError when
-// the file cannot be opened or read or holds fewer than seven lines.
+// after the seventh are ignored). Lines are counted whatever their length, and every
+// text keeps at most its first kMaxLineLength bytes, so memory stays bounded. A name
+// that is not a regular file (a FIFO, a device, a directory) is refused before anything
+// is read from it. Throws DataFileError when the file cannot be opened or read, is not
+// a regular file, or holds fewer than seven lines.
 inline constexpr std::size_t kMaxLineLength = 255;
-inline constexpr std::size_t kMaxFileBytes = 64 * 1024;
 ObservationTexts ReadObservationFile(const std::string& path);
 
-// Replaces the file with the seven texts. The texts go to a temporary file in the same
-// directory, which is flushed to disk and then renamed over the old file, so a failed or
-// interrupted write leaves the old file as it was. Throws DataFileError on failure.
+// The texts as the form reads them back after showing them: each cut to its field's
+// width. A file the form accepts gives the same numbers through this as on the form.
+ObservationTexts AsTheFormReadsThem(ObservationTexts texts);
+
+// Replaces the file's content with the seven texts, respecting the file:
+// - a symbolic link is followed; the file it points at is replaced and the link stays;
+// - a file the process may not write is refused as write-protected;
+// - the new content goes to a temporary file beside the old one (named after it, the
+//   saving process's id in the name), flushed, given the old file's permission bits (and
+//   owner and group where the process may), renamed over it, and the directory synced;
+//   so a failed or interrupted write leaves the old file as it was;
+// - where the directory takes no new file but the file itself is writable, the file is
+//   rewritten in place: one write of the whole content, then truncation and a sync;
+// - temporary files left by earlier saves whose process has gone are removed;
+// - a file-size limit makes the write fail (the save is refused), it does not end the
+//   process.
+// Throws DataFileError on failure.
 void WriteObservationFile(const std::string& path, const ObservationTexts& texts);
 
 }  // namespace sky::mainflow

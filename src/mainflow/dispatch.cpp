@@ -2,35 +2,81 @@
 #include "mainflow/dispatch.h"
 
 #include "ephemeris/ephemeris.h"
+#include "ephemeris/zone_names.h"
 
 namespace sky::mainflow {
+
+namespace {
+
+// The names the pages print, without the blanks that pad them to seven characters.
+const std::string& BodyName(int body) {
+  static const ephemeris::BodyTable<std::string> kNames = [] {
+    ephemeris::State s;
+    ephemeris::LoadPlanetTables(s);
+    ephemeris::BodyTable<std::string> names = s.elements.bodyName;
+    for (std::string& name : names) name.erase(name.find_last_not_of(' ') + 1);
+    return names;
+  }();
+  return kNames[static_cast<std::size_t>(body)];
+}
+
+bool SingleBody(int choice) {
+  return choice == option::kSunOnly || choice == option::kMoonOnly ||
+         (choice >= option::kFirstSinglePlanet && choice <= option::kLastSinglePlanet);
+}
+
+}  // namespace
+
+std::string ChoiceSubject(int choice) {
+  switch (choice) {
+    case option::kAllOutput: return "all output";
+    case option::kSunOnly: return BodyName(ephemeris::kSun);
+    case option::kMoonOnly: return BodyName(ephemeris::kMoon);
+    case option::kAllPlanets: return "all planets";
+    default: break;
+  }
+  if (choice >= option::kFirstSinglePlanet && choice <= option::kLastSinglePlanet)
+    return BodyName(choice - option::kSinglePlanetOffset);
+  return {};
+}
+
+std::string ChoiceLabel(int choice) {
+  return SingleBody(choice) ? ChoiceSubject(choice) + " only" : ChoiceSubject(choice);
+}
 
 bool ApplyChoice(double choice, Dispatch& d) {
   d.pagesSuppressed = 0;
   // The option is a single: the range is tested on the value as stored.
-  const float option = static_cast<float>(choice);
-  if (option < 1 || option > 14) return false;
-  d.outputOption = option;
-  if (d.outputOption == 13) {
+  const float stored = static_cast<float>(choice);
+  if (stored < option::kFirst || stored > option::kLast) return false;
+  d.outputOption = stored;
+  if (d.outputOption == option::kComputeWithoutPages) {
     d.pagesSuppressed = 1;
-    d.outputOption = 1;
+    d.outputOption = option::kAllOutput;
   }
   return true;
 }
 
-bool SunPageShown(const Dispatch& d) { return d.outputOption <= 2 && d.pagesSuppressed == 0; }
-bool EndsAfterSun(const Dispatch& d) { return d.outputOption == 2; }
-bool MoonBlockRuns(const Dispatch& d) { return d.outputOption == 1 || d.outputOption == 3; }
+bool SunPageShown(const Dispatch& d) {
+  return d.outputOption <= option::kSunOnly && d.pagesSuppressed == 0;
+}
+bool EndsAfterSun(const Dispatch& d) { return d.outputOption == option::kSunOnly; }
+bool MoonBlockRuns(const Dispatch& d) {
+  return d.outputOption == option::kAllOutput || d.outputOption == option::kMoonOnly;
+}
 bool MoonPageShown(const Dispatch& d) { return d.pagesSuppressed == 0; }
-bool PlanetLoopRuns(const Dispatch& d) { return d.outputOption != 2; }
+bool PlanetLoopRuns(const Dispatch& d) { return d.outputOption != option::kSunOnly; }
 bool PlanetSelected(const Dispatch& d, float planetIndex) {
-  return d.outputOption == 1 || d.outputOption == 4 || d.outputOption - 4 == planetIndex;
+  // The difference is taken on the single as stored, so a fractional option equals no
+  // planet index.
+  return d.outputOption == option::kAllOutput || d.outputOption == option::kAllPlanets ||
+         d.outputOption - option::kSinglePlanetOffset == planetIndex;
 }
 bool PlanetPagesShown(const Dispatch& d) { return d.pagesSuppressed == 0; }
 
 void RunCalculation(ephemeris::State& s, const Dispatch& d, const StageHook& hook) {
-  static constexpr const char* kZones[] = {"GMT", "EST", "EDT", "CST", "CDT", "MST", "MDT", "PST", "PDT"};
-  for (int z = 1; z <= 9; ++z) s.observation.zoneName[static_cast<std::size_t>(z)] = kZones[z - 1];
+  for (int z = ephemeris::kFirstZone; z <= ephemeris::kLastZone; ++z)
+    s.observation.zoneName[static_cast<std::size_t>(z)] = ephemeris::ZoneAbbreviation(z);
 
   ephemeris::ComputeTimeBase(s);
   ephemeris::ComputeSun(s);

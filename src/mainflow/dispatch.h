@@ -3,14 +3,41 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "ephemeris/state.h"
 
 namespace sky::mainflow {
 
+// The choices of the options screen, by name. The single planets follow each other in
+// body order, so a planet's choice is its body index plus kSinglePlanetOffset. The
+// stored option is a single and may be fractional (4.5 is accepted and selects nothing),
+// so the predicates compare it with these as they stand, never as a rounded index.
+namespace option {
+inline constexpr int kAllOutput = 1;
+inline constexpr int kSunOnly = 2;
+inline constexpr int kMoonOnly = 3;
+inline constexpr int kAllPlanets = 4;
+inline constexpr int kFirstSinglePlanet = kAllPlanets + 1;  // Mercury only
+inline constexpr int kLastSinglePlanet = kFirstSinglePlanet + ephemeris::kPlanetCount - 1;
+inline constexpr int kSinglePlanetOffset = kFirstSinglePlanet - ephemeris::kFirstPlanet;
+inline constexpr int kComputeWithoutPages = kLastSinglePlanet + 1;
+inline constexpr int kBackToForm = kComputeWithoutPages + 1;
+inline constexpr int kFirst = kAllOutput;
+inline constexpr int kLast = kBackToForm;
+}  // namespace option
+
+// What a choice that shows pages covers: "all output", "Sun", "Moon", "all planets",
+// "Mercury" .. "Pluto" (the bodies by the names their pages print). Empty for the
+// other choices.
+std::string ChoiceSubject(int choice);
+// The choice as the options screen words it, lower case where a sentence would have it:
+// the subject, with " only" after a single body ("Sun only", "Mercury only").
+std::string ChoiceLabel(int choice);
+
 // The option of the pass: 1..14 as typed (13 already mapped to 1 with pagesSuppressed).
 struct Dispatch {
-  float outputOption = 1;
+  float outputOption = option::kAllOutput;
   float pagesSuppressed = 0;  // 1 when choice 13 was taken in this pass
 };
 

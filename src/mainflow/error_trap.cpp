@@ -3,8 +3,6 @@
 
 #include <exception>
 
-#include "console/virtual_console.h"
-
 namespace sky::mainflow {
 
 void FileNotFoundTrap(console::Console& console) {

@@ -3,7 +3,6 @@
 
 #include <exception>
 
-#include "console/virtual_console.h"
 #include "mainflow/completion_screen.h"
 #include "mainflow/error_trap.h"
 #include "mainflow/observation_input.h"

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "ephemeris/state.h"
+#include "ephemeris/zone_names.h"
 
 namespace sky::mainflow {
 
@@ -49,7 +50,7 @@ using FieldTable = std::array<FieldSpec, kFieldCount>;
 inline constexpr int kYearField = 4;
 
 inline constexpr FieldTable kFields{{
-    {"zoneText", "zone", 13, 1, 39, 39, 1, 9},
+    {"zoneText", "zone", 13, 1, 39, 39, ephemeris::kFirstZone, ephemeris::kLastZone},
     {"timeText", "time", 14, 5, 39, 43, 0, 24},
     {"dayText", "day", 15, 2, 39, 40, 1, 31},
     {"monthText", "month", 16, 2, 39, 40, 1, 12},

@@ -12,7 +12,7 @@ inline constexpr int kOptionColumn = 53;
 
 enum class OptionOutcome {
   kCalculate,   // p.dispatch holds the option of the pass
-  kBackToForm,  // choice 14
+  kBackToForm,  // option::kBackToForm, choice 14
 };
 
 // Clears pagesSuppressed, shows the screen "outopt" and reads choices at row 18,

@@ -1,6 +1,7 @@
 // The quiet file helpers of the screen-library loader. None of them reports an error to
-// the user: a name that is empty or longer than 64 characters, a directory, a missing
-// file or any I/O error all read as "no such file".
+// the user: a name that is empty or longer than 64 characters, anything but a regular
+// file (a directory, a FIFO, a device), a missing file or any I/O error all read as "no
+// such file". None of them waits for a FIFO's writer.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +16,7 @@ inline constexpr std::size_t kMaxFileNameLength = 64;
 inline constexpr std::int64_t kContentOffset = 7;
 inline constexpr std::size_t kMaxContentBytes = 65535;
 
-// True when the name is an existing file (not a directory).
+// True when the name is an existing regular file.
 bool FileExists(std::string_view name);
 // The file's length in bytes, or -1 when it does not exist.
 std::int64_t FileSize(std::string_view name);

@@ -74,10 +74,6 @@ class Picture {
   }
   console::Cell& at(int row, int column) { return cells_[Index(row, column)]; }
   const console::Cell& at(int row, int column) const { return cells_[Index(row, column)]; }
-  // The cells from (row, column) to the end of the block, for RestoreRectangle.
-  std::span<const console::Cell> From(int row, int column) const {
-    return std::span<const console::Cell>(cells_).subspan(Index(row, column));
-  }
   std::span<console::Cell> cells() { return cells_; }
   std::span<const console::Cell> cells() const { return cells_; }
 

@@ -26,11 +26,10 @@ class ScreenShower {
   // Shows a screen with the caller's own screenOptions variable.
   int Show(console::Console& console, std::string_view key, int& screenOptions, int monoMode = 0);
 
-  const ScreenLibrary& library() const { return library_; }
   int screenOptions() const { return screenOptions_; }
-  void SetScreenOptions(int options) { screenOptions_ = options; }
   int status() const { return status_; }
-  ShowScreenState& state() { return state_; }
+  // The loaded table, as the file gave it (the fuzz target compares it with the image).
+  const ScreenLibrary& library() const { return library_; }
 
  private:
   ScreenLibrary library_;

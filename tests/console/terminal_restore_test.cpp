@@ -8,6 +8,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -16,12 +17,14 @@
 
 #include <chrono>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace sky::console {
 namespace {
 
-enum class Ending { kClose, kExit, kSigterm, kCtrlC, kUncaught };
+enum class Ending { kClose, kExit, kSigterm, kCtrlC, kUncaught, kUntilSignal };
 
 void Throw() { throw std::runtime_error("boom"); }
 // An exception nobody catches: std::terminate, as at the top of a program.
@@ -47,6 +50,13 @@ void ThrowThroughNoexcept() noexcept { Throw(); }
     if (ending == Ending::kSigterm || ending == Ending::kCtrlC) {
       for (;;) console->WaitKey();  // until the signal ends it
     }
+    if (ending == Ending::kUntilSignal) {
+      // Keys go on being read after a suspend; Alt-X ends the child normally.
+      while (key != keys::Extended(keys::kAltX)) {
+        const std::string next = console->WaitKey();
+        if (next == keys::Extended(keys::kAltX)) ::_exit(0);
+      }
+    }
     if (key != keys::Extended(keys::kAltX)) ::_exit(4);
   }  // the destructor gives the terminal back
   ::_exit(0);
@@ -58,8 +68,10 @@ struct Pty {
   pid_t child = -1;
   std::string output;
 
-  // Opens a pseudo-terminal of the given size and starts the child on it.
-  void Start(Ending ending, unsigned short rows = 25, bool stdinNotATerminal = false) {
+  // Opens a pseudo-terminal of the given size and starts the child on it. The child
+  // starts with the signals in `ignored` ignored and every other at its default.
+  void Start(Ending ending, unsigned short rows = 25, bool stdinNotATerminal = false,
+             std::initializer_list<int> ignored = {}) {
     winsize ws{};
     ws.ws_col = 80;
     ws.ws_row = rows;
@@ -77,6 +89,13 @@ struct Pty {
         const int null = ::open("/dev/null", O_RDONLY);
         ::dup2(null, 0);
       }
+      for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);
+      for (const int sig : ignored) ::signal(sig, SIG_IGN);
+      sigset_t none;
+      sigemptyset(&none);
+      ::sigprocmask(SIG_SETMASK, &none, nullptr);
+      const rlimit noCore{0, 0};
+      ::setrlimit(RLIMIT_CORE, &noCore);  // the crash signals leave no core file behind
       Child(ending);
     }
   }
@@ -212,6 +231,82 @@ TEST(TerminalRestore, SmallWindowShowsWhatToDoUntilItGrows) {
   pty.Send("\x1bx");
   const int status = pty.Finish();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// Whether the output from `from` on gives the terminal back after the last frame.
+bool GivenBackAfterTheLastFrame(const std::string& output) {
+  const auto left = output.rfind(std::string(kLeaveProgramModes));
+  return left != std::string::npos && left > output.rfind("\x1b[?1049h") && left > output.rfind("HELLO");
+}
+
+TEST(TerminalRestore, EveryDeadlySignalGivesTheTerminalBackAndStillEndsTheProcess) {
+  std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
+                              SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
+                              SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS, SIGPWR, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX};
+  for (const int sig : signals) {
+    SCOPED_TRACE(std::string(::strsignal(sig)) + " (" + std::to_string(sig) + ")");
+    Pty pty;
+    pty.Start(Ending::kUntilSignal);
+    const termios before = pty.Settings();
+    ASSERT_TRUE(pty.ReadUntil("HELLO")) << pty.output;
+    EXPECT_EQ(pty.Settings().c_lflag & (ICANON | ECHO), 0u);
+    ::kill(pty.child, sig);
+    const int status = pty.Finish();
+    // The parent learns which signal it was, as if the program had no handler.
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    EXPECT_TRUE(SameSettings(pty.Settings(), before));
+    EXPECT_TRUE(GivenBackAfterTheLastFrame(pty.output)) << pty.output;
+  }
+}
+
+TEST(TerminalRestore, SignalIgnoredAtStartStaysIgnored) {
+  // As under nohup: a hang-up neither ends the program nor takes its terminal away.
+  Pty pty;
+  pty.Start(Ending::kUntilSignal, 25, false, {SIGHUP});
+  ASSERT_TRUE(pty.ReadUntil("HELLO")) << pty.output;
+  ::kill(pty.child, SIGHUP);
+  pty.Send("\x1bx");
+  const int status = pty.Finish();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST(TerminalRestore, SuspendGivesTheTerminalBackAndContinueRepaints) {
+  // The child leads its own session, with no shell to return to: the system does not
+  // stop it, so the suspend shows as the terminal given back and taken again at once,
+  // the whole display drawn anew, and keys read as before. (A real stop and fg are
+  // walked end to end in tmux.)
+  const struct {
+    const char* name;
+    int sig;
+    bool givesBack;  // a continue alone takes the terminal again without giving it back
+  } cases[] = {{"SIGTSTP", SIGTSTP, true}, {"SIGCONT", SIGCONT, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pty pty;
+    pty.Start(Ending::kUntilSignal);
+    const termios before = pty.Settings();
+    ASSERT_TRUE(pty.ReadUntil("\x1b[0;93;44mHELLO \xE2\x98\xBA")) << pty.output;
+    pty.output.clear();
+    ::kill(pty.child, c.sig);
+    const std::string enter(kEnterProgramModes);
+    ASSERT_TRUE(pty.ReadUntil(enter)) << pty.output;
+    ASSERT_TRUE(pty.ReadUntil("HELLO")) << pty.output;
+    const auto left = pty.output.find(std::string(kLeaveProgramModes));
+    if (c.givesBack) {
+      EXPECT_NE(left, std::string::npos) << pty.output;
+      EXPECT_LT(left, pty.output.find(enter));
+    } else {
+      EXPECT_EQ(left, std::string::npos) << pty.output;
+    }
+    // Drawn whole: the screen cleared, then the text with its colours.
+    EXPECT_LT(pty.output.find(enter), pty.output.find("\x1b[2J"));
+    EXPECT_NE(pty.output.find("\x1b[0;93;44mHELLO"), std::string::npos) << pty.output;
+    EXPECT_EQ(pty.Settings().c_lflag & (ICANON | ECHO), 0u);
+    pty.Send("\x1bx");
+    const int status = pty.Finish();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(SameSettings(pty.Settings(), before));
+  }
 }
 
 }  // namespace

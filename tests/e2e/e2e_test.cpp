@@ -1,8 +1,10 @@
 // The real program in a real terminal: tmux runs skymerion in an 80x25 window, the test
 // types as a new user would and reads the window back. Each test starts in a fresh
-// directory holding the files the program ships with, and its own tmux server.
+// directory holding the files the program ships with, and its own tmux server, whose
+// socket lives in a private directory removed at the end.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +28,7 @@ using namespace std::chrono_literals;
 const std::string kProgram = std::string(SKY_BINARY_DIR) + "/run/skymerion";
 const std::string kLibrary = std::string(SKY_BINARY_DIR) + "/run/skymr1.slb";
 const std::string kBundledData = std::string(SKY_SOURCE_DIR) + "/data/skdata";
+const std::string kPrintTool = std::string(SKY_BINARY_DIR) + "/app/print/skymerion-print";
 
 // Output of a shell command, and whether it succeeded.
 bool Shell(const std::string& command, std::string* output = nullptr) {
@@ -87,8 +90,20 @@ std::u32string DecodeUtf8(const std::string& s) {
 
 class Terminal {
  public:
-  Terminal() : socket_("skym-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++)) {}
-  ~Terminal() { Shell(Tmux("kill-server")); }
+  Terminal() {
+    // tmux keeps its socket after kill-server: a directory of the test's own holds it.
+    char name[] = "/tmp/skym-tmux-XXXXXX";
+    if (::mkdtemp(name) != nullptr) socketDir_ = name;
+  }
+  ~Terminal() {
+    Shell(Tmux("kill-server"));
+    std::error_code ignored;
+    if (!socketDir_.empty()) fs::remove_all(socketDir_, ignored);
+  }
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  const std::string& socketDirectory() const { return socketDir_; }
 
   // Starts the program in `directory`; after it ends the window shows its exit status
   // and whether the terminal is back in line mode.
@@ -97,6 +112,13 @@ class Terminal {
                                (arguments.empty() ? "" : " " + arguments) + "; echo EXIT=$?; stty -a | grep -o -- '-*icanon' | sed 's/^/MODE=/'; sleep 120";
     // Given as separate words, tmux runs sh itself, so the program is the shell's child.
     return Shell(Tmux("new-session -d -s run -x 80 -y 25 sh -c " + Quote(script)));
+  }
+
+  // Starts an interactive shell with job control in `directory`, as a user's terminal
+  // window has; the test types the commands.
+  bool StartShell(const std::string& directory) {
+    return Shell(Tmux("new-session -d -s run -x 80 -y 25 -c " + Quote(directory) +
+                      " env PS1='$ ' bash --norc --noprofile -i"));
   }
 
   void Send(const std::string& keys) { Shell(Tmux("send-keys -t run " + keys)); }
@@ -155,9 +177,10 @@ class Terminal {
   }
 
  private:
-  std::string Tmux(const std::string& args) const { return "env -u TMUX tmux -L " + socket_ + " -f /dev/null " + args; }
-  static inline int counter_ = 0;
-  std::string socket_;
+  std::string Tmux(const std::string& args) const {
+    return "env -u TMUX tmux -S " + Quote(socketDir_ + "/socket") + " -f /dev/null " + args;
+  }
+  std::string socketDir_;
 };
 
 class EndToEnd : public ::testing::Test {
@@ -182,6 +205,11 @@ class EndToEnd : public ::testing::Test {
   Terminal& StartProgram(const std::string& arguments = "") {
     terminal_ = std::make_unique<Terminal>();
     EXPECT_TRUE(terminal_->Start(dir_, arguments));
+    return *terminal_;
+  }
+  Terminal& StartShell() {
+    terminal_ = std::make_unique<Terminal>();
+    EXPECT_TRUE(terminal_->StartShell(dir_));
     return *terminal_;
   }
 
@@ -217,7 +245,10 @@ TEST_F(EndToEnd, WholeSessionFromTheBundledFiles) {
   t.Send("Down");
 
   // The form with the bundled observation.
-  Screen form = t.WaitFor("Time zone number");
+  // The labels come with the screen; the texts are printed after it, the longitude last.
+  Screen form = t.WaitFor(
+      [](const Screen& s) { return s.Contains("Time zone number") && s.Ascii(19, 39, 2) == "80"; },
+      "the form with the bundled texts");
   EXPECT_EQ(form.Ascii(14, 39, 5), "21.30");
   EXPECT_EQ(form.Ascii(17, 39, 4), "1994");
 
@@ -316,7 +347,12 @@ TEST_F(EndToEnd, HostileDataFileShowsAsTextWithinTheForm) {
   t.Send("Enter");
   t.WaitFor("An Astronomical Calculator");
   t.Send("Enter");
-  Screen form = t.WaitFor("Time zone number");
+  // The labels come with the screen; the texts are printed after it, the longitude last.
+  Screen form = t.WaitFor(
+      [](const Screen& s) {
+        return s.Contains("Time zone number") && s.Ascii(19, 39, 42) == std::string(42, 'Z');
+      },
+      "the form with the stored texts");
   // The bytes are shown as their glyphs; nothing reached the terminal as a command.
   ASSERT_GE(form.rows.size(), 20u);
   EXPECT_EQ(form.rows[13].substr(38, 5), U"9.3\u263A\u2190");
@@ -435,6 +471,167 @@ TEST_F(EndToEnd, ExtendedTakesTheYear2026AndTheDefaultRefusesIt) {
   Screen after = t.WaitFor([](const Screen& s) { return s.Contains("MODE="); }, "the program's end");
   EXPECT_EQ(ExitLine(after), "EXIT=0");
   EXPECT_EQ(ReadFile(dir_ + "/skdata"), saved);
+}
+
+// Whether the shell waits for a command: its prompt on the last row written.
+bool ShowsPrompt(const Screen& s) {
+  for (std::size_t r = s.rows.size(); r >= 1; --r) {
+    std::string row = s.Ascii(static_cast<int>(r));
+    row.erase(row.find_last_not_of(' ') + 1);
+    if (!row.empty()) return row == "$";
+  }
+  return false;
+}
+
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+TEST_F(EndToEnd, SuspendedFromTheShellAndBroughtBack) {
+  CopyBundledFiles(true, true);
+  const std::string bundled = ReadFile(dir_ + "/skdata");
+  Terminal& t = StartShell();
+  t.WaitFor(ShowsPrompt, "the shell's prompt");
+  t.Type(Quote(kProgram));
+  t.Send("Enter");
+  t.WaitFor("S  O  F  T  W  A  R  E");
+  t.Send("Enter");
+  t.WaitFor("An Astronomical Calculator");
+  t.Send("Enter");
+  t.WaitFor("Time zone number");
+  t.Type("5");  // on the display only, until a calculation reads it
+  t.WaitFor([](const Screen& s) { return s.Ascii(13, 39, 1) == "5"; }, "the typed zone");
+  const std::string pid = t.ProgramPid();
+  ASSERT_FALSE(pid.empty());
+  ASSERT_EQ(pid.find_first_not_of("0123456789"), std::string::npos) << pid;
+
+  // Suspended by a signal, then by Ctrl-Z typed in the program: each time the shell gets
+  // its terminal back in line mode on the normal screen, and fg brings the form back as
+  // it was, keys and all.
+  const struct {
+    const char* how;
+    std::string key;  // typed after coming back
+  } suspends[] = {{"kill -TSTP", "7"}, {"Ctrl-Z", "3"}};
+  std::size_t stops = 0;
+  for (const auto& suspend : suspends) {
+    SCOPED_TRACE(suspend.how);
+    if (std::string(suspend.how) == "Ctrl-Z") {
+      t.Send("C-z");
+    } else {
+      ASSERT_TRUE(Shell("kill -TSTP " + pid));
+    }
+    ++stops;
+    Screen stopped = t.WaitFor([&](const Screen& s) { return Count(s.text, "Stopped") == stops; }, "the job stopped");
+    EXPECT_FALSE(t.AlternateOn());
+    EXPECT_FALSE(stopped.Contains("Time zone number"));
+    t.Type("stty -a | grep -o -- '-*icanon' | sed 's/^/MODE=/'");
+    t.Send("Enter");
+    // The rows the command printed (its own line holds "MODE=/").
+    Screen mode = t.WaitFor([&](const Screen& s) { return Count(s.text, "\nMODE=") == stops; }, "the mode");
+    EXPECT_EQ(Count(mode.text, "\nMODE=icanon"), stops) << mode.text;
+
+    const std::string before = suspend.key == "7" ? "5" : "7";
+    t.Type("fg");
+    t.Send("Enter");
+    Screen back = t.WaitFor(
+        [&](const Screen& s) { return s.Contains("Time zone number") && s.Ascii(13, 39, 1) == before; },
+        "the form repainted");
+    EXPECT_TRUE(t.AlternateOn());
+    EXPECT_EQ(back.Ascii(14, 39, 5), "21.30");
+    EXPECT_EQ(back.Ascii(17, 39, 4), "1994");
+    t.Type(suspend.key);
+    t.WaitFor([&](const Screen& s) { return s.Ascii(13, 39, 1) == suspend.key; }, "the key after fg");
+  }
+
+  t.Send("Escape x");
+  t.WaitFor([](const Screen& s) { return !s.Contains("Time zone number") && ShowsPrompt(s); }, "the shell");
+  t.Type("echo EXIT=$?");
+  t.Send("Enter");
+  Screen after = t.WaitFor([](const Screen& s) { return !ExitLine(s).empty(); }, "the exit status");
+  EXPECT_EQ(ExitLine(after), "EXIT=0");
+  EXPECT_FALSE(t.AlternateOn());
+  EXPECT_EQ(ReadFile(dir_ + "/skdata"), bundled);  // typed, never calculated
+
+  // The tmux server leaves nothing behind.
+  const std::string sockets = t.socketDirectory();
+  ASSERT_FALSE(sockets.empty());
+  EXPECT_TRUE(fs::exists(sockets + "/socket"));
+  terminal_.reset();
+  EXPECT_FALSE(fs::exists(sockets));
+}
+
+TEST_F(EndToEnd, FileSavedAfterACalculationIsTakenByThePrintTool) {
+  CopyBundledFiles(true, false);
+  // Texts with a NUL, a CR, a control byte and UTF-8 cut in half, within the fields and
+  // beyond them: the form reads back what its columns show, and saves that.
+  const std::string lines[] = {
+      "2", std::string("9.3\0\rXYZ", 8), "19", "4\xC3\xA9", "1990\xE2\x98\xBA", "40.4\x01", "80",
+  };
+  {
+    std::ofstream out(dir_ + "/skdata", std::ios::binary);
+    for (const std::string& line : lines) out << line << "\r\n";
+  }
+  Terminal& t = StartProgram();
+  t.WaitFor("S  O  F  T  W  A  R  E");
+  t.Send("Enter");
+  t.WaitFor("An Astronomical Calculator");
+  t.Send("Enter");
+  t.WaitFor("Time zone number");
+  t.Send("M-c");
+  t.WaitFor("Output Options");
+  t.Type("13");  // compute without pages
+  t.Send("Enter");
+  Screen done = t.WaitFor("Calculations completed for:");
+  EXPECT_EQ(done.Ascii(10, 35, 9), "19/4/1990");
+  EXPECT_EQ(done.Ascii(12, 35, 8), "9:30 EST");
+  EXPECT_EQ(done.Ascii(14, 35, 19), "Lat= 40.4 Long= 80 ");
+  t.Send("x");
+  Screen after = t.WaitFor([](const Screen& s) { return s.Contains("MODE="); }, "the program's end");
+  EXPECT_EQ(ExitLine(after), "EXIT=0");
+  const std::string saved = ReadFile(dir_ + "/skdata");
+  ASSERT_EQ(saved, "2\r\n" + std::string("9.3\0\r", 5) + "\r\n19\r\n4\xC3\r\n1990\xE2\r\n40.4\x01\r\n80    \r\n");
+
+  // The print tool takes that very file, with the values the program calculated with.
+  std::string fromFile, fromOptions;
+  ASSERT_TRUE(Shell(Quote(kPrintTool) + " --observation " + Quote(dir_ + "/skdata") + " --format pages", &fromFile))
+      << fromFile;
+  ASSERT_TRUE(Shell(Quote(kPrintTool) + " --zone 2 --time 9.3 --date 19/4/1990 --lat 40.4 --long 80 --format pages",
+                    &fromOptions))
+      << fromOptions;
+  EXPECT_EQ(fromFile, fromOptions);
+  EXPECT_NE(fromFile.find("Data for the Sun"), std::string::npos) << fromFile;
+}
+
+TEST_F(EndToEnd, FifoInPlaceOfAFileIsRefusedAtOnce) {
+  const struct {
+    const char* name;
+    bool libraryIsFifo;  // else the data file is
+    std::string reason;  // what the program says on the way out
+  } cases[] = {{"screen library", true, "skymerion: cannot load the screen library skymr1.slb"},
+               {"data file", false, "skymerion: skdata is a FIFO, not a regular file"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::error_code ignored;
+    fs::remove(dir_ + "/skymr1.slb", ignored);
+    fs::remove(dir_ + "/skdata", ignored);
+    CopyBundledFiles(!c.libraryIsFifo, c.libraryIsFifo);
+    ASSERT_EQ(::mkfifo((dir_ + (c.libraryIsFifo ? "/skymr1.slb" : "/skdata")).c_str(), 0644), 0);
+    Terminal& t = StartProgram();
+    if (!c.libraryIsFifo) {
+      t.WaitFor("S  O  F  T  W  A  R  E");
+      t.Send("Enter");
+      t.WaitFor("An Astronomical Calculator");
+      t.Send("Enter");
+    }
+    Screen s = t.WaitFor("File not found");
+    EXPECT_TRUE(ShowsTrapMessage(s, 12)) << s.text;
+    t.Send("Enter");
+    Screen after = t.WaitFor([](const Screen& sc) { return sc.Contains("MODE="); }, "the program's end");
+    EXPECT_EQ(ExitLine(after), "EXIT=1");
+    EXPECT_TRUE(after.Contains(c.reason)) << after.text;
+  }
 }
 
 }  // namespace

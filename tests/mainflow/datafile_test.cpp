@@ -1,9 +1,24 @@
 // The data file: seven CR LF lines written exactly as the texts stand, read back with
-// blanks kept, bounded reading of a hostile file, and writes that never destroy the
-// file they replace.
+// blanks kept, bounded reading of a hostile file, writes that never destroy the file
+// they replace and respect what kind of file it is, and texts cut as the form cuts them.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <grp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
 
 #include "mainflow/datafile.h"
+#include "mainflow/observation_input.h"
+#include "mainflow/program.h"
 #include "support.h"
 
 namespace sky::mainflow {
@@ -57,10 +72,6 @@ TEST(DataFile, ReadingIsBounded) {
   const ObservationTexts texts = ReadObservationFile(path);
   EXPECT_EQ(texts.zoneText, std::string(255, 'x'));
   EXPECT_EQ(texts.longitudeText, "7");
-  // A first line that runs past 64 KiB: reading stops there, so the six lines after it
-  // are never reached and the file reads as too short.
-  WriteFile(path, std::string(70 * 1024, 'y') + "\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n");
-  EXPECT_THROW(ReadObservationFile(path), DataFileError);
 }
 
 TEST(DataFile, BytesOutsidePrintableAsciiArePassedThrough) {
@@ -95,6 +106,260 @@ TEST(DataFile, FailedWriteLeavesTheOldFileAsItWas) {
   // And a write that succeeds replaces it whole.
   WriteObservationFile(path, next);
   EXPECT_EQ(ReadFile(path), DataFileBytes(next));
+}
+
+// ---------------------------------------------------------------------------------------
+// The file under real conditions: modes, links, a read-only directory, a FIFO, very long
+// lines, the file-size limit and leftovers of killed saves. Each action runs in a child
+// process, so that a hang or a death by signal shows as such; when the tests run as
+// root, whom permission bits do not stop, the child runs as an unprivileged user.
+
+constexpr uid_t kUnprivileged = 65534;  // nobody
+constexpr gid_t kUnprivilegedGroup = 65534;
+
+enum class Action { kRead, kSave, kSaveUnderFileSizeLimit };
+
+const ObservationTexts kOld{"2", "9.30", "19", "4", "1990", "40.4", "80"};
+const ObservationTexts kNew{"5", "10.15", "21", "6", "1985", "41.9", "87.6"};
+
+std::string Joined(const ObservationTexts& texts) {
+  std::string out;
+  for (int i = 0; i < kFieldCount; ++i) out += (i ? "|" : "") + texts.field(i);
+  return out;
+}
+
+// What the action did, as the child reports it: "saved", "read " and the texts joined
+// by "|", or "refused " and the message; or how the child failed to report.
+std::string RunInChild(Action action, const std::string& path) {
+  int report[2];
+  if (::pipe(report) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child < 0) return "no child";
+  if (child == 0) {
+    ::close(report[0]);
+    std::string outcome;
+    if (::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedGroup) != 0 || ::setuid(kUnprivileged) != 0)) {
+      outcome = "cannot drop privileges";
+    } else {
+      try {
+        if (action == Action::kRead) {
+          outcome = "read " + Joined(ReadObservationFile(path));
+        } else {
+          if (action == Action::kSaveUnderFileSizeLimit) {
+            ::signal(SIGXFSZ, SIG_DFL);  // as in the program: the signal would end it
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 8;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+          }
+          WriteObservationFile(path, kNew);
+          outcome = "saved";
+        }
+      } catch (const DataFileError& e) {
+        outcome = std::string("refused ") + e.what();
+      }
+    }
+    (void)!::write(report[1], outcome.data(), outcome.size());
+    ::_exit(0);
+  }
+  ::close(report[1]);
+  std::string outcome;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  bool hung = false;
+  for (;;) {
+    pollfd p{report[0], POLLIN, 0};
+    if (::poll(&p, 1, 100) > 0) {
+      char buffer[4096];
+      const ssize_t n = ::read(report[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      outcome.append(buffer, static_cast<std::size_t>(n));
+    } else if (std::chrono::steady_clock::now() > deadline) {
+      hung = true;
+      ::kill(child, SIGKILL);
+      break;
+    }
+  }
+  ::close(report[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (hung) return "hung";
+  if (WIFSIGNALED(status)) return "ended by signal " + std::to_string(WTERMSIG(status));
+  return outcome;
+}
+
+// Everything under `path` owned by the unprivileged user (links themselves included).
+void HandOver(const std::string& path) {
+  ASSERT_EQ(::lchown(path.c_str(), kUnprivileged, kUnprivilegedGroup), 0) << path;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(path))
+    ASSERT_EQ(::lchown(entry.path().c_str(), kUnprivileged, kUnprivilegedGroup), 0) << entry.path();
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+ino_t InodeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A process id that has just ended (and is not yet given to another process).
+pid_t EndedProcessId() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+void WriteData(const std::string& path, const ObservationTexts& texts, mode_t mode) {
+  WriteFile(path, DataFileBytes(texts));
+  ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+}
+
+TEST(DataFile, UnderRealConditions) {
+  const std::string oldBytes = DataFileBytes(kOld), newBytes = DataFileBytes(kNew);
+  const ObservationTexts longer{"2      ", "9.30   ", "19     ", "4      ", "1990   ", "40.4   ", "80     "};
+  const std::string stale = ".skdata.skymerion-" + std::to_string(EndedProcessId()) + "-Ab1Cd2";
+  const std::string running = ".skdata.skymerion-" + std::to_string(::getpid()) + "-Ef3Gh4";
+  const std::string foreign = ".skdata-Ij5Kl6";  // an earlier naming, or another program's
+  ino_t inodeBefore = 0;
+  const std::string megabyteX(1 << 20, 'x'), megabyteZ(1 << 20, 'z');
+
+  const struct Case {
+    const char* name;
+    std::function<void(const std::string& dir)> prepare;
+    std::string file;            // what the program is given, in the case's directory
+    Action action;
+    std::string outcome;         // a part of the child's report
+    std::string changed;         // a file whose bytes and mode are then checked
+    std::string content;
+    mode_t mode;
+    std::vector<std::string> listing;  // the entries of the data file's own directory afterwards
+    std::function<void(const std::string& dir)> also;
+  } cases[] = {
+      {"a private file stays private",
+       [&](const std::string& d) { WriteData(d + "/skdata", kOld, 0600); },
+       "skdata", Action::kSave, "saved", "skdata", newBytes, 0600, {"skdata"}, nullptr},
+      {"a write-protected file is refused and kept",
+       [&](const std::string& d) { WriteData(d + "/skdata", kOld, 0444); },
+       "skdata", Action::kSave, "is write-protected", "skdata", oldBytes, 0444, {"skdata"}, nullptr},
+      {"a link is followed: the file it points at gets the observation, the link stays",
+       [&](const std::string& d) {
+         std::filesystem::create_directory(d + "/real");
+         WriteData(d + "/real/obs", kOld, 0640);
+         ASSERT_EQ(::symlink("real/obs", (d + "/skdata").c_str()), 0);
+       },
+       "skdata", Action::kSave, "saved", "real/obs", newBytes, 0640, {"real", "skdata"},
+       [](const std::string& d) {
+         char link[64] = {};
+         EXPECT_EQ(::readlink((d + "/skdata").c_str(), link, sizeof link - 1), 8);
+         EXPECT_STREQ(link, "real/obs");
+         EXPECT_EQ(ListDirectory(d + "/real"), std::vector<std::string>{"obs"});
+       }},
+      {"a read-only directory with a writable file: rewritten in place, the tail cut",
+       [&](const std::string& d) {
+         std::filesystem::create_directory(d + "/ro");
+         WriteData(d + "/ro/skdata", longer, 0644);
+         inodeBefore = InodeOf(d + "/ro/skdata");
+         ASSERT_EQ(::chmod((d + "/ro").c_str(), 0555), 0);
+       },
+       "ro/skdata", Action::kSave, "saved", "ro/skdata", newBytes, 0644, {"skdata"},
+       [&](const std::string& d) { EXPECT_EQ(InodeOf(d + "/ro/skdata"), inodeBefore); }},
+      {"a FIFO is refused at once when read",
+       [](const std::string& d) { ASSERT_EQ(::mkfifo((d + "/skdata").c_str(), 0644), 0); },
+       "skdata", Action::kRead, "skdata is a FIFO, not a regular file", "", "", 0, {"skdata"}, nullptr},
+      {"a FIFO is refused at once when saved",
+       [](const std::string& d) { ASSERT_EQ(::mkfifo((d + "/skdata").c_str(), 0644), 0); },
+       "skdata", Action::kSave, "skdata is a FIFO, not a regular file", "", "", 0, {"skdata"}, nullptr},
+      {"a 1 MB first line counts as one line, cut like the 1 MB last line",
+       [&](const std::string& d) {
+         WriteFile(d + "/skdata", megabyteX + "\r\n2\r\n3\r\n4\r\n5\r\n6\r\n" + megabyteZ + "\r\n");
+       },
+       "skdata", Action::kRead,
+       "read " + std::string(255, 'x') + "|2|3|4|5|6|" + std::string(255, 'z'), "", "", 0, {"skdata"}, nullptr},
+      {"the file-size limit fails the save, without a signal or a leftover",
+       [&](const std::string& d) { WriteData(d + "/skdata", kOld, 0644); },
+       "skdata", Action::kSaveUnderFileSizeLimit, std::strerror(EFBIG), "skdata", oldBytes, 0644, {"skdata"},
+       nullptr},
+      {"leftovers of a save that died are removed, those of a running one kept",
+       [&](const std::string& d) {
+         WriteData(d + "/skdata", kOld, 0644);
+         for (const std::string& name : {stale, running, foreign}) WriteFile(d + "/" + name, "partial");
+       },
+       "skdata", Action::kSave, "saved", "skdata", newBytes, 0644, {foreign, running, "skdata"}, nullptr},
+  };
+  const bool root = ::geteuid() == 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    c.prepare(dir.path());
+    if (root) HandOver(dir.path());
+    const std::string report = RunInChild(c.action, dir.File(c.file));
+    EXPECT_NE(report.find(c.outcome), std::string::npos) << report.substr(0, 300);
+    if (!c.changed.empty()) {
+      EXPECT_EQ(ReadFile(dir.File(c.changed)), c.content);
+      EXPECT_EQ(ModeOf(dir.File(c.changed)), c.mode);
+    }
+    const std::string fileDir = std::filesystem::path(dir.File(c.file)).parent_path();
+    EXPECT_EQ(ListDirectory(fileDir), c.listing);
+    if (c.also) c.also(dir.path());
+    ::chmod(fileDir.c_str(), 0755);  // so that the directory can be removed
+  }
+}
+
+TEST(DataFile, OwnerAndGroupAreKeptWhereTheProcessMay) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may give a new file another owner";
+  TempDir dir;
+  const std::string path = dir.File("skdata");
+  WriteData(path, kOld, 0640);
+  ASSERT_EQ(::chown(path.c_str(), kUnprivileged, kUnprivilegedGroup), 0);
+  WriteObservationFile(path, kNew);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, kUnprivileged);
+  EXPECT_EQ(st.st_gid, kUnprivilegedGroup);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(ReadFile(path), DataFileBytes(kNew));
+}
+
+TEST(DataFile, TextsAreCutAsTheFormCutsThem) {
+  // The interactive program shows a file's texts on the input screen and reads them back
+  // from its cells; cut by AsTheFormReadsThem they are accepted or refused alike, and the
+  // accepted ones give the same numbers.
+  Program p;
+  ASSERT_EQ(p.screens.Load(testing::BuiltLibraryPath()), 0);
+  const struct {
+    ObservationTexts texts;
+    bool accepted;
+  } cases[] = {
+      {{"2", "9.30 ", "19", "4 ", "1990 ", "40.4 ", "80    "}, true},
+      // Longer than the fields, with NUL, CR, a control byte and UTF-8 cut in half.
+      {{"2\x01", std::string("9.30\0x", 6), "19\r", "4\xC3\xA9", "1990\xE2\x98\xBA", "40.4N", "-80.5\xC3\xA9"}, true},
+      // Numbers that run on past the field: the form reads only their start.
+      {{"21", "9.305", "19", "4", "1990.5", "40.456", "-80.5059"}, true},
+      {{"9", "24", "31", "12", "1999", "-90", "-180"}, true},
+      {{"9", "24.1", "31", "12", "1999", "-90", "-180"}, false},
+      // A year of one character or none leaves the century the form shows: still refused.
+      {{"2", "9.30", "19", "4", "1", "40.4", "80"}, false},
+      {{"2", "9.30", "19", "4", "", "40.4", "80"}, false},
+      {{"", "", "", "", "", "", ""}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Joined(c.texts));
+    console::VirtualConsole console;
+    ASSERT_EQ(p.screens.Show(console, "input"), 0);
+    console.display().SetColour(14, 1);
+    ShowObservationFields(c.texts, console.display());
+    ObservationTexts shown;
+    ReadFieldsFromScreen(shown, console.display());
+    const ObservationTexts cut = AsTheFormReadsThem(c.texts);
+    EXPECT_EQ(FirstInvalidField(shown) < 0, c.accepted);
+    EXPECT_EQ(FirstInvalidField(cut) < 0, c.accepted);
+    if (!c.accepted) continue;
+    for (int i = 0; i < kFieldCount; ++i) EXPECT_EQ(ConvertNumber(cut.field(i)), ConvertNumber(shown.field(i))) << i;
+  }
 }
 
 }  // namespace

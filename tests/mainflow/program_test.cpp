@@ -4,11 +4,14 @@
 // into the error trap.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "mainflow/completion_screen.h"
+#include "mainflow/dispatch.h"
 #include "mainflow/error_trap.h"
 #include "mainflow/main_loop.h"
 #include "reports/texts.h"
@@ -209,6 +212,43 @@ TEST(Program, OptionPromptAsksAgainInPlace) {
   EXPECT_EQ(attempts[4]->display.RowText(18).substr(52, 4), " abc");
   EXPECT_EQ(attempts[6]->display.RowText(18).substr(52, 5), " 14.5");
   EXPECT_NE(attempts[0]->display.RowText(9).find("All output"), std::string::npos);
+}
+
+// The options screen is a library screen, drawn as its source has it; what it lists must
+// be the choices the dispatch names, each with its number, and the prompt must give the
+// range the prompt accepts. The README's key table gives the same range.
+TEST(Program, OptionsScreenListsTheNamedChoices) {
+  ProgramRun run;
+  run.StartUp().Calculate().Option("2").Enters(1).Keys("x");
+  ASSERT_EQ(run.Run(), kExitOk);
+  const Wait* menu = nullptr;
+  for (const Wait& w : run.waits())
+    if (w.cursorRow == 18 && w.cursorColumn == 54) menu = &w;
+  ASSERT_NE(menu, nullptr);
+  std::string screen;
+  for (int row = 1; row <= menu->display.rows(); ++row) screen += menu->display.RowText(row) + "\n";
+
+  for (int c = option::kFirst; c <= option::kLastSinglePlanet; ++c) {
+    std::string label = ChoiceLabel(c);
+    ASSERT_FALSE(label.empty()) << c;
+    label[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));
+    // Right-aligned numbers: "   1  All output", "  10  Uranus only".
+    const std::string number = std::to_string(c);
+    EXPECT_NE(screen.find(std::string(3 - number.size(), ' ') + number + "  " + label + " "),
+              std::string::npos)
+        << c << " " << label << "\n" << screen;
+  }
+  for (int c : {option::kComputeWithoutPages, option::kBackToForm})
+    EXPECT_NE(screen.find("\n  " + std::to_string(c) + "  "), std::string::npos) << c;
+  const std::string range = std::to_string(option::kFirst) + "-" + std::to_string(option::kLast);
+  EXPECT_NE(menu->display.RowText(18).find("(" + range + "):"), std::string::npos)
+      << menu->display.RowText(18);
+
+  std::ifstream in(std::string(SKY_SOURCE_DIR) + "/README.md");
+  const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(readme.find("| Output options | " + std::to_string(option::kFirst) + "–" +
+                        std::to_string(option::kLast) + ", Enter |"),
+            std::string::npos);
 }
 
 // A long answer stays on the prompt's row: the echo stops at column 80 instead of

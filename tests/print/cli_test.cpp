@@ -1,10 +1,16 @@
 // The command line: every rejected value is one line on standard error naming the field
 // and its range, with exit status 2 and nothing on standard output; what the form
 // accepts is accepted; the observation comes from a data file with the options over it.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <ostream>
+#include <regex>
+#include <sstream>
+#include <string>
 
 #include "tool.h"
 
@@ -25,7 +31,21 @@ struct BadCase {
   const char* name;
   std::vector<std::string> args;
   std::vector<std::string> mentions;  // texts the message must hold
+  std::vector<std::string> absent = {};  // texts it must not hold
 };
+// A failing case is named, not dumped as bytes (some arguments are 100 000 characters).
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+
+// A screenful of the 80-column, 25-row screen: no message may be longer.
+constexpr std::size_t kScreenful = 80 * 25;
+
+const std::string kHuge(100000, '2');
+
+std::string Repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
 
 class BadInput : public ::testing::TestWithParam<BadCase> {};
 
@@ -37,7 +57,9 @@ TEST_P(BadInput, OneLineAndStatus2) {
   ASSERT_FALSE(run.err.empty());
   EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;  // exactly one line
   EXPECT_EQ(run.err.rfind("skymerion-print: ", 0), 0u) << run.err;
+  EXPECT_LE(run.err.size(), kScreenful);
   for (const std::string& m : c.mentions) EXPECT_NE(run.err.find(m), std::string::npos) << run.err;
+  for (const std::string& a : c.absent) EXPECT_EQ(run.err.find(a), std::string::npos) << run.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,7 +104,82 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"SeriesBeforeStart", With({"--until", "18/4/1990,23.59"}), {"before the start"}},
         BadCase{"UntilNotADate", With({"--until", "31/4/1990"}), {"--until", "D/M/YYYY"}},
         BadCase{"SeriesFromFraction", With({"--until", "20/4/1990"}, With({"--time", "9.305"})),
-                {"whole minutes"}}),
+                {"whole minutes"}},
+        // The end's year out of range is named as --date names it, whichever side it is on.
+        BadCase{"UntilYearTwoDigits", With({"--until", "1/1/90"}),
+                {"year \"90\" (from --until) is out of range; the year must be 1900 to 1999"},
+                {"before the start"}},
+        BadCase{"UntilYear1899WithTime", With({"--until", "31/12/1899,23.59"}),
+                {"year \"1899\" (from --until)", "1900 to 1999"}, {"before the start"}},
+        BadCase{"UntilInRangeBeforeStart", With({"--until", "1/1/1900"}), {"before the start"}, {"year \""}},
+        // A huge value is quoted by its first 60 characters and said to be cut.
+        BadCase{"HugeZone", With({"--zone", kHuge}),
+                {"zone \"" + kHuge.substr(0, 60) + "\"... (cut; 100000 characters in all) (from --zone)",
+                 "1 character"},
+                {kHuge.substr(0, 61)}},
+        BadCase{"HugeControlCharacters", With({"--lat", std::string(5000, '\x01')}),
+                {"latitude \"" + Repeated("\\x01", 15) + "\"... (cut; 5000 characters in all)"}},
+        BadCase{"SixtyCharactersWhole", With({"--long", std::string(60, '7')}),
+                {"longitude \"" + std::string(60, '7') + "\" (from --long)"}, {"cut"}},
+        BadCase{"SixtyOneCharactersCut", With({"--long", std::string(61, '7')}),
+                {"\"" + std::string(60, '7') + "\"... (cut; 61 characters in all)"}},
+        BadCase{"HugeUnknownOption", With({"--" + std::string(100000, 'q')}),
+                {"unknown option \"--" + std::string(58, 'q') + "\"... (cut; 100002"}},
+        BadCase{"HugeUntil", With({"--until", kHuge}), {"--until \"" + kHuge.substr(0, 60) + "\"...", "D/M/YYYY"}},
+        BadCase{"HugeObservationPath", With({"--observation", "/nonexistent/" + std::string(100000, 'p')}),
+                {"no observation", "/nonexistent/pppp", "(cut; 100013 characters in all)"}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// Output that cannot be written: one line that says why in the system's words, status 1,
+// and no write after the first that failed, whichever write it is.
+struct WriteFailureCase {
+  const char* name;
+  std::vector<std::string> args;
+  int failingWrite;     // 1 is the first call of the output stream
+  const char* reason;   // what the stream says of its failure; nullptr says nothing
+  std::string message;  // the whole of standard error
+};
+void PrintTo(const WriteFailureCase& c, std::ostream* os) { *os << c.name; }
+
+class WriteFailure : public ::testing::TestWithParam<WriteFailureCase> {};
+
+TEST_P(WriteFailure, SaysWhyOnce) {
+  const WriteFailureCase& c = GetParam();
+  int writes = 0, writesAfterFailure = 0;
+  std::string err;
+  PrintStreams streams{[&](std::string_view) {
+                         ++writes;
+                         if (writes > c.failingWrite) ++writesAfterFailure;
+                         return writes < c.failingWrite;
+                       },
+                       [&](std::string_view t) { err.append(t); },
+                       {}};
+  if (c.reason != nullptr) streams.outFailure = [&] { return std::string(c.reason); };
+  CommandLineDefaults defaults;
+  defaults.dataFile = "/nonexistent/skdata";
+  const std::vector<std::string_view> views(c.args.begin(), c.args.end());
+  EXPECT_EQ(PrintMain(views, defaults, streams), kExitOutputFailed);
+  EXPECT_EQ(err, c.message);
+  EXPECT_GE(writes, c.failingWrite);
+  EXPECT_EQ(writesAfterFailure, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Print, WriteFailure,
+    ::testing::Values(
+        WriteFailureCase{"Help", {"--help"}, 1, "Broken pipe",
+                         "skymerion-print: cannot write the output: Broken pipe\n"},
+        WriteFailureCase{"Version", {"--version"}, 1, "No space left on device",
+                         "skymerion-print: cannot write the output: No space left on device\n"},
+        WriteFailureCase{"FirstWrite", kGood, 1, "Input/output error",
+                         "skymerion-print: cannot write the output: Input/output error\n"},
+        WriteFailureCase{"MidSeries", With({"--until", "20/4/1990", "--format", "csv"}), 3,
+                         "No space left on device",
+                         "skymerion-print: cannot write the output: No space left on device\n"},
+        WriteFailureCase{"Epilogue", With({"--until", "19/4/1990,10.30", "--format", "json"}), 3,
+                         "Broken pipe", "skymerion-print: cannot write the output: Broken pipe\n"},
+        WriteFailureCase{"StreamGivesNoReason", kGood, 1, nullptr,
+                         "skymerion-print: cannot write the output: reason unknown\n"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // What the form accepts, the tool accepts and computes: the header of the Sun page
@@ -120,13 +217,110 @@ TEST(PrintCommandLine, HelpAndVersion) {
   EXPECT_EQ(version.out, "skymerion-print 1.0.0\n");
 }
 
+// The man page as plain text: roff writes a minus sign as \- ; read it back as the help
+// text has it.
+std::string ManPage() {
+  std::ifstream in(std::string(SKY_SOURCE_DIR) + "/docs/skymerion-print.1");
+  EXPECT_TRUE(in) << "docs/skymerion-print.1";
+  std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (std::size_t p; (p = page.find("\\-")) != std::string::npos;) page.replace(p, 2, "-");
+  return page;
+}
+
+// The part of a text from `from` up to `to` (both searched for in order).
+std::string Between(const std::string& text, const std::string& from, const std::string& to) {
+  const auto a = text.find(from);
+  const auto b = a == std::string::npos ? a : text.find(to, a + from.size());
+  EXPECT_NE(b, std::string::npos) << from << " ... " << to;
+  return b == std::string::npos ? std::string() : text.substr(a, b - a);
+}
+
+std::vector<std::string> Words(const std::string& text) {
+  static const std::regex kWord("[A-Za-z_][A-Za-z_0-9]*");
+  std::vector<std::string> words;
+  for (std::sregex_iterator it(text.begin(), text.end(), kWord), end; it != end; ++it)
+    words.push_back(it->str());
+  return words;
+}
+
+// Blanks and line ends as single blanks.
+std::string Squeezed(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    const bool blank = c == ' ' || c == '\n';
+    if (blank && (out.empty() || out.back() == ' ')) continue;
+    out += blank ? ' ' : c;
+  }
+  return out;
+}
+
+// Every column of the CSV header, in order, among the words of a description; reports
+// the first one missing or out of order.
+void ExpectColumnsInOrder(const std::vector<std::string>& columns, const std::string& text,
+                          const char* where) {
+  const std::vector<std::string> words = Words(text);
+  auto at = words.begin();
+  for (const std::string& column : columns) {
+    const auto found = std::find(at, words.end(), column);
+    if (found == words.end()) {
+      ADD_FAILURE() << where << " does not list the CSV column " << column
+                    << (std::find(words.begin(), words.end(), column) != words.end()
+                            ? " in its place"
+                            : "");
+      return;
+    }
+    at = found + 1;
+  }
+}
+
+// The CSV columns as the tool writes them are the ones --help and the man page list, in
+// the same order.
+TEST(PrintCommandLine, HelpAndManPageListTheCsvColumnsInOrder) {
+  const auto run = RunTool(With({"--format", "csv", "--option", "2"}));
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> columns;
+  std::istringstream header(run.out.substr(0, run.out.find('\n')));
+  for (std::string column; std::getline(header, column, ',');) columns.push_back(column);
+  ASSERT_GT(columns.size(), 7u);
+
+  ExpectColumnsInOrder(columns, Between(std::string(RunTool({"--help"}).out), "  csv ", "  json "),
+                       "--help");
+  ExpectColumnsInOrder(columns, Between(ManPage(), ".B csv", ".B json"), "the man page");
+  // The check itself tells a column left out or moved from one that is there.
+  ExpectColumnsInOrder({"date", "time"}, "date, time", "a test sentence");
+  EXPECT_NONFATAL_FAILURE(ExpectColumnsInOrder({"time", "date"}, "date, time", "text"),
+                          "CSV column date in its place");
+  EXPECT_NONFATAL_FAILURE(ExpectColumnsInOrder({"date", "zone"}, "date, time", "text"),
+                          "CSV column zone");
+}
+
+// The choices of --option read the same in --help and in the man page.
+TEST(PrintCommandLine, ManPageListsTheChoicesOfTheHelp) {
+  const std::string help = Squeezed(Between(RunTool({"--help"}).out, "--option K", "--format"));
+  const auto colon = help.find(": ");
+  ASSERT_NE(colon, std::string::npos) << help;
+  const std::string choices = help.substr(colon + 2, help.find_last_not_of(' ') - colon - 1);
+  EXPECT_NE(choices.find("12 Pluto only"), std::string::npos) << choices;
+  EXPECT_NE(Squeezed(ManPage()).find(choices), std::string::npos) << choices;
+}
+
+// The option is a single, as the options screen stores it: a text that rounds to a
+// choice as a single is that choice.
+TEST(PrintCommandLine, OptionRangeIsTestedOnTheStoredSingle) {
+  struct Case {
+    const char* option;
+    int status;
+  };
+  for (const Case& c : {Case{"12.0000001", 0}, Case{"0.99999999", 0}, Case{"12.001", 2},
+                        Case{"0.999", 2}, Case{"12", 0}, Case{"1", 0}}) {
+    const auto run = RunTool(With({"--option", c.option, "--format", "csv"}));
+    EXPECT_EQ(run.status, c.status) << c.option << ": " << run.err;
+  }
+}
+
 // The man page documents every option and range that --help lists.
 TEST(PrintCommandLine, ManPageSaysWhatHelpSays) {
-  std::ifstream in(std::string(SKY_SOURCE_DIR) + "/docs/skymerion-print.1");
-  ASSERT_TRUE(in) << "docs/skymerion-print.1";
-  std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  // roff writes a minus sign as \- ; read it back as the help text has it.
-  for (std::size_t p; (p = page.find("\\-")) != std::string::npos;) page.replace(p, 2, "-");
+  const std::string page = ManPage();
   for (const char* option : {"--zone", "--time", "--date", "--lat", "--long", "--option",
                              "--format", "--until", "--every", "--jobs", "--observation",
                              "--help", "--version"})

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -58,12 +60,16 @@ TEST(PrintExecutable, BadInputIsStatus2) {
   EXPECT_NE(none.err.find("no observation"), std::string::npos);
 }
 
+// The output fails at the last flush (a short text) or in the middle (a long series,
+// past the output buffer); either way the message gives the system's reason.
 TEST(PrintExecutable, FailedOutputIsStatus1) {
+  const std::string because = std::string("cannot write the output: ") + std::strerror(ENOSPC) + "\n";
   for (const char* args : {"--zone 2 --time 9.30 --date 19/4/1990 --lat 40.4 --long 80",
-                           "--help"}) {
+                           "--zone 2 --time 9.30 --date 19/4/1990 --lat 40.4 --long 80 --until 21/4/1990",
+                           "--help", "--version"}) {
     const auto r = RunProgram(args, "/dev/full");
     EXPECT_EQ(r.status, 1) << args;
-    EXPECT_NE(r.err.find("cannot write the output"), std::string::npos) << args;
+    EXPECT_EQ(r.err, "skymerion-print: " + because) << args;
   }
 }
 

@@ -1,6 +1,6 @@
-// Test helpers: run skymerion-print's main entry with captured output, and read back the
-// JSON it writes, keeping numbers as their texts so they can be parsed in the precision
-// of the quantity.
+// Test helpers: run skymerion-print's main entry with captured output; its JSON is read
+// back with the tests' shared reader, which keeps numbers as their texts so they can be
+// parsed in the precision of the quantity.
 #pragma once
 
 #include <map>
@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "json.h"
 #include "print_main.h"
 
 namespace sky::print::testing {
@@ -26,18 +27,7 @@ ToolRun RunTool(const std::vector<std::string>& args,
 // The arguments that give the seven field texts.
 std::vector<std::string> FieldArgs(const std::map<std::string, std::string>& fields);
 
-struct JsonValue {
-  enum Kind { kNull, kNumber, kString, kArray, kObject } kind = kNull;
-  std::string text;  // a string's text or a number's text as written
-  std::vector<JsonValue> items;     // an array's items
-  std::vector<std::string> keys;    // an object's keys, and its values in `items`
-
-  const JsonValue& operator[](std::string_view key) const;  // throws when missing
-  bool Has(std::string_view key) const;
-  std::size_t size() const { return items.size(); }
-};
-
-// Parses a whole JSON document; throws std::runtime_error when it is not valid JSON.
-JsonValue ParseJson(std::string_view text);
+using sky::testing::JsonValue;
+using sky::testing::ParseJson;
 
 }  // namespace sky::print::testing

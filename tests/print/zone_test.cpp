@@ -246,7 +246,8 @@ testing::ToolRun RunAt(std::vector<std::string> args, std::chrono::system_clock:
   defaults.clock = [now] { return now; };
   defaults.localZone = "Europe/Berlin";
   PrintStreams streams{[&](std::string_view t) { return run.out.append(t), true; },
-                       [&](std::string_view t) { run.err.append(t); }};
+                       [&](std::string_view t) { run.err.append(t); },
+                       {}};
   run.status = PrintMain(views, defaults, streams);
   return run;
 }

@@ -1,7 +1,9 @@
 // Replays the fuzz corpus through the fuzzer's own entry function, under the test
-// build's sanitizers: every input that ever found new paths must still run clean.
+// build's sanitizers: every input that ever found new paths must still run clean and
+// keep every property the fuzzer checks.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -13,21 +15,28 @@ namespace {
 
 TEST(FuzzCorpus, EveryInputRunsClean) {
   const std::filesystem::path dir = std::filesystem::path(SKY_SOURCE_DIR) / "tests/screens/fuzz/corpus";
-  int inputs = 0, loaded = 0, shown = 0;
+  int inputs = 0, loaded = 0, shown = 0, compared = 0, rectangles = 0;
   for (const auto& file : std::filesystem::directory_iterator(dir)) {
     if (!file.is_regular_file()) continue;
     std::ifstream in(file.path(), std::ios::binary);
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     SCOPED_TRACE(file.path().filename().string());
     const FuzzOutcome outcome = RunScreenLibraryInput(bytes.data(), bytes.size());
+    EXPECT_EQ(outcome.fault, "");
     ++inputs;
     loaded += outcome.loaded ? 1 : 0;
     shown += outcome.screensShown;
+    compared += outcome.effectsCompared;
+    rectangles += outcome.rectanglesSaved;
   }
   // The corpus reaches past the loader into the effects, not just the refusals.
   EXPECT_GE(inputs, 8);
   EXPECT_GE(loaded, 4);
   EXPECT_GE(shown, 20);
+  EXPECT_GE(compared, 10);
+  EXPECT_GE(rectangles, 20);
+  std::printf("%d inputs, %d loaded, %d screens shown, %d effects compared, %d rectangles saved\n", inputs, loaded,
+              shown, compared, rectangles);
 }
 
 }  // namespace

@@ -1,10 +1,17 @@
-// libFuzzer target over the screen-library reader and ShowScreen.
+// libFuzzer target over the screen-library file path and ShowScreen. A broken property
+// aborts like a crash, so libFuzzer keeps the input that shows it.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 #include "fuzz_entry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  sky::screens::fuzz::RunScreenLibraryInput(data, size);
+  const sky::screens::fuzz::FuzzOutcome outcome = sky::screens::fuzz::RunScreenLibraryInput(data, size);
+  if (!outcome.fault.empty()) {
+    std::fprintf(stderr, "property broken: %s\n", outcome.fault.c_str());
+    std::abort();
+  }
   return 0;
 }
