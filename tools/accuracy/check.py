@@ -100,7 +100,9 @@ def judge(title, comp, limits, complete, failures):
             if limit is None:
                 continue
             if s is None:
-                if complete:
+                # a body PyEphem has no place for at these instants (Pluto
+                # before 1689 and after 2247) cannot be compared
+                if complete and body not in comp.no_reference:
                     failures.append("%s: %s %s: no comparison made" % (title, body, q))
                 continue
             flag = ""
