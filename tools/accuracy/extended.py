@@ -99,14 +99,13 @@ def tables(comp, band_summaries, every, places, fmt, first, last):
         lines.append("|---|" + "---:|" * len(cols))
         for b in BANDS:
             s = band_summaries[b]
-            unit = lambda qs: skyacc.UNITS[qs[0]]  # noqa: E731
             lines.append("| %s | " % band_key(b) + " | ".join(
-                fmt(_worst(s, body, qs), unit(qs)) for _, qs in cols) + " |")
+                fmt(_worst(s, body, qs), skyacc.UNITS[qs[0]]) for _, qs in cols) + " |")
         lines.append("")
     return "\n".join(lines)
 
 
-def plots(comp, band_summaries, fmt, directory):
+def plots(comp, fmt, directory):
     import matplotlib
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt

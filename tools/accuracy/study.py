@@ -337,7 +337,7 @@ def main_extended(args, places):
     else:
         write_doc(text, EXT_BEGIN, EXT_END)
     if not args.no_plots:
-        for path in extended.plots(comp, bands, fmt, PLOTS):
+        for path in extended.plots(comp, fmt, PLOTS):
             _shrink(path)
 
 
