@@ -85,9 +85,27 @@ PLACES = {
     )
 }
 
+# PyEphem computes Pluto with a theory that holds from 1689 March 19 to 2247
+# October 1 (its own limits, as days from its epoch); outside them it falls
+# back to something that jumps by 27 and 84 degrees at those dates, so there
+# is no yardstick for Pluto there and Pluto is left out (counted apart).  A day
+# of margin covers the step from universal to dynamical time.
+PLUTO_REFERENCE = (EPHEM_EPOCH_JD - 76987.5 + 1.0, EPHEM_EPOCH_JD + 127012.5 - 1.0)
+
+
+def has_reference(name, jd):
+    return name != "Pluto" or PLUTO_REFERENCE[0] <= jd <= PLUTO_REFERENCE[1]
+
+
+# The grid of the extended study (tools/accuracy/study.py --extended): 0h GMT
+# every 20 days from 1600 January 1.
+EXT_FIRST = 2305447.5
+EXT_STEP = 20.0
+
 # Quantities in the order the tables show them, with their units.
 QUANTITIES = (
     ("pos", "position (angle between the places)", "deg"),
+    ("pos_tt", "position, with UT taken as dynamical time", "deg"),
     ("ra", "right ascension (x15)", "deg"),
     ("dec", "declination", "deg"),
     ("dist", "distance (relative)", "%"),
@@ -115,13 +133,30 @@ def jd_to_date_text(jd):
     return "%d/%d/%d" % (d, m, y)
 
 
-def run_print(exe, place, first_jd0h, last_jd0h, every_days, jobs=None):
+# The years the batch tool takes without --extended; the flag is given only
+# for a run that reaches outside them, so that runs inside stay on the
+# default path exactly as before.
+DEFAULT_YEARS = (1900, 1999)
+
+
+def year_of(jd):
+    return ephem.Date(jd - EPHEM_EPOCH_JD + 1e-6).triple()[0]
+
+
+def needs_extended(first_jd0h, last_jd0h):
+    return not all(DEFAULT_YEARS[0] <= year_of(jd) <= DEFAULT_YEARS[1]
+                   for jd in (first_jd0h, last_jd0h))
+
+
+def run_print(exe, place, first_jd0h, last_jd0h, every_days, jobs=None, option="1"):
     """Runs the batch tool for one place from first to last 0h GMT (inclusive)
     every `every_days` days and returns the list of observation objects."""
     args = [exe, "--format", "json", "--zone", "1", "--time", "0.00",
             "--date", jd_to_date_text(first_jd0h),
             "--lat", repr(place.lat), "--long", repr(place.long_west),
-            "--option", "1"]
+            "--option", option]
+    if needs_extended(first_jd0h, last_jd0h):
+        args.append("--extended")
     if last_jd0h > first_jd0h:
         args += ["--until", jd_to_date_text(last_jd0h) + ",0.00",
                  "--every", str(int(round(every_days * 1440)))]
@@ -222,6 +257,8 @@ def geocentric_reference(jd):
     earth = _vector(float(sun.hlon), float(sun.hlat), sun.earth_distance)
     ref = {}
     for name in BODIES:
+        if not has_reference(name, jd):
+            continue
         b = sun if name == "Sun" else _EPHEM_CLASSES[name]()
         if name != "Sun":
             b.compute(d, epoch=d)
@@ -241,6 +278,18 @@ def geocentric_reference(jd):
             r["hdist"] = b.sun_distance
         ref[name] = r
     return ref
+
+
+def place_as_dynamical_time(name, jd):
+    """The geometric place of date of the Sun or the Moon at the instant whose
+    dynamical time is JD: what PyEphem gives when the program's own
+    assumption, universal time equal to dynamical time, is made for it too.
+    PyEphem takes dates as universal time and adds its own Delta T."""
+    d = ephem.Date(jd - EPHEM_EPOCH_JD)
+    d = ephem.Date(d - ephem.delta_t(d) / 86400.0)
+    b = _EPHEM_CLASSES[name]()
+    b.compute(d, epoch=d)
+    return math.degrees(b.a_ra) / 15.0, math.degrees(b.a_dec)
 
 
 def horizontal_reference(jd, place, names=BODIES):
@@ -333,8 +382,11 @@ class Comparison:
     """Collects error records (body, quantity, place key, jd, error) and the
     cases left out of the rising and setting comparison."""
 
-    def __init__(self):
+    def __init__(self, dynamical_time_rows=False):
         self.records = []
+        # Sun and Moon also compared with Delta T taken as zero (pos_tt)
+        self.dynamical_time_rows = dynamical_time_rows
+        self.no_reference = {}    # body -> instants PyEphem has no place for
         self.excluded = {}        # (body, reason) -> count
         self.nonfinite = []       # (place key, jd, [names])
         # (body, what) -> largest angle in degrees between the geometric
@@ -373,12 +425,20 @@ class Comparison:
         for k, v in other.excluded.items():
             self.excluded[k] = self.excluded.get(k, 0) + v
         self.nonfinite.extend(other.nonfinite)
+        for k, v in other.no_reference.items():
+            self.no_reference[k] = self.no_reference.get(k, 0) + v
         for k, v in other.unmodelled.items():
             self.unmodelled[k] = max(self.unmodelled.get(k, 0.0), v)
 
     def _geocentric(self, jd, prog, ref):
         for name in BODIES:
+            if name not in ref:
+                self.no_reference[name] = self.no_reference.get(name, 0) + 1
+                continue
             p, r = prog[name], ref[name]
+            if self.dynamical_time_rows and name in ("Sun", "Moon"):
+                ra, dec = place_as_dynamical_time(name, jd)
+                self._add(name, "pos_tt", "", jd, separation(p["ra"], p["dec"], ra, dec))
             self._add(name, "ra", "", jd, _wrap((p["ra"] - r["ra"]) * 15.0, 360.0))
             self._add(name, "dec", "", jd, p["dec"] - r["dec"])
             self._add(name, "pos", "", jd, separation(p["ra"], p["dec"], r["ra"], r["dec"]))
@@ -394,8 +454,9 @@ class Comparison:
                 self.unmodelled[key] = max(self.unmodelled.get(key, 0.0), shift)
 
     def _horizontal(self, place, jd, prog):
-        ref = horizontal_reference(jd, place)
-        for name in BODIES:
+        names = [n for n in BODIES if has_reference(n, jd)]
+        ref = horizontal_reference(jd, place, names)
+        for name in names:
             p, r = prog[name], ref[name]
             self._add(name, "alt", place.key, jd, p["alt"] - r["alt"])
             if name == "Moon":
@@ -412,6 +473,8 @@ class Comparison:
     def _rise_set(self, place, jd0h, prog):
         suffix = "_high" if place.high else ""
         for name in BODIES:
+            if not has_reference(name, jd0h):
+                continue
             p = prog[name]
             if p["flag"] != "normal":
                 self._exclude(name, "program: " + p["flag"])

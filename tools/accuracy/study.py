@@ -2,10 +2,13 @@
 """The full accuracy study: skymerion-print against PyEphem at 0h GMT every
 5 days over 1900-1999 at six places, with the summary tables written into
 docs/accuracy.md, one plot per body under docs/accuracy/, and (on request) the
-envelope that the CI check enforces.
+envelope that the CI check enforces.  With --extended the same comparison runs
+every 20 days over 1600-2400 (the years of skymerion-print --extended), with
+tables per century in their own section, one plot per body named
+BODY-extended.png and an envelope per century.
 
     /usr/bin/python3 tools/accuracy/study.py --exe build/default/app/print/skymerion-print \\
-        [--every 5] [--workers 12] [--write-envelope]
+        [--extended] [--every 5] [--workers 12] [--write-envelope]
 
 Needs python3-ephem and python3-matplotlib.
 """
@@ -24,6 +27,7 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, HERE)
 sys.dont_write_bytecode = True   # leave no __pycache__ in the source tree
 
+import extended  # noqa: E402
 import skyacc  # noqa: E402
 
 FIRST = 2415020.5   # 1900-01-01 0h GMT
@@ -34,22 +38,30 @@ PLOTS = os.path.join(ROOT, "docs", "accuracy")
 BEGIN = "<!-- measured: begin (written by tools/accuracy/study.py) -->"
 END = "<!-- measured: end -->"
 
+# The extended sweep: its grid is the one check.py takes its 1650, 2026 and
+# 2350 instants from.
+EXT_FIRST = skyacc.EXT_FIRST   # 1600-01-01 0h GMT
+EXT_LAST = 2598006.5           # 2400-12-31 0h GMT
+EXT_EVERY = skyacc.EXT_STEP
+EXT_BEGIN = "<!-- measured 1600-2400: begin (written by tools/accuracy/study.py --extended) -->"
+EXT_END = "<!-- measured 1600-2400: end -->"
+
 
 def _work(task):
-    key, items, geocentric, rise_set = task
-    comp = skyacc.Comparison()
+    key, items, geocentric, rise_set, dynamical = task
+    comp = skyacc.Comparison(dynamical_time_rows=dynamical)
     comp.add_compact(skyacc.PLACES[key], items, geocentric=geocentric,
                      rise_set=rise_set)
     return comp
 
 
-def run(exe, every, workers, places):
-    comp = skyacc.Comparison()
+def run(exe, every, workers, places, first=FIRST, final=LAST, dynamical=False):
+    comp = skyacc.Comparison(dynamical_time_rows=dynamical)
     tasks = []
-    last = FIRST + math.floor((LAST - FIRST) / every) * every
+    last = first + math.floor((final - first) / every) * every
     for i, key in enumerate(places):
         t = time.time()
-        obs = skyacc.run_print(exe, skyacc.PLACES[key], FIRST, last, every,
+        obs = skyacc.run_print(exe, skyacc.PLACES[key], first, last, every,
                                jobs=workers)
         items = [skyacc.compact(o) for o in obs]
         del obs
@@ -57,7 +69,7 @@ def run(exe, every, workers, places):
               flush=True)
         chunk = 100
         for j in range(0, len(items), chunk):
-            tasks.append((key, items[j:j + chunk], i == 0, True))
+            tasks.append((key, items[j:j + chunk], i == 0, True, dynamical))
     t = time.time()
     with multiprocessing.Pool(workers) as pool:
         for part in pool.imap_unordered(_work, tasks):
@@ -92,6 +104,8 @@ def envelope_from(summary):
         for q, s in qs.items():
             if q.endswith("_high"):
                 continue   # too wild near polar day and night to guard anything
+            if q == "pos_tt":
+                continue   # a study of the Delta T assumption, not of the program
             env.setdefault(body, {})[q] = float("%.2g" % round_up(s["max"] * MARGIN))
     return env
 
@@ -188,11 +202,11 @@ def tables(comp, summary, envelope, every, places):
     return "\n".join(lines)
 
 
-def write_doc(text):
+def write_doc(text, begin=BEGIN, end=END):
     with open(DOC) as f:
         doc = f.read()
-    a = doc.index(BEGIN) + len(BEGIN)
-    b = doc.index(END)
+    a = doc.index(begin) + len(begin)
+    b = doc.index(end)
     doc = doc[:a] + "\n" + text + "\n" + doc[b:]
     with open(DOC, "w") as f:
         f.write(doc)
@@ -282,10 +296,57 @@ def _shrink(path):
     small.save(path, optimize=True)
 
 
+def write_envelope(key, value):
+    """Replaces one part of envelope.json ("max" for 1900-1999, "bands" for the
+    centuries of the extended study) and keeps the other."""
+    env = skyacc.load_envelope() if os.path.exists(skyacc.ENVELOPE_FILE) else {}
+    env["note"] = ("Largest error of each quantity over the full sweep of "
+                   "tools/accuracy/study.py times %g, rounded up to two digits: max for "
+                   "1900-1999, bands for each century of the 1600-2400 sweep (--extended). "
+                   "Units: degrees, except dist (relative, percent) and rise/set (minutes). "
+                   "tools/accuracy/check.py fails when the CI slice exceeds any of them." % MARGIN)
+    env["margin"] = MARGIN
+    env[key] = value
+    ordered = {k: env[k] for k in ("note", "margin", "max", "bands") if k in env}
+    with open(skyacc.ENVELOPE_FILE, "w") as f:
+        json.dump(ordered, f, indent=1, sort_keys=False)
+        f.write("\n")
+
+
+def main_extended(args, places):
+    if args.load:
+        with open(args.load, "rb") as f:
+            comp = pickle.load(f)
+    else:
+        comp = run(args.exe, args.every, args.workers, places, EXT_FIRST, EXT_LAST,
+                   dynamical=True)
+    if args.save:
+        with open(args.save, "wb") as f:
+            pickle.dump(comp, f)
+    bands = {b: part.summary() for b, part in extended.split_by_band(comp).items()}
+    if args.summary_json:
+        with open(args.summary_json, "w") as f:
+            json.dump({extended.band_key(b): s for b, s in bands.items()}, f, indent=1)
+    if args.write_envelope:
+        write_envelope("bands", {extended.band_key(b): envelope_from(s)
+                                 for b, s in bands.items()})
+    last = EXT_FIRST + math.floor((EXT_LAST - EXT_FIRST) / args.every) * args.every
+    text = extended.tables(comp, bands, args.every, places, fmt, EXT_FIRST, last)
+    if args.no_doc:
+        print(text)
+    else:
+        write_doc(text, EXT_BEGIN, EXT_END)
+    if not args.no_plots:
+        for path in extended.plots(comp, fmt, PLOTS):
+            _shrink(path)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    ap.add_argument("--exe", required=True, help="path of skymerion-print")
-    ap.add_argument("--every", type=float, default=5.0, help="days between instants")
+    ap.add_argument("--exe", help="path of skymerion-print (needed unless --load)")
+    ap.add_argument("--extended", action="store_true",
+                    help="the 1600-2400 study (every 20 days unless --every)")
+    ap.add_argument("--every", type=float, help="days between instants (default 5, or 20)")
     ap.add_argument("--workers", type=int, default=max(1, (os.cpu_count() or 2) - 2))
     ap.add_argument("--places", default=",".join(skyacc.PLACES))
     ap.add_argument("--write-envelope", action="store_true")
@@ -297,6 +358,13 @@ def main():
     args = ap.parse_args()
 
     places = args.places.split(",")
+    if not args.exe and not args.load:
+        ap.error("--exe is needed unless --load is given")
+    if args.every is None:
+        args.every = EXT_EVERY if args.extended else 5.0
+    if args.extended:
+        main_extended(args, places)
+        return
     if args.load:
         with open(args.load, "rb") as f:
             comp = pickle.load(f)
@@ -311,15 +379,7 @@ def main():
             json.dump(dict(summary=summary, excluded={"%s|%s" % k: v for k, v in comp.excluded.items()},
                            unmodelled={"%s|%s" % k: v for k, v in comp.unmodelled.items()}), f, indent=1)
     if args.write_envelope:
-        env = dict(
-            note="Largest error of each quantity over the full sweep of "
-                 "tools/accuracy/study.py times %g, rounded up to two digits. Units: "
-                 "degrees, except dist (relative, percent) and rise/set (minutes). "
-                 "tools/accuracy/check.py fails when the CI slice exceeds any of them." % MARGIN,
-            margin=MARGIN, max=envelope_from(summary))
-        with open(skyacc.ENVELOPE_FILE, "w") as f:
-            json.dump(env, f, indent=1, sort_keys=False)
-            f.write("\n")
+        write_envelope("max", envelope_from(summary))
     envelope = skyacc.load_envelope()["max"] if os.path.exists(skyacc.ENVELOPE_FILE) else {}
     text = tables(comp, summary, envelope, args.every, places)
     if args.no_doc:
