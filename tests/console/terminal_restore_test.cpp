@@ -67,6 +67,7 @@ struct Pty {
   int slave = -1;
   pid_t child = -1;
   std::string output;
+  termios initial{};  // the settings as opened, before the child could change them
 
   // Opens a pseudo-terminal of the given size and starts the child on it. The child
   // starts with the signals in `ignored` ignored and every other at its default.
@@ -76,6 +77,7 @@ struct Pty {
     ws.ws_col = 80;
     ws.ws_row = rows;
     ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, &ws), 0);
+    initial = Settings();
     child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -179,7 +181,7 @@ TEST(TerminalRestore, EveryWayOutGivesTheTerminalBack) {
     SCOPED_TRACE(c.name);
     Pty pty;
     pty.Start(c.ending);
-    const termios before = pty.Settings();
+    const termios before = pty.initial;
     // The display is up (CP437 1 shows as a smiling face) and the terminal is raw.
     ASSERT_TRUE(pty.ReadUntil("HELLO \xE2\x98\xBA")) << pty.output;
     EXPECT_NE(pty.output.find("\x1b[?1049h\x1b[?7l"), std::string::npos);
@@ -247,7 +249,7 @@ TEST(TerminalRestore, EveryDeadlySignalGivesTheTerminalBackAndStillEndsTheProces
     SCOPED_TRACE(std::string(::strsignal(sig)) + " (" + std::to_string(sig) + ")");
     Pty pty;
     pty.Start(Ending::kUntilSignal);
-    const termios before = pty.Settings();
+    const termios before = pty.initial;
     ASSERT_TRUE(pty.ReadUntil("HELLO")) << pty.output;
     EXPECT_EQ(pty.Settings().c_lflag & (ICANON | ECHO), 0u);
     ::kill(pty.child, sig);
@@ -284,7 +286,7 @@ TEST(TerminalRestore, SuspendGivesTheTerminalBackAndContinueRepaints) {
     SCOPED_TRACE(c.name);
     Pty pty;
     pty.Start(Ending::kUntilSignal);
-    const termios before = pty.Settings();
+    const termios before = pty.initial;
     ASSERT_TRUE(pty.ReadUntil("\x1b[0;93;44mHELLO \xE2\x98\xBA")) << pty.output;
     pty.output.clear();
     ::kill(pty.child, c.sig);
