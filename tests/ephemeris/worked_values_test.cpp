@@ -144,38 +144,38 @@ State PlanetAt(float year, float planet) {
 
 TEST(WorkedValues, PlutoHasSeriesPositionAndZeroAnomalies) {
   for (float year : {1900.0f, 1950.0f, 1999.0f}) {
-    const State s = PlanetAt(year, 8);
+    const State s = PlanetAt(year, kPluto);
     const PlanetResults& p = s.planets;
-    EXPECT_EQ(p.meanLongitude[8], 0.0);
-    EXPECT_EQ(p.meanAnomaly[8], 0.0);
-    EXPECT_EQ(p.eccentricAnomaly[8], 0.0);
-    EXPECT_EQ(p.trueAnomaly[8], 0.0);
-    EXPECT_EQ(p.argOfLatitude[8], 0.0);
-    EXPECT_EQ(p.eccentricity[8], static_cast<double>(0.250236f));
-    EXPECT_EQ(p.inclination[8], static_cast<double>(17.1699f));
-    EXPECT_EQ(p.ascendingNode[8], 109.88562);
-    EXPECT_EQ(p.radiusVector[8], s.perturbations.plutoDistance);
-    EXPECT_EQ(p.helioLatitude[8], s.perturbations.plutoLatitude);
-    EXPECT_GE(p.helioLongitude[8], 0.0);
-    EXPECT_LT(p.helioLongitude[8], 360.0);
-    EXPECT_NEAR(std::remainder(p.helioLongitude[8] - s.perturbations.plutoLongitude, 360), 0, 1e-9);
-    EXPECT_GT(p.radiusVector[8], 29);
-    EXPECT_LT(p.radiusVector[8], 50);
+    EXPECT_EQ(p.meanLongitude[kPluto], 0.0);
+    EXPECT_EQ(p.meanAnomaly[kPluto], 0.0);
+    EXPECT_EQ(p.eccentricAnomaly[kPluto], 0.0);
+    EXPECT_EQ(p.trueAnomaly[kPluto], 0.0);
+    EXPECT_EQ(p.argOfLatitude[kPluto], 0.0);
+    EXPECT_EQ(p.eccentricity[kPluto], static_cast<double>(0.250236f));
+    EXPECT_EQ(p.inclination[kPluto], static_cast<double>(17.1699f));
+    EXPECT_EQ(p.ascendingNode[kPluto], 109.88562);
+    EXPECT_EQ(p.radiusVector[kPluto], s.perturbations.plutoDistance);
+    EXPECT_EQ(p.helioLatitude[kPluto], s.perturbations.plutoLatitude);
+    EXPECT_GE(p.helioLongitude[kPluto], 0.0);
+    EXPECT_LT(p.helioLongitude[kPluto], 360.0);
+    EXPECT_NEAR(std::remainder(p.helioLongitude[kPluto] - s.perturbations.plutoLongitude, 360), 0, 1e-9);
+    EXPECT_GT(p.radiusVector[kPluto], 29);
+    EXPECT_LT(p.radiusVector[kPluto], 50);
   }
 }
 
 TEST(WorkedValues, KeplerStopsAtTheSeventhIterate) {
   // Mercury: the seventh iterate, not a converged value nor the sixth or eighth.
-  const State s = PlanetAt(1990, 1);
+  const State s = PlanetAt(1990, kMercury);
   const double D = s.timeBase.degreesPerRadian;
-  const double M = s.planets.meanAnomaly[1];
-  const double e = s.planets.eccentricity[1];
+  const double M = s.planets.meanAnomaly[kMercury];
+  const double e = s.planets.eccentricity[kMercury];
   double iterate[10];
   iterate[0] = M;
   for (int k = 1; k < 10; ++k) iterate[k] = M + e * std::sin(iterate[k - 1] / D) * D;
-  EXPECT_EQ(s.planets.eccentricAnomaly[1], iterate[7]);
-  EXPECT_NE(s.planets.eccentricAnomaly[1], iterate[6]);
-  EXPECT_NE(s.planets.eccentricAnomaly[1], iterate[8]);
+  EXPECT_EQ(s.planets.eccentricAnomaly[kMercury], iterate[7]);
+  EXPECT_NE(s.planets.eccentricAnomaly[kMercury], iterate[6]);
+  EXPECT_NE(s.planets.eccentricAnomaly[kMercury], iterate[8]);
 }
 
 TEST(WorkedValues, RiseSetClampAndKind) {
@@ -213,13 +213,15 @@ TEST(WorkedValues, AzimuthAndAltitudeStayDefinedAtThePoles) {
 }
 
 // The loop index names a table slot only when it rounds into the tables; anything else
-// (the loop's end value 9 is still a slot, a NaN or a huge value is not) leaves the
+// (the loop's end value, one past Pluto, is still a slot; a NaN or a huge value is not)
+// leaves the
 // planet stages untouched.
 TEST(WorkedValues, PlanetSlotOfTheLoopIndex) {
   const struct {
     float index;
     int slot;
-  } cases[] = {{1, 1}, {8, 8}, {2.4f, 2}, {9, 9}, {-0.6f, -1}, {11, -1}, {1e30f, -1}, {std::nanf(""), -1}};
+  } cases[] = {{kMercury, kMercury}, {kPluto, kPluto}, {2.4f, kVenus}, {kPluto + 1, kPluto + 1},
+               {kMoon, kMoon}, {-0.6f, -1}, {kBodyCount, -1}, {1e30f, -1}, {std::nanf(""), -1}};
   for (const auto& c : cases) {
     PlanetResults p;
     p.planetIndex = c.index;
@@ -263,7 +265,7 @@ TEST(WorkedValues, APlanetNotComputedKeepsItsEntries) {
   State s = Observed(2, 9.30, 19, 4, 1990);
   ComputeSun(s);
   LoadPlanetTables(s);
-  for (s.planets.planetIndex = 1; s.planets.planetIndex <= 8; s.planets.planetIndex += 1) {
+  for (s.planets.planetIndex = kFirstPlanet; s.planets.planetIndex <= kLastPlanet; s.planets.planetIndex += 1) {
     ComputePlanetHeliocentric(s);
     ComputePlanetGeocentric(s);
   }
@@ -274,11 +276,11 @@ TEST(WorkedValues, APlanetNotComputedKeepsItsEntries) {
   later.planets = before;
   ComputeSun(later);
   LoadPlanetTables(later);
-  later.planets.planetIndex = 3;
+  later.planets.planetIndex = kMars;
   ComputePlanetHeliocentric(later);
   ComputePlanetGeocentric(later);
-  for (std::size_t p = 1; p <= 8; ++p) {
-    const bool mars = p == 3;
+  for (std::size_t p = kFirstPlanet; p <= kLastPlanet; ++p) {
+    const bool mars = p == kMars;
     EXPECT_EQ(later.planets.helioLongitude[p] == before.helioLongitude[p], !mars) << p;
     EXPECT_EQ(later.planets.rightAscension[p] == before.rightAscension[p], !mars) << p;
     EXPECT_EQ(later.planets.magnitude[p] == before.magnitude[p], !mars) << p;
@@ -307,7 +309,7 @@ TEST(WorkedValues, APassOverAnEarlierStateEqualsAFreshPass) {
     ComputeSun(s);
     ComputeMoon(s);
     LoadPlanetTables(s);
-    for (s.planets.planetIndex = 1; s.planets.planetIndex <= 8; s.planets.planetIndex += 1) {
+    for (s.planets.planetIndex = kFirstPlanet; s.planets.planetIndex <= kLastPlanet; s.planets.planetIndex += 1) {
       ComputePlanetHeliocentric(s);
       ComputePlanetGeocentric(s);
     }
@@ -330,7 +332,7 @@ TEST(WorkedValues, APassOverAnEarlierStateEqualsAFreshPass) {
     EXPECT_TRUE(same(reused.moon.moonAltitude, fresh.moon.moonAltitude)) << c.what;
     EXPECT_TRUE(same(reused.moon.moonAzimuth, fresh.moon.moonAzimuth)) << c.what;
     EXPECT_TRUE(same(reused.moon.moonRightAscension, fresh.moon.moonRightAscension)) << c.what;
-    for (std::size_t p = 1; p <= 8; ++p) {
+    for (std::size_t p = kFirstPlanet; p <= kLastPlanet; ++p) {
       const PlanetResults &x = reused.planets, &y = fresh.planets;
       EXPECT_TRUE(same(x.meanLongitude[p], y.meanLongitude[p])) << c.what << ' ' << p;
       EXPECT_TRUE(same(x.rightAscension[p], y.rightAscension[p])) << c.what << ' ' << p;
