@@ -119,8 +119,8 @@ void ComputePlanetGeocentric(State& s) {
   const double beta = pl.geoLatitude[i];
 
   // 6. Right ascension, hours.
-  const double sinEps = angles::SinOf(s.memo.obliquity, eps / D);
-  const double cosEps = angles::CosOf(s.memo.obliquity, eps / D);
+  const double sinEps = angles::SinOf(s.cache.obliquity, eps / D);
+  const double cosEps = angles::CosOf(s.cache.obliquity, eps / D);
   w.raNumerator = static_cast<float>(Sin(lambda / D) * cosEps - Tan(beta / D) * sinEps);
   w.raDenominator = static_cast<float>(Cos(lambda / D));
   pl.rightAscension[i] = static_cast<float>(RightAscensionDegrees(w.raNumerator, w.raDenominator, D) / 15);
@@ -159,8 +159,8 @@ void ComputePlanetGeocentric(State& s) {
 
   // 13. Azimuth (k single); Mercury's guard is the larger one.
   const double guard = p == kMercury ? F(0.000058f) : F(0.0000001f);
-  const double azDen = angles::CosOf(s.memo.latitude, phi / D) * Cos(h / D);
-  const double azNum = Sin(delta / D) - angles::SinOf(s.memo.latitude, phi / D) * Sin(h / D);
+  const double azDen = angles::CosOf(s.cache.latitude, phi / D) * Cos(h / D);
+  const double azNum = Sin(delta / D) - angles::SinOf(s.cache.latitude, phi / D) * Sin(h / D);
   w.cosAzimuth = azDen == 0 ? (azNum < 0 ? -1.0f : 1.0f) : static_cast<float>(azNum / azDen);
   double A = angles::AcosFormD(w.cosAzimuth, F(1.570796f), guard, D);
   if (Sin(H / D) > 0) A = 360 - A;

@@ -114,7 +114,7 @@ void ComputePlanetHeliocentric(State& s) {
   double lambda0;
   if (cosU == 0) {
     // No quotient: the four-quadrant arctangent, brought into 0..360.
-    lambda0 = std::atan2(cosI * sinU, cosU) * D;
+    lambda0 = angles::Atan2(cosI * sinU, cosU) * D;
     if (lambda0 < 0) lambda0 = lambda0 + 360;
   } else {
     const double X = cosI * sinU / cosU;

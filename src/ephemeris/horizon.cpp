@@ -42,8 +42,8 @@ float AltitudeRounded(State& s, float delta, float H) {
   const double D = s.timeBase.degreesPerRadian;
   const double phi = s.observation.latitude;
   s.riseSet.sinAltitude =
-      static_cast<float>(SinD(delta, D) * angles::SinOf(s.memo.latitude, phi / D) +
-                         CosD(delta, D) * angles::CosOf(s.memo.latitude, phi / D) * CosD(H, D));
+      static_cast<float>(SinD(delta, D) * angles::SinOf(s.cache.latitude, phi / D) +
+                         CosD(delta, D) * angles::CosOf(s.cache.latitude, phi / D) * CosD(H, D));
   return static_cast<float>(angles::AsinFormD(s.riseSet.sinAltitude, D));
 }
 
@@ -52,8 +52,8 @@ float AzimuthRounded(State& s, float delta, float h, float H, double guard) {
   const double phi = s.observation.latitude;
 
   // Cosine of the azimuth (single).
-  const double denominator = angles::CosOf(s.memo.latitude, phi / D) * CosD(h, D);
-  const double numerator = SinD(delta, D) - angles::SinOf(s.memo.latitude, phi / D) * SinD(h, D);
+  const double denominator = angles::CosOf(s.cache.latitude, phi / D) * CosD(h, D);
+  const double numerator = SinD(delta, D) - angles::SinOf(s.cache.latitude, phi / D) * SinD(h, D);
   if (denominator == 0) {
     s.riseSet.cosAzimuth = numerator < 0 ? -1.0f : 1.0f;
   } else {

@@ -177,8 +177,8 @@ void ComputeMoon(State& s) {
   moon.moonPhase = static_cast<float>(Cos(F(moon.moonPhaseAngle) / Dr) * 0.5 + 0.5);
 
   // 18. Right ascension from the stored numerator and denominator.
-  const double sinEps = angles::SinOf(s.memo.obliquity, eps / Dr);
-  const double cosEps = angles::CosOf(s.memo.obliquity, eps / Dr);
+  const double sinEps = angles::SinOf(s.cache.obliquity, eps / Dr);
+  const double cosEps = angles::CosOf(s.cache.obliquity, eps / Dr);
   w.raNumerator = static_cast<float>(Sin(lambda / Dr) * cosEps - angles::Tan(beta / Dr) * sinEps);
   w.raDenominator = static_cast<float>(Cos(lambda / Dr));
   const float alpha = horizon::RightAscensionHours(w.raNumerator, w.raDenominator, Dr);

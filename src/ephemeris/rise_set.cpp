@@ -23,7 +23,7 @@ void ComputeRiseSet(State& s, float alpha, float delta) {
   const double D = t.degreesPerRadian;
 
   // 1. Cosine of the hour angle at the horizon (single).
-  const double tanPhi = angles::TanOf(s.memo.latitude, s.observation.latitude / D);
+  const double tanPhi = angles::TanOf(s.cache.latitude, F(s.observation.latitude) / D);
   w.riseSetCos = static_cast<float>(-tanPhi * angles::TanD(delta, D));
 
   // 2. Beyond +-0.9999999 the point never rises or never sets: clamp to +0.9999999.
@@ -35,7 +35,7 @@ void ComputeRiseSet(State& s, float alpha, float delta) {
   } else {
     w.riseSetKind = RiseSetKind::kNormal;
   }
-  if (std::fabs(w.riseSetCos) > kClamp) w.riseSetCos = kClamp;
+  if (angles::Abs(F(w.riseSetCos)) > F(kClamp)) w.riseSetCos = kClamp;
 
   // 3. Semi-diurnal arc in hours (single; 0.06666667 is 1/15).
   w.semiDiurnalHours = static_cast<float>(

@@ -95,13 +95,13 @@ void ComputeSun(State& s) {
   sun.obliquity = eps;
 
   // 14. Right ascension from the stored numerator and denominator.
-  w.raNumerator = static_cast<float>(SinD(lambda, D) * angles::CosOf(s.memo.obliquity, eps / D));
+  w.raNumerator = static_cast<float>(SinD(lambda, D) * angles::CosOf(s.cache.obliquity, eps / D));
   w.raDenominator = static_cast<float>(CosD(lambda, D));
   const float alpha = horizon::RightAscensionHours(w.raNumerator, w.raDenominator, D);
   sun.sunRightAscension = alpha;
 
   // 15. Declination through the arcsine form.
-  w.sinDec = static_cast<float>(angles::SinOf(s.memo.obliquity, eps / D) * SinD(lambda, D));
+  w.sinDec = static_cast<float>(angles::SinOf(s.cache.obliquity, eps / D) * SinD(lambda, D));
   const float delta = static_cast<float>(angles::AsinFormD(w.sinDec, D));
   sun.sunDeclination = delta;
 
@@ -131,19 +131,19 @@ void ComputeSun(State& s) {
   ComputeRiseSet(s, alpha, delta);
 
   // 23. Twilight: the Sun 18 degrees below the horizon (zenith distance 108).
-  const float tc = static_cast<float>((CosD(108, D) - angles::SinOf(s.memo.latitude, phi / D) * SinD(delta, D)) /
-                                      (angles::CosOf(s.memo.latitude, phi / D) * CosD(delta, D)));
+  const float tc = static_cast<float>((CosD(108, D) - angles::SinOf(s.cache.latitude, phi / D) * SinD(delta, D)) /
+                                      (angles::CosOf(s.cache.latitude, phi / D) * CosD(delta, D)));
   const double wholeNight = 24 - F(w.setZoneTime) + F(w.riseZoneTime);
-  if (std::fabs(tc) > 1) {
+  if (angles::Abs(F(tc)) > 1) {
     sun.twilightDuration = static_cast<float>(wholeNight);
   } else {
     const float ht = static_cast<float>(angles::AcosFormD(tc, F(1.570796f), 0, D));
-    const float sc = static_cast<float>(-angles::TanOf(s.memo.latitude, phi / D) * TanD(delta, D));
+    const float sc = static_cast<float>(-angles::TanOf(s.cache.latitude, phi / D) * TanD(delta, D));
     if (sc > 1) {
       sun.twilightDuration = static_cast<float>(wholeNight);
     } else {
       const float hs = static_cast<float>(angles::AcosFormD(sc, F(1.570796f), 0, D));
-      sun.twilightDuration = static_cast<float>(std::fabs((F(hs) - F(ht)) * 4 / 60));
+      sun.twilightDuration = static_cast<float>(angles::Abs((F(hs) - F(ht)) * 4 / 60));
     }
   }
 }

@@ -146,7 +146,7 @@ std::string SignificantText(T v, int maxDigits) {
   if (!std::isfinite(v)) return NonFiniteText(v);
   if (v == 0) return "0";
   // Whole numbers (dates, hours, minutes) print their digits.
-  if (std::fabs(v) < (maxDigits == 7 ? 1e7 : 1e16) && v == std::floor(v)) {
+  if (static_cast<double>(std::fabs(v)) < (maxDigits == 7 ? 1e7 : 1e16) && v == std::floor(v)) {
     char buffer[24];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(v)).ptr;
     return std::string(buffer, end);
