@@ -1,7 +1,7 @@
 // ComputePlanetHeliocentric: the elements of planet planetIndex at the instant, Kepler's
 // equation, and its heliocentric radius vector, longitude and latitude.
 //
-// Given:   planets planetIndex (1..8); timeBase centuriesT, degreesPerRadian; the
+// Given:   planets planetIndex (kMercury..kPluto); timeBase centuriesT, degreesPerRadian; the
 //          element tables of LoadPlanetTables.
 // Returns: that planet's entries of eccentricity, inclination, ascendingNode,
 //          meanLongitude, meanAnomaly, eccentricAnomaly, trueAnomaly, argOfLatitude,
