@@ -4,8 +4,9 @@
 // remembers the arguments it was formed for, bit for bit (-0 is not +0), and is formed
 // again for any other, so a cache left by an earlier pass is as good as a fresh one.
 //
-// Both entries pay in the full-pass benchmark (bench/ephemeris): without the correction
-// terms a pass takes about a tenth longer, without the latitude and obliquity memos a
+// Both kinds of entry pay in the full-pass benchmark (bench/ephemeris): of about 830
+// maths calls a pass, the correction terms spare 84 and the latitude and obliquity memos
+// 130; without the terms a pass took about a tenth longer, without the memos about a
 // twentieth.
 #pragma once
 
