@@ -20,6 +20,7 @@ namespace sky::ephemeris {
 using angles::Cos;
 using angles::Reduce360;
 using angles::Sin;
+using horizon::F;
 
 namespace {
 
@@ -35,7 +36,7 @@ void ComputePlanetHeliocentric(State& s) {
   if (p < kFirstPlanet || p > kLastPlanet) return;  // only the eight planets have elements
   const auto i = static_cast<std::size_t>(p);
   const double T = s.timeBase.centuriesT;
-  const double D = s.timeBase.degreesPerRadian;
+  const double D = F(s.timeBase.degreesPerRadian);
   const PlanetElements& el = s.elements;
   PlanetResults& pl = s.planets;
 

@@ -50,7 +50,7 @@ const PerturbationTerms& TermsFor(PerturbationTerms& t, double T, double D) {
 
 void OuterPlanetCorrections(State& s, double e) {
   Perturbations& p = s.perturbations;
-  const PerturbationTerms& t = TermsFor(s.cache.outerPlanetTerms, s.timeBase.centuriesT, s.timeBase.degreesPerRadian);
+  const PerturbationTerms& t = TermsFor(s.cache.outerPlanetTerms, s.timeBase.centuriesT, F(s.timeBase.degreesPerRadian));
   const double v = t.v;
   const double sinH = t.sinH, cosH = t.cosH, sin2H = t.sin2H;
   const double sinV = t.sinV, cosV = t.cosV;
