@@ -4,10 +4,10 @@
 // remembers the arguments it was formed for, bit for bit (-0 is not +0), and is formed
 // again for any other, so a cache left by an earlier pass is as good as a fresh one.
 //
-// Both kinds of entry pay in the full-pass benchmark (bench/ephemeris): of about 830
-// maths calls a pass, the correction terms spare 84 and the latitude and obliquity memos
-// 130; without the terms a pass took about a tenth longer, without the memos about a
-// twentieth.
+// Both kinds of entry pay in the full-pass benchmark (bench/ephemeris): a pass makes
+// about 710 maths calls with them; the correction terms spare 84 more and the latitude
+// and obliquity memos 130. Without the terms a pass took about a tenth longer, without
+// the memos about a twentieth.
 #pragma once
 
 #include <cstdint>
