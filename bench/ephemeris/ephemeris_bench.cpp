@@ -11,16 +11,26 @@
 #include <vector>
 
 #include "full_pass.h"
+#include "libm_kinds.h"
 
 namespace {
 
-enum Kind { kSin, kCos, kTan, kAtan, kSqrt, kLog, kFloor, kTrunc, kNearbyint, kKinds };
-constexpr const char* kKindNames[kKinds] = {"sin", "cos", "tan", "atan", "sqrt", "log", "floor", "trunc", "nearbyint"};
+using sky::bench::libm::Index;
+using sky::bench::libm::Kind;
+using sky::bench::libm::kKinds;
 constexpr long kCapacity = 4096;
 
-// The recorded calls of each observation's pass: arguments by kind.
+constexpr int kArity[kKinds] = {
+#define SKY_BENCH_ARITY(fn, arity) arity,
+    SKY_BENCH_LIBM_FUNCTIONS(SKY_BENCH_ARITY)
+#undef SKY_BENCH_ARITY
+};
+
+// The recorded calls of each observation's pass: by kind, the arguments of every call
+// one after the other.
 struct RecordedPass {
   std::vector<double> arguments[kKinds];
+  long calls[kKinds] = {};
 };
 
 std::vector<RecordedPass>& Recorded() {
@@ -43,10 +53,12 @@ std::vector<RecordedPass>& Recorded() {
       }
       long counts[kKinds];
       record(o, pointers, kCapacity, counts);
+      RecordedPass& pass = out[static_cast<std::size_t>(o)];
       for (int k = 0; k < kKinds; ++k) {
-        if (counts[k] > kCapacity) std::exit(1);
-        buffers[k].resize(static_cast<std::size_t>(counts[k]));
-        out[static_cast<std::size_t>(o)].arguments[k] = std::move(buffers[k]);
+        if (counts[k] * kArity[k] > kCapacity) std::exit(1);
+        buffers[k].resize(static_cast<std::size_t>(counts[k] * kArity[k]));
+        pass.arguments[k] = std::move(buffers[k]);
+        pass.calls[k] = counts[k];
       }
     }
     return out;
@@ -56,17 +68,28 @@ std::vector<RecordedPass>& Recorded() {
 
 double CallsPerPass(int kind) {
   double total = 0;
-  for (const auto& p : Recorded()) total += static_cast<double>(p.arguments[kind].size());
+  for (const auto& p : Recorded()) total += static_cast<double>(p.calls[kind]);
   return total / static_cast<double>(Recorded().size());
 }
 
 void AddCallCounters(benchmark::State& state) {
   double all = 0;
   for (int k = 0; k < kKinds; ++k) {
-    state.counters[kKindNames[k]] = CallsPerPass(k);
+    state.counters[sky::bench::libm::kNames[k]] = CallsPerPass(k);
     all += CallsPerPass(k);
   }
   state.counters["libm_calls"] = all;
+}
+
+// Makes the calls whose arguments are recorded in `arguments`, `arity` per call, adding
+// their results to `sink`.
+template <int arity, typename Function>
+void Replay(const std::vector<double>& arguments, Function function, double& sink) {
+  const double* x = arguments.data();
+  for (const double* end = x + arguments.size(); x != end; x += arity) {
+    if constexpr (arity == 1) sink += function(x[0]);
+    else sink += function(x[0], x[1]);
+  }
 }
 
 // One pass per iteration, cycling through the observations.
@@ -89,15 +112,10 @@ void BM_LibmCallsOfAPass(benchmark::State& state) {
   double sink = 0;
   for (auto _ : state) {
     const RecordedPass& p = passes[static_cast<std::size_t>(o)];
-    for (double x : p.arguments[kSin]) sink += std::sin(x);
-    for (double x : p.arguments[kCos]) sink += std::cos(x);
-    for (double x : p.arguments[kTan]) sink += std::tan(x);
-    for (double x : p.arguments[kAtan]) sink += std::atan(x);
-    for (double x : p.arguments[kSqrt]) sink += std::sqrt(x);
-    for (double x : p.arguments[kLog]) sink += std::log(x);
-    for (double x : p.arguments[kFloor]) sink += std::floor(x);
-    for (double x : p.arguments[kTrunc]) sink += std::trunc(x);
-    for (double x : p.arguments[kNearbyint]) sink += std::nearbyint(x);
+#define SKY_BENCH_REPLAY(fn, arity) \
+  Replay<arity>(p.arguments[Index(Kind::fn)], [](auto... x) { return std::fn(x...); }, sink);
+    SKY_BENCH_LIBM_FUNCTIONS(SKY_BENCH_REPLAY)
+#undef SKY_BENCH_REPLAY
     benchmark::DoNotOptimize(sink);
     o = (o + 1) % sky::bench::kObservationCount;
   }

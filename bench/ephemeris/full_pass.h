@@ -37,7 +37,8 @@ inline void FullPass(ephemeris::State& s, const BenchObservation& o) {
   ephemeris::ComputeSun(s);
   ephemeris::ComputeMoon(s);
   ephemeris::LoadPlanetTables(s);
-  for (s.planets.planetIndex = 1; s.planets.planetIndex <= 8; s.planets.planetIndex += 1) {
+  for (s.planets.planetIndex = ephemeris::kFirstPlanet; s.planets.planetIndex <= ephemeris::kLastPlanet;
+       s.planets.planetIndex += 1) {
     ephemeris::ComputePlanetHeliocentric(s);
     ephemeris::ComputePlanetGeocentric(s);
   }

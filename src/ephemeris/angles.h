@@ -1,7 +1,8 @@
-// The angle helpers of the ephemeris: every conversion between degrees and radians goes
-// through the single-precision degreesPerRadian the time base installs (57.29578f, not
-// 180/pi), and every call into the maths library goes through one of the wrappers below,
-// so the benchmark can count them.
+// The angle helpers of the ephemeris, internal to it: only the ephemeris's own files
+// include this header (the other rooms read the state, never these helpers). Every
+// conversion between degrees and radians goes through the single-precision
+// degreesPerRadian the time base installs (57.29578f, not 180/pi), and every call into
+// the maths library goes through one of the wrappers below.
 //
 // Given D, always the widened single 57.29578f; arguments in degrees unless a name says
 // radians. All arithmetic is double; callers round to float where they store a single.
@@ -11,25 +12,16 @@
 #include <cmath>
 #include <cstdint>
 
-#include "ephemeris/state.h"
+#include "ephemeris/pass_cache.h"
 
-#ifdef SKY_EPHEMERIS_COUNT_LIBM
-// Only the benchmark's counting build has these: the calls made since the last reset, by
-// kind, and (when buffers are given) their arguments, so that the benchmark can replay
-// exactly the calls of a pass.
-namespace sky::ephemeris::libm_count {
-enum Kind { kSin, kCos, kTan, kAtan, kSqrt, kLog, kFloor, kTrunc, kNearbyint, kKinds };
-inline long counts[kKinds] = {};
-inline double* arguments[kKinds] = {};
-inline long capacity = 0;
-inline void Note(Kind kind, double x) {
-  const long n = counts[kind]++;
-  if (arguments[kind] != nullptr && n < capacity) arguments[kind][n] = x;
-}
-}  // namespace sky::ephemeris::libm_count
-#define SKY_COUNT_LIBM(kind, x) ::sky::ephemeris::libm_count::Note(::sky::ephemeris::libm_count::kind, x)
+// Each wrapper makes its call as SKY_LIBM(function, arguments...). The benchmark's
+// counting build of the ephemeris (bench/ephemeris) names a header of its own in
+// SKY_EPHEMERIS_LIBM_HOOK that records every call before making it; in every other
+// build it is the plain call.
+#ifdef SKY_EPHEMERIS_LIBM_HOOK
+#include SKY_EPHEMERIS_LIBM_HOOK
 #else
-#define SKY_COUNT_LIBM(kind, x) ((void)0)
+#define SKY_LIBM(fn, ...) std::fn(__VA_ARGS__)
 #endif
 
 namespace sky::ephemeris::angles {
@@ -38,21 +30,25 @@ namespace sky::ephemeris::angles {
 inline constexpr float kDegreesPerRadian = 57.29578f;
 
 // Plain maths-library calls on radians (and the rounding functions INT and FIX).
-inline double Sin(double radians) { SKY_COUNT_LIBM(kSin, radians); return std::sin(radians); }
-inline double Cos(double radians) { SKY_COUNT_LIBM(kCos, radians); return std::cos(radians); }
-inline double Tan(double radians) { SKY_COUNT_LIBM(kTan, radians); return std::tan(radians); }
-inline double Atan(double q) { SKY_COUNT_LIBM(kAtan, q); return std::atan(q); }
-inline double Sqrt(double x) { SKY_COUNT_LIBM(kSqrt, x); return std::sqrt(x); }
-inline double Log(double x) { SKY_COUNT_LIBM(kLog, x); return std::log(x); }
+inline double Sin(double radians) { return SKY_LIBM(sin, radians); }
+inline double Cos(double radians) { return SKY_LIBM(cos, radians); }
+inline double Tan(double radians) { return SKY_LIBM(tan, radians); }
+inline double Atan(double q) { return SKY_LIBM(atan, q); }
+// The four-quadrant arctangent of y / x, radians in -pi..pi.
+inline double Atan2(double y, double x) { return SKY_LIBM(atan2, y, x); }
+inline double Sqrt(double x) { return SKY_LIBM(sqrt, x); }
+inline double Log(double x) { return SKY_LIBM(log, x); }
+inline double Abs(double x) { return SKY_LIBM(fabs, x); }
 // INT: the largest whole number not above x.
-inline double Int(double x) { SKY_COUNT_LIBM(kFloor, x); return std::floor(x); }
+inline double Int(double x) { return SKY_LIBM(floor, x); }
 // FIX: x with its fraction dropped towards zero.
-inline double Fix(double x) { SKY_COUNT_LIBM(kTrunc, x); return std::trunc(x); }
+inline double Fix(double x) { return SKY_LIBM(trunc, x); }
 // The nearest whole number, halves to even (table indices).
-inline double Nearest(double x) { SKY_COUNT_LIBM(kNearbyint, x); return std::nearbyint(x); }
+inline double Nearest(double x) { return SKY_LIBM(nearbyint, x); }
 
-// The sine, cosine and tangent of `radians` through a memo (see TrigMemo): the very values
-// Sin, Cos and Tan give, taken from the libm only when the argument is new.
+// The sine, cosine and tangent of `radians` through a memo of the pass cache: the very
+// values Sin, Cos and Tan give, taken from the maths library only when the argument is
+// new.
 inline const TrigMemo& SinCosOf(TrigMemo& m, double radians) {
   const auto bits = std::bit_cast<std::uint64_t>(radians);
   if (!m.sinCosKnown || m.sinCosArgument != bits) {
@@ -105,3 +101,5 @@ inline double AcosFormD(double x, double halfPi, double guard, double D) {
 }
 
 }  // namespace sky::ephemeris::angles
+
+#undef SKY_LIBM

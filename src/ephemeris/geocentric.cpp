@@ -67,7 +67,7 @@ void ComputePlanetGeocentric(State& s) {
   const int p = PlanetSlot(s.planets);
   if (p < kFirstPlanet || p > kLastPlanet) return;  // only the eight planets have positions
   const auto i = static_cast<std::size_t>(p);
-  const double D = s.timeBase.degreesPerRadian;
+  const double D = F(s.timeBase.degreesPerRadian);
   PlanetResults& pl = s.planets;
   RiseSetWork& w = s.riseSet;
   const double r = pl.radiusVector[i];
@@ -76,7 +76,7 @@ void ComputePlanetGeocentric(State& s) {
   const double sunLambda = s.sun.sunLongitude;
   const double R = s.sun.sunDistance;
   const double eps = s.sun.obliquity;
-  const double phi = s.observation.latitude;
+  const double phi = F(s.observation.latitude);
 
   // 1. Latitude of the projection, radians (Pluto projected with none).
   double psiP = 0;
@@ -115,25 +115,25 @@ void ComputePlanetGeocentric(State& s) {
 
   // 5. Geocentric latitude: the arctangent of q (single).
   const float qLat = static_cast<float>(Sin(psi / D) * r / rho);
-  pl.geoLatitude[i] = static_cast<float>(Atan(qLat) * D);
-  const double beta = pl.geoLatitude[i];
+  pl.geoLatitude[i] = static_cast<float>(Atan(F(qLat)) * D);
+  const double beta = F(pl.geoLatitude[i]);
 
   // 6. Right ascension, hours.
-  const double sinEps = angles::SinOf(s.memo.obliquity, eps / D);
-  const double cosEps = angles::CosOf(s.memo.obliquity, eps / D);
+  const double sinEps = angles::SinOf(s.cache.obliquity, eps / D);
+  const double cosEps = angles::CosOf(s.cache.obliquity, eps / D);
   w.raNumerator = static_cast<float>(Sin(lambda / D) * cosEps - Tan(beta / D) * sinEps);
   w.raDenominator = static_cast<float>(Cos(lambda / D));
   pl.rightAscension[i] = static_cast<float>(RightAscensionDegrees(w.raNumerator, w.raDenominator, D) / 15);
-  const double alpha = pl.rightAscension[i];  // every later step reads the stored single
+  const double alpha = F(pl.rightAscension[i]);  // every later step reads the stored single
 
   // 7. Declination through the arcsine form (s single).
   w.sinDec = static_cast<float>(sinEps * Sin(lambda / D) * Cos(beta / D) + Sin(beta / D) * cosEps);
-  pl.declination[i] = static_cast<float>(angles::AsinFormD(w.sinDec, D));
+  pl.declination[i] = static_cast<float>(angles::AsinFormD(F(w.sinDec), D));
 
   // 8. Pluto: the declination offset of its epoch.
   if (p == kPluto)
     pl.declination[i] = static_cast<float>(F(pl.declination[i]) + F(PlutoDeclinationOffset(s.timeBase.centuriesT)));
-  const double delta = pl.declination[i];
+  const double delta = F(pl.declination[i]);
 
   // 9. Minutes parts.
   pl.raMinutes[i] = static_cast<float>((alpha - Int(alpha)) * 60);
@@ -151,18 +151,18 @@ void ComputePlanetGeocentric(State& s) {
 
   // 11. Hour angle, degrees, not reduced.
   pl.hourAngle[i] = static_cast<float>((F(s.timeBase.localSiderealTime) - alpha) * 15);
-  const double H = pl.hourAngle[i];
+  const double H = F(pl.hourAngle[i]);
 
   // 12. Altitude (s single).
   pl.altitude[i] = horizon::AltitudeRounded(s, pl.declination[i], pl.hourAngle[i]);
-  const double h = pl.altitude[i];
+  const double h = F(pl.altitude[i]);
 
   // 13. Azimuth (k single); Mercury's guard is the larger one.
   const double guard = p == kMercury ? F(0.000058f) : F(0.0000001f);
-  const double azDen = angles::CosOf(s.memo.latitude, phi / D) * Cos(h / D);
-  const double azNum = Sin(delta / D) - angles::SinOf(s.memo.latitude, phi / D) * Sin(h / D);
+  const double azDen = angles::CosOf(s.cache.latitude, phi / D) * Cos(h / D);
+  const double azNum = Sin(delta / D) - angles::SinOf(s.cache.latitude, phi / D) * Sin(h / D);
   w.cosAzimuth = azDen == 0 ? (azNum < 0 ? -1.0f : 1.0f) : static_cast<float>(azNum / azDen);
-  double A = angles::AcosFormD(w.cosAzimuth, F(1.570796f), guard, D);
+  double A = angles::AcosFormD(F(w.cosAzimuth), F(1.570796f), guard, D);
   if (Sin(H / D) > 0) A = 360 - A;
   pl.azimuth[i] = static_cast<float>(A);
 

@@ -1,7 +1,7 @@
 // ComputePlanetHeliocentric: the elements of planet planetIndex at the instant, Kepler's
 // equation, and its heliocentric radius vector, longitude and latitude.
 //
-// Given:   planets planetIndex (1..8); timeBase centuriesT, degreesPerRadian; the
+// Given:   planets planetIndex (kMercury..kPluto); timeBase centuriesT, degreesPerRadian; the
 //          element tables of LoadPlanetTables.
 // Returns: that planet's entries of eccentricity, inclination, ascendingNode,
 //          meanLongitude, meanAnomaly, eccentricAnomaly, trueAnomaly, argOfLatitude,
@@ -20,6 +20,7 @@ namespace sky::ephemeris {
 using angles::Cos;
 using angles::Reduce360;
 using angles::Sin;
+using horizon::F;
 
 namespace {
 
@@ -35,7 +36,7 @@ void ComputePlanetHeliocentric(State& s) {
   if (p < kFirstPlanet || p > kLastPlanet) return;  // only the eight planets have elements
   const auto i = static_cast<std::size_t>(p);
   const double T = s.timeBase.centuriesT;
-  const double D = s.timeBase.degreesPerRadian;
+  const double D = F(s.timeBase.degreesPerRadian);
   const PlanetElements& el = s.elements;
   PlanetResults& pl = s.planets;
 
@@ -114,7 +115,7 @@ void ComputePlanetHeliocentric(State& s) {
   double lambda0;
   if (cosU == 0) {
     // No quotient: the four-quadrant arctangent, brought into 0..360.
-    lambda0 = std::atan2(cosI * sinU, cosU) * D;
+    lambda0 = angles::Atan2(cosI * sinU, cosU) * D;
     if (lambda0 < 0) lambda0 = lambda0 + 360;
   } else {
     const double X = cosI * sinU / cosU;

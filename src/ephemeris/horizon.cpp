@@ -39,21 +39,21 @@ float RightAscensionHours(float n, float d, double D) {
 }
 
 float AltitudeRounded(State& s, float delta, float H) {
-  const double D = s.timeBase.degreesPerRadian;
-  const double phi = s.observation.latitude;
+  const double D = F(s.timeBase.degreesPerRadian);
+  const double phi = F(s.observation.latitude);
   s.riseSet.sinAltitude =
-      static_cast<float>(SinD(delta, D) * angles::SinOf(s.memo.latitude, phi / D) +
-                         CosD(delta, D) * angles::CosOf(s.memo.latitude, phi / D) * CosD(H, D));
-  return static_cast<float>(angles::AsinFormD(s.riseSet.sinAltitude, D));
+      static_cast<float>(SinD(F(delta), D) * angles::SinOf(s.cache.latitude, phi / D) +
+                         CosD(F(delta), D) * angles::CosOf(s.cache.latitude, phi / D) * CosD(F(H), D));
+  return static_cast<float>(angles::AsinFormD(F(s.riseSet.sinAltitude), D));
 }
 
 float AzimuthRounded(State& s, float delta, float h, float H, double guard) {
-  const double D = s.timeBase.degreesPerRadian;
-  const double phi = s.observation.latitude;
+  const double D = F(s.timeBase.degreesPerRadian);
+  const double phi = F(s.observation.latitude);
 
   // Cosine of the azimuth (single).
-  const double denominator = angles::CosOf(s.memo.latitude, phi / D) * CosD(h, D);
-  const double numerator = SinD(delta, D) - angles::SinOf(s.memo.latitude, phi / D) * SinD(h, D);
+  const double denominator = angles::CosOf(s.cache.latitude, phi / D) * CosD(F(h), D);
+  const double numerator = SinD(F(delta), D) - angles::SinOf(s.cache.latitude, phi / D) * SinD(F(h), D);
   if (denominator == 0) {
     s.riseSet.cosAzimuth = numerator < 0 ? -1.0f : 1.0f;
   } else {
@@ -62,10 +62,10 @@ float AzimuthRounded(State& s, float delta, float h, float H, double guard) {
 
   // The arccosine form with the guard under the root (single).
   float azimuth = static_cast<float>(
-      angles::AcosFormD(s.riseSet.cosAzimuth, F(1.570796f), guard, D));
+      angles::AcosFormD(F(s.riseSet.cosAzimuth), F(1.570796f), guard, D));
 
   // West of the meridian: the complement to 360.
-  if (SinD(H, D) > 0) azimuth = static_cast<float>(360 - F(azimuth));
+  if (SinD(F(H), D) > 0) azimuth = static_cast<float>(360 - F(azimuth));
   return azimuth;
 }
 

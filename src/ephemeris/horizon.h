@@ -1,6 +1,9 @@
 // Steps the bodies share: the right ascension from a stored numerator and denominator,
 // the altitude from declination and hour angle, and the azimuth from declination,
 // altitude and hour angle, each rounded to single at each of its steps.
+//
+// Internal to the ephemeris: its blocks and its own tests include this header; the other
+// rooms read the results from the state.
 #pragma once
 
 #include "ephemeris/state.h"

@@ -24,7 +24,7 @@ using horizon::F;
 
 void ComputeMoon(State& s) {
   const double T = s.timeBase.centuriesT;
-  const double Dr = s.timeBase.degreesPerRadian;
+  const double Dr = F(s.timeBase.degreesPerRadian);
   MoonResults& moon = s.moon;
   RiseSetWork& w = s.riseSet;
   const double sunLambda = s.sun.sunLongitude;
@@ -39,8 +39,8 @@ void ComputeMoon(State& s) {
   // 1. Node argument: single, reduced, single again.
   moon.moonNodeArgument = static_cast<float>(259.183275 - T * 1934.142 + T * T * F(0.002078f) +
                                              T * T * T * F(0.0000022f));
-  moon.moonNodeArgument = static_cast<float>(Reduce360(moon.moonNodeArgument));
-  const double omega = moon.moonNodeArgument;
+  moon.moonNodeArgument = static_cast<float>(Reduce360(F(moon.moonNodeArgument)));
+  const double omega = F(moon.moonNodeArgument);
   const double sinOmega = Sin(omega / Dr);
 
   // 2. Mean longitude with its long-period terms, reduced.
@@ -71,7 +71,7 @@ void ComputeMoon(State& s) {
 
   // 6. Factor of the terms that contain M (single).
   moon.eccentricityFactor = static_cast<float>(1 - T * F(0.002495f) - T * T * F(0.00000752f));
-  const double E = moon.eccentricityFactor;
+  const double E = F(moon.eccentricityFactor);
 
   // 7. Argument of latitude, reduced.
   const double nodeTerm = (F(275.05f) - T * F(2.3f)) / Dr;
@@ -136,8 +136,8 @@ void ComputeMoon(State& s) {
   b0 = b0 + F(0.002472f) * Sin(rD * 2 + rF - rM - rMp) * E;
   b0 = b0 + F(0.002222f) * Sin(rD * 2 + rF - rM) * E;
   b0 = b0 + F(0.002072f) * Sin(rD * 2 - rF - rM - rMp) * E;
-  const double omega1 = static_cast<float>(F(0.0004664f) * Cos(omega / Dr));
-  const double omega2 = static_cast<float>(F(0.0000754f) * Cos(omega / Dr + nodeTerm));
+  const double omega1 = F(static_cast<float>(F(0.0004664f) * Cos(omega / Dr)));
+  const double omega2 = F(static_cast<float>(F(0.0000754f) * Cos(omega / Dr + nodeTerm)));
   const double beta = (1 - omega1 - omega2) * b0;
   moon.moonLatitude = beta;
 
@@ -147,7 +147,7 @@ void ComputeMoon(State& s) {
   if (moon.ageAngle < 0) moon.ageAngle = static_cast<float>(F(moon.ageAngle) + 360);
 
   // 11. Age in days since new Moon.
-  const double age = moon.ageAngle;
+  const double age = F(moon.ageAngle);
   moon.moonAge = age >= 180 ? static_cast<float>((age - 180) * F(29.531f) / 360)
                             : static_cast<float>((age * F(29.531f) + F(5315.58f)) / 360);
 
@@ -160,7 +160,7 @@ void ComputeMoon(State& s) {
   moon.moonParallax = static_cast<float>(F(0.051818f) * Cos(rMp) + F(0.950724f) +
                                          F(0.009531f) * Cos(rD * 2 - rMp) + F(0.007843f) * Cos(rD * 2) +
                                          F(0.002824f) * Cos(rMp * 2));
-  const double parallax = moon.moonParallax;
+  const double parallax = F(moon.moonParallax);
 
   // 14. Angular diameter.
   moon.moonAngularDiameter = static_cast<float>(parallax * F(0.544952f));
@@ -177,8 +177,8 @@ void ComputeMoon(State& s) {
   moon.moonPhase = static_cast<float>(Cos(F(moon.moonPhaseAngle) / Dr) * 0.5 + 0.5);
 
   // 18. Right ascension from the stored numerator and denominator.
-  const double sinEps = angles::SinOf(s.memo.obliquity, eps / Dr);
-  const double cosEps = angles::CosOf(s.memo.obliquity, eps / Dr);
+  const double sinEps = angles::SinOf(s.cache.obliquity, eps / Dr);
+  const double cosEps = angles::CosOf(s.cache.obliquity, eps / Dr);
   w.raNumerator = static_cast<float>(Sin(lambda / Dr) * cosEps - angles::Tan(beta / Dr) * sinEps);
   w.raDenominator = static_cast<float>(Cos(lambda / Dr));
   const float alpha = horizon::RightAscensionHours(w.raNumerator, w.raDenominator, Dr);
@@ -186,12 +186,12 @@ void ComputeMoon(State& s) {
 
   // 19. Declination through the arcsine form.
   w.sinDec = static_cast<float>(sinEps * Sin(lambda / Dr) * Cos(beta / Dr) + Sin(beta / Dr) * cosEps);
-  const float delta = static_cast<float>(angles::AsinFormD(w.sinDec, Dr));
+  const float delta = static_cast<float>(angles::AsinFormD(F(w.sinDec), Dr));
   moon.moonDeclination = delta;
 
   // 20. Minutes parts; the declination's keeps its sign.
-  moon.moonRaMinutes = static_cast<float>((F(alpha) - Int(alpha)) * 60);
-  moon.moonDecMinutes = static_cast<float>((F(delta) - angles::Fix(delta)) * 60);
+  moon.moonRaMinutes = static_cast<float>((F(alpha) - Int(F(alpha))) * 60);
+  moon.moonDecMinutes = static_cast<float>((F(delta) - angles::Fix(F(delta))) * 60);
 
   // 21. Hour angle, altitude and azimuth (the guard under the azimuth's root is single).
   const float hourAngle = static_cast<float>((F(s.timeBase.localSiderealTime) - F(alpha)) * 15);

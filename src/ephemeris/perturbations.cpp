@@ -6,7 +6,7 @@
 // Returns: perturbations deltaL and deltaM of all four planets, degrees.
 // Notes:   The arguments are radians formed from degree expressions; multiples such as
 //          2 zeta are taken of the radian values. Their sines and cosines depend on the
-//          instant only and are kept in perturbations.terms for the next planet. The
+//          instant only and are kept in the pass cache for the next planet. The
 //          caller applies only its own planet's pair, so each pair is formed with that
 //          planet's eccentricity.
 #include <bit>
@@ -50,7 +50,7 @@ const PerturbationTerms& TermsFor(PerturbationTerms& t, double T, double D) {
 
 void OuterPlanetCorrections(State& s, double e) {
   Perturbations& p = s.perturbations;
-  const PerturbationTerms& t = TermsFor(p.terms, s.timeBase.centuriesT, s.timeBase.degreesPerRadian);
+  const PerturbationTerms& t = TermsFor(s.cache.outerPlanetTerms, s.timeBase.centuriesT, F(s.timeBase.degreesPerRadian));
   const double v = t.v;
   const double sinH = t.sinH, cosH = t.cosH, sin2H = t.sin2H;
   const double sinV = t.sinV, cosV = t.cosV;

@@ -18,7 +18,7 @@ using horizon::F;
 
 void PlutoSeriesPosition(State& s) {
   const double T = s.timeBase.centuriesT;
-  const double D = s.timeBase.degreesPerRadian;
+  const double D = F(s.timeBase.degreesPerRadian);
   Perturbations& p = s.perturbations;
 
   // The two arguments, radians.

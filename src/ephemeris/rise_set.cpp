@@ -20,11 +20,11 @@ using horizon::F;
 void ComputeRiseSet(State& s, float alpha, float delta) {
   RiseSetWork& w = s.riseSet;
   const TimeBase& t = s.timeBase;
-  const double D = t.degreesPerRadian;
+  const double D = F(t.degreesPerRadian);
 
   // 1. Cosine of the hour angle at the horizon (single).
-  const double tanPhi = angles::TanOf(s.memo.latitude, s.observation.latitude / D);
-  w.riseSetCos = static_cast<float>(-tanPhi * angles::TanD(delta, D));
+  const double tanPhi = angles::TanOf(s.cache.latitude, F(s.observation.latitude) / D);
+  w.riseSetCos = static_cast<float>(-tanPhi * angles::TanD(F(delta), D));
 
   // 2. Beyond +-0.9999999 the point never rises or never sets: clamp to +0.9999999.
   constexpr float kClamp = 0.9999999f;
@@ -35,11 +35,11 @@ void ComputeRiseSet(State& s, float alpha, float delta) {
   } else {
     w.riseSetKind = RiseSetKind::kNormal;
   }
-  if (std::fabs(w.riseSetCos) > kClamp) w.riseSetCos = kClamp;
+  if (angles::Abs(F(w.riseSetCos)) > F(kClamp)) w.riseSetCos = kClamp;
 
   // 3. Semi-diurnal arc in hours (single; 0.06666667 is 1/15).
   w.semiDiurnalHours = static_cast<float>(
-      angles::AcosFormD(w.riseSetCos, 1.57079599, 0, D) * F(0.06666667f));
+      angles::AcosFormD(F(w.riseSetCos), 1.57079599, 0, D) * F(0.06666667f));
 
   // 4. Sidereal times of rising and setting, each brought below 24 once (singles).
   w.riseSidereal = static_cast<float>(F(alpha) - F(w.semiDiurnalHours) + 24);
@@ -48,7 +48,7 @@ void ComputeRiseSet(State& s, float alpha, float delta) {
   if (w.setSidereal > 24) w.setSidereal = static_cast<float>(F(w.setSidereal) - 24);
 
   // 5. GMT clock time as decimal hours minus the sidereal time of the instant (single).
-  const double gmt = t.gmtClockTime;
+  const double gmt = F(t.gmtClockTime);
   w.siderealToMean = static_cast<float>(angles::Int(gmt) + ((gmt - angles::Int(gmt)) / F(0.6f) -
                                                              t.greenwichSiderealTime));
 

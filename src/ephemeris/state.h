@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+#include "ephemeris/pass_cache.h"
+
 namespace sky::ephemeris {
 
 // Body index of every per-body table: the eight planets in order from the Sun, then
@@ -164,24 +166,11 @@ struct PlanetElements {
   BodyTable<std::array<double, 3>> meanAnomalyCoef{};
   BodyTable<float> diameterAt1AU{};   // arc seconds
   BodyTable<float> magnitudeAt1AU{};
-  BodyTable<std::string> bodyName{};  // seven characters, blank padded, for 1..8
-};
-
-// The sines and cosines of the correction arguments. They depend on the instant alone, so
-// they are formed once for it and reused by every planet of the pass.
-struct PerturbationTerms {
-  bool known = false;
-  std::uint64_t centuriesT = 0, degreesPerRadian = 0;  // the instant they are for, as bits
-  double v = 0;
-  double sinH = 0, cosH = 0, sin2H = 0;
-  double sinV = 0, cosV = 0;
-  double sinQ = 0, cosQ = 0;
-  double sinZ = 0, cosZ = 0, sin2Z = 0, cos2Z = 0, sin3Z = 0;
+  BodyTable<std::string> bodyName{};  // seven characters, blank padded, for the planets
 };
 
 // Periodic corrections of the outer planets and Pluto's series position.
 struct Perturbations {
-  PerturbationTerms terms;
   double deltaLJupiter = 0, deltaMJupiter = 0;
   double deltaLSaturn = 0, deltaMSaturn = 0;
   double deltaLUranus = 0, deltaMUranus = 0;
@@ -194,7 +183,7 @@ struct Perturbations {
 // Per-body results of the planet stage; entries of a planet not computed in a pass
 // keep their earlier values.
 struct PlanetResults {
-  float planetIndex = 0;  // loop index 1..8
+  float planetIndex = 0;  // loop index kFirstPlanet..kLastPlanet
 
   // Heliocentric stage.
   BodyTable<double> eccentricity{};
@@ -227,20 +216,6 @@ struct PlanetResults {
   BodyTable<float> angularSize{};
 };
 
-// The sine and cosine (taken together) and the tangent of an angle that many blocks of a
-// pass take again: the observer's latitude, the obliquity. Each is formed on first use
-// and again only for a different argument (compared bit for bit: -0 is not +0).
-struct TrigMemo {
-  bool sinCosKnown = false, tanKnown = false;
-  std::uint64_t sinCosArgument = 0, tanArgument = 0;  // radians, as bits
-  double sin = 0, cos = 0, tan = 0;
-};
-
-struct TrigMemos {
-  TrigMemo latitude;
-  TrigMemo obliquity;
-};
-
 // Everything the calculation blocks share. The main flow owns one for the whole run.
 struct State {
   Observation observation;
@@ -253,7 +228,8 @@ struct State {
   PlanetElements elements;
   Perturbations perturbations;
   PlanetResults planets;
-  TrigMemos memo;
+  // Not a quantity: what the blocks take again within a pass (see pass_cache.h).
+  PassCache cache;
 };
 
 // The planet loop's index as an array index: its value rounded to a whole number, or

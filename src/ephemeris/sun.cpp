@@ -30,7 +30,7 @@ void ComputeSun(State& s) {
   const double T = s.timeBase.centuriesT;
   SunResults& sun = s.sun;
   RiseSetWork& w = s.riseSet;
-  const double phi = s.observation.latitude;
+  const double phi = F(s.observation.latitude);
 
   // 1. Mean longitude, reduced to 0..360.
   double L = T * 36000.76892 + 279.69668 + T * T * F(0.0003025f);
@@ -43,12 +43,12 @@ void ComputeSun(State& s) {
   sun.sunMeanAnomaly = M;
 
   // 3. The conversions from here on use the single degrees per radian.
-  const double D = s.timeBase.degreesPerRadian;
+  const double D = F(s.timeBase.degreesPerRadian);
 
   // 4. Equation of time, minutes of time; y and e1 are singles.
   const double tanObl = TanD(11.721068, D);
-  const double y = static_cast<float>(tanObl * tanObl);
-  const double e1 = static_cast<float>(F(0.01675104f) - T * F(0.0000418f) - T * T * 0.000000126);
+  const double y = F(static_cast<float>(tanObl * tanObl));
+  const double e1 = F(static_cast<float>(F(0.01675104f) - T * F(0.0000418f) - T * T * 0.000000126));
   const double sinM = SinD(M, D);
   sun.equationOfTime = static_cast<float>(
       (y * Sin(L / D * 2) - 2 * e1 * sinM + (4 * e1 * y * sinM * Cos(L / D * 2) - 0.5 * y * y * Sin(L / D * 4)) -
@@ -95,19 +95,19 @@ void ComputeSun(State& s) {
   sun.obliquity = eps;
 
   // 14. Right ascension from the stored numerator and denominator.
-  w.raNumerator = static_cast<float>(SinD(lambda, D) * angles::CosOf(s.memo.obliquity, eps / D));
+  w.raNumerator = static_cast<float>(SinD(lambda, D) * angles::CosOf(s.cache.obliquity, eps / D));
   w.raDenominator = static_cast<float>(CosD(lambda, D));
   const float alpha = horizon::RightAscensionHours(w.raNumerator, w.raDenominator, D);
   sun.sunRightAscension = alpha;
 
   // 15. Declination through the arcsine form.
-  w.sinDec = static_cast<float>(angles::SinOf(s.memo.obliquity, eps / D) * SinD(lambda, D));
-  const float delta = static_cast<float>(angles::AsinFormD(w.sinDec, D));
+  w.sinDec = static_cast<float>(angles::SinOf(s.cache.obliquity, eps / D) * SinD(lambda, D));
+  const float delta = static_cast<float>(angles::AsinFormD(F(w.sinDec), D));
   sun.sunDeclination = delta;
 
   // 16. Minutes parts; the declination's keeps its sign.
-  sun.sunRaMinutes = static_cast<float>((F(alpha) - Int(alpha)) * 60);
-  sun.sunDecMinutes = static_cast<float>((F(delta) - angles::Fix(delta)) * 60);
+  sun.sunRaMinutes = static_cast<float>((F(alpha) - Int(F(alpha))) * 60);
+  sun.sunDecMinutes = static_cast<float>((F(delta) - angles::Fix(F(delta))) * 60);
 
   // 17. Hour angle, degrees, not reduced.
   const float hourAngle = static_cast<float>((F(s.timeBase.localSiderealTime) - F(alpha)) * 15);
@@ -131,19 +131,19 @@ void ComputeSun(State& s) {
   ComputeRiseSet(s, alpha, delta);
 
   // 23. Twilight: the Sun 18 degrees below the horizon (zenith distance 108).
-  const float tc = static_cast<float>((CosD(108, D) - angles::SinOf(s.memo.latitude, phi / D) * SinD(delta, D)) /
-                                      (angles::CosOf(s.memo.latitude, phi / D) * CosD(delta, D)));
+  const float tc = static_cast<float>((CosD(108, D) - angles::SinOf(s.cache.latitude, phi / D) * SinD(F(delta), D)) /
+                                      (angles::CosOf(s.cache.latitude, phi / D) * CosD(F(delta), D)));
   const double wholeNight = 24 - F(w.setZoneTime) + F(w.riseZoneTime);
-  if (std::fabs(tc) > 1) {
+  if (angles::Abs(F(tc)) > 1) {
     sun.twilightDuration = static_cast<float>(wholeNight);
   } else {
-    const float ht = static_cast<float>(angles::AcosFormD(tc, F(1.570796f), 0, D));
-    const float sc = static_cast<float>(-angles::TanOf(s.memo.latitude, phi / D) * TanD(delta, D));
+    const float ht = static_cast<float>(angles::AcosFormD(F(tc), F(1.570796f), 0, D));
+    const float sc = static_cast<float>(-angles::TanOf(s.cache.latitude, phi / D) * TanD(F(delta), D));
     if (sc > 1) {
       sun.twilightDuration = static_cast<float>(wholeNight);
     } else {
-      const float hs = static_cast<float>(angles::AcosFormD(sc, F(1.570796f), 0, D));
-      sun.twilightDuration = static_cast<float>(std::fabs((F(hs) - F(ht)) * 4 / 60));
+      const float hs = static_cast<float>(angles::AcosFormD(F(sc), F(1.570796f), 0, D));
+      sun.twilightDuration = static_cast<float>(angles::Abs((F(hs) - F(ht)) * 4 / 60));
     }
   }
 }

@@ -17,7 +17,7 @@ void ConvertToZoneTime(State& s) {
   const Zone zone = ZoneOf(s);
   const double meridianOffset =
       (static_cast<double>(s.observation.longitude) - static_cast<double>(zone.meridian)) / 15;
-  const double daylight = zone.daylightHour;
+  const double daylight = static_cast<double>(zone.daylightHour);
 
   // Offset from the meridian, plus the mean time, plus the daylight hour (singles).
   w.riseZoneTime = static_cast<float>(meridianOffset + static_cast<double>(w.riseMeanTime) + daylight);

@@ -1,5 +1,14 @@
 // Shortest round-trip digits of a float or double and their plain text.
 //
+// Why this and not std::to_chars, whose texts it writes byte for byte: the batch tool's
+// CSV and JSON series write hundreds of these values per observation, and there this is
+// 1.1-1.4x faster than std::to_chars (bench/reports for one value, bench/print for the
+// series); and the WebAssembly toolchain's C++ library (emscripten 3.1.6, the libc++ of
+// LLVM 14) has no floating-point to_chars at all, so the browser edition could not write
+// these texts without it. The tests compare every text with std::to_chars: families of
+// hard cases in every test run, every float and a billion random doubles in the
+// optimised `exhaustive` preset.
+//
 // The digits come from Raffaello Giulietti's Schubfach method (2020): the value and the
 // two midpoints to its neighbours are scaled by a 126-bit power of ten into units of
 // 10^k, where k makes the interval of numbers that read back as the value between 1 and
@@ -7,8 +16,7 @@
 // the closer of the two integers around the value does (ties: the even one). That is
 // the same decimal the standard library's own method picks (the shortest, the closest
 // among the shortest, ties to even), and the choice between fixed and scientific form
-// below is the library's too; the tests compare the texts with std::to_chars byte for
-// byte. Floats take the same steps in 64-bit arithmetic.
+// below is the library's too. Floats take the same steps in 64-bit arithmetic.
 #include "reports/shortest.h"
 
 #include <bit>
@@ -17,6 +25,8 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+
+#include "reports/digit_pairs.h"
 
 namespace sky::reports {
 namespace {
@@ -165,11 +175,6 @@ Decimal DecimalOf(float v) {
   return ToDecimal<24, -149>(bits & ((std::uint32_t{1} << 23) - 1), (bits >> 23) & 0xff);
 }
 
-constexpr char kDigitPairs[201] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
 constexpr std::uint64_t kPowersOfTen[20] = {
     1u, 10u, 100u, 1000u, 10000u, 100000u, 1000000u, 10000000u, 100000000u, 1000000000u,
     10000000000u, 100000000000u, 1000000000000u, 10000000000000u, 100000000000000u,
@@ -183,11 +188,15 @@ inline int DecimalLength(std::uint64_t v) {
   return t + 1 - (v < kPowersOfTen[t] ? 1 : 0);
 }
 
-inline void WritePair(char* p, std::uint32_t v) { std::memcpy(p, kDigitPairs + 2 * v, 2); }
+// The digit words below hold the first character in their lowest byte and are stored
+// with memcpy: text order only in a little-endian machine's memory (x86-64, AArch64 as
+// built here, WebAssembly).
+static_assert(std::endian::native == std::endian::little,
+              "the digit words are laid out for little-endian memory");
 
 // The eight digits of v < 10^8 as ASCII bytes in one word, the first digit in the lowest
-// byte (memory order on a little-endian machine): four, then two, then one digit per
-// lane, each lane divided by a multiply and a shift, without branches.
+// byte: four, then two, then one digit per lane, each lane divided by a multiply and a
+// shift, without branches.
 inline std::uint64_t EightDigits(std::uint32_t v) {
   const std::uint64_t x = (v / 10000) | (static_cast<std::uint64_t>(v % 10000) << 32);
   const std::uint64_t hundreds = ((x * 10486) >> 20) & 0x0000007F0000007Fu;
@@ -238,10 +247,10 @@ inline void Store(char* p, const Scaled<kDigits>& s) {
 inline void WriteEight(char* p, std::uint32_t v) {
   const std::uint32_t high = v / 10000;
   const std::uint32_t low = v % 10000;
-  WritePair(p, high / 100);
-  WritePair(p + 2, high % 100);
-  WritePair(p + 4, low / 100);
-  WritePair(p + 6, low % 100);
+  WriteDigitPair(p, high / 100);
+  WriteDigitPair(p + 2, high % 100);
+  WriteDigitPair(p + 4, low / 100);
+  WriteDigitPair(p + 6, low % 100);
 }
 
 // Writes the decimal digits of v so that they end just before `end`.
@@ -255,17 +264,17 @@ inline void WriteDigitsBefore(char* end, std::uint64_t v) {
   if (rest >= 10000) {
     end -= 4;
     const std::uint32_t low = rest % 10000;
-    WritePair(end, low / 100);
-    WritePair(end + 2, low % 100);
+    WriteDigitPair(end, low / 100);
+    WriteDigitPair(end + 2, low % 100);
     rest /= 10000;
   }
   if (rest >= 100) {
     end -= 2;
-    WritePair(end, rest % 100);
+    WriteDigitPair(end, rest % 100);
     rest /= 100;
   }
   if (rest >= 10)
-    WritePair(end - 2, rest);
+    WriteDigitPair(end - 2, rest);
   else
     end[-1] = static_cast<char>('0' + rest);
 }
@@ -357,7 +366,7 @@ char* WriteDecimal(char* p, Decimal d, Whole whole) {
     *q++ = static_cast<char>('0' + e / 100);
     e %= 100;
   }
-  std::memcpy(q, kDigitPairs + 2 * e, 2);
+  WriteDigitPair(q, static_cast<std::uint64_t>(e));
   return q + 2;
 }
 

@@ -1,6 +1,8 @@
 // The shortest text that reads back as the same float or double, written byte for byte
-// as std::to_chars(first, last, v) writes it (the overload without format or precision),
-// only faster: the printer writes hundreds of such values per observation.
+// as std::to_chars(first, last, v) writes it (the overload without format or precision):
+// faster where the printer writes hundreds of such values per observation, and there
+// where the C++ library has no floating-point to_chars (the WebAssembly build). Why it
+// is kept is told in shortest.cpp.
 #pragma once
 
 #include <cstdint>

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "reports/digit_pairs.h"
 #include "reports/shortest.h"
 
 namespace sky::reports {
@@ -146,7 +147,7 @@ std::string SignificantText(T v, int maxDigits) {
   if (!std::isfinite(v)) return NonFiniteText(v);
   if (v == 0) return "0";
   // Whole numbers (dates, hours, minutes) print their digits.
-  if (std::fabs(v) < (maxDigits == 7 ? 1e7 : 1e16) && v == std::floor(v)) {
+  if (static_cast<double>(std::fabs(v)) < (maxDigits == 7 ? 1e7 : 1e16) && v == std::floor(v)) {
     char buffer[24];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(v)).ptr;
     return std::string(buffer, end);
@@ -186,11 +187,6 @@ Digits RoundedDigits(double v, int decimals) {
   return d;
 }
 
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
 // The picture text of |v| * 10^decimals = `scaled` when the double product decides the
 // rounding: the product is within a relative 2^-53 of the exact one, so one clear of a
 // half by more than that rounds as the exact value does. Built in place, from the right.
@@ -210,7 +206,7 @@ bool PictureFromScaled(bool negative, double scaled, int before, int decimals, s
   int left = decimals;
   for (; left >= 2; left -= 2) {
     p -= 2;
-    std::memcpy(p, kDigitPairs + 2 * (units % 100), 2);
+    WriteDigitPair(p, units % 100);
     units /= 100;
   }
   if (left == 1) {
@@ -221,7 +217,7 @@ bool PictureFromScaled(bool negative, double scaled, int before, int decimals, s
   char* const point = p;
   while (units >= 10) {
     p -= 2;
-    std::memcpy(p, kDigitPairs + 2 * (units % 100), 2);
+    WriteDigitPair(p, units % 100);
     units /= 100;
   }
   // What is left is below ten: its digit, unless it would be a 0 in front of others.

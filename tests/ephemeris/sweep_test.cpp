@@ -21,8 +21,10 @@ std::vector<std::string> NonFinite(const State& s) {
     if (!std::isfinite(v)) bad.emplace_back(name);
   };
   const auto table = [&bad](const char* name, const auto& values) {
-    for (std::size_t i = 1; i <= 8; ++i)
+    for (int p = sky::ephemeris::kFirstPlanet; p <= sky::ephemeris::kLastPlanet; ++p) {
+      const auto i = static_cast<std::size_t>(p);
       if (!std::isfinite(static_cast<double>(values[i]))) bad.push_back(std::string(name) + "[" + std::to_string(i) + "]");
+    }
   };
 #define SKY_CHECK(x) check(#x, static_cast<double>(s.x))
   SKY_CHECK(observation.day); SKY_CHECK(observation.dayOfMonth);
@@ -92,7 +94,7 @@ TEST(Sweep, NoNanOrInfinityAtTheEdgesOfEveryRange) {
                 int blocks = 0;
                 sky::mainflow::RunCalculation(s, all, [&blocks](sky::mainflow::Stage, bool) { ++blocks; });
                 ++passes;
-                ASSERT_EQ(blocks, 18);
+                ASSERT_EQ(blocks, 2 + 2 * sky::ephemeris::kPlanetCount);  // Sun, Moon, two per planet
                 const auto bad = NonFinite(s);
                 if (!bad.empty() && ++failures <= 10) {
                   std::ostringstream what;

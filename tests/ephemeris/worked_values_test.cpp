@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "ephemeris/ephemeris.h"
 #include "ephemeris/horizon.h"
@@ -144,38 +145,38 @@ State PlanetAt(float year, float planet) {
 
 TEST(WorkedValues, PlutoHasSeriesPositionAndZeroAnomalies) {
   for (float year : {1900.0f, 1950.0f, 1999.0f}) {
-    const State s = PlanetAt(year, 8);
+    const State s = PlanetAt(year, kPluto);
     const PlanetResults& p = s.planets;
-    EXPECT_EQ(p.meanLongitude[8], 0.0);
-    EXPECT_EQ(p.meanAnomaly[8], 0.0);
-    EXPECT_EQ(p.eccentricAnomaly[8], 0.0);
-    EXPECT_EQ(p.trueAnomaly[8], 0.0);
-    EXPECT_EQ(p.argOfLatitude[8], 0.0);
-    EXPECT_EQ(p.eccentricity[8], static_cast<double>(0.250236f));
-    EXPECT_EQ(p.inclination[8], static_cast<double>(17.1699f));
-    EXPECT_EQ(p.ascendingNode[8], 109.88562);
-    EXPECT_EQ(p.radiusVector[8], s.perturbations.plutoDistance);
-    EXPECT_EQ(p.helioLatitude[8], s.perturbations.plutoLatitude);
-    EXPECT_GE(p.helioLongitude[8], 0.0);
-    EXPECT_LT(p.helioLongitude[8], 360.0);
-    EXPECT_NEAR(std::remainder(p.helioLongitude[8] - s.perturbations.plutoLongitude, 360), 0, 1e-9);
-    EXPECT_GT(p.radiusVector[8], 29);
-    EXPECT_LT(p.radiusVector[8], 50);
+    EXPECT_EQ(p.meanLongitude[kPluto], 0.0);
+    EXPECT_EQ(p.meanAnomaly[kPluto], 0.0);
+    EXPECT_EQ(p.eccentricAnomaly[kPluto], 0.0);
+    EXPECT_EQ(p.trueAnomaly[kPluto], 0.0);
+    EXPECT_EQ(p.argOfLatitude[kPluto], 0.0);
+    EXPECT_EQ(p.eccentricity[kPluto], static_cast<double>(0.250236f));
+    EXPECT_EQ(p.inclination[kPluto], static_cast<double>(17.1699f));
+    EXPECT_EQ(p.ascendingNode[kPluto], 109.88562);
+    EXPECT_EQ(p.radiusVector[kPluto], s.perturbations.plutoDistance);
+    EXPECT_EQ(p.helioLatitude[kPluto], s.perturbations.plutoLatitude);
+    EXPECT_GE(p.helioLongitude[kPluto], 0.0);
+    EXPECT_LT(p.helioLongitude[kPluto], 360.0);
+    EXPECT_NEAR(std::remainder(p.helioLongitude[kPluto] - s.perturbations.plutoLongitude, 360), 0, 1e-9);
+    EXPECT_GT(p.radiusVector[kPluto], 29);
+    EXPECT_LT(p.radiusVector[kPluto], 50);
   }
 }
 
 TEST(WorkedValues, KeplerStopsAtTheSeventhIterate) {
   // Mercury: the seventh iterate, not a converged value nor the sixth or eighth.
-  const State s = PlanetAt(1990, 1);
+  const State s = PlanetAt(1990, kMercury);
   const double D = s.timeBase.degreesPerRadian;
-  const double M = s.planets.meanAnomaly[1];
-  const double e = s.planets.eccentricity[1];
+  const double M = s.planets.meanAnomaly[kMercury];
+  const double e = s.planets.eccentricity[kMercury];
   double iterate[10];
   iterate[0] = M;
   for (int k = 1; k < 10; ++k) iterate[k] = M + e * std::sin(iterate[k - 1] / D) * D;
-  EXPECT_EQ(s.planets.eccentricAnomaly[1], iterate[7]);
-  EXPECT_NE(s.planets.eccentricAnomaly[1], iterate[6]);
-  EXPECT_NE(s.planets.eccentricAnomaly[1], iterate[8]);
+  EXPECT_EQ(s.planets.eccentricAnomaly[kMercury], iterate[7]);
+  EXPECT_NE(s.planets.eccentricAnomaly[kMercury], iterate[6]);
+  EXPECT_NE(s.planets.eccentricAnomaly[kMercury], iterate[8]);
 }
 
 TEST(WorkedValues, RiseSetClampAndKind) {
@@ -213,13 +214,15 @@ TEST(WorkedValues, AzimuthAndAltitudeStayDefinedAtThePoles) {
 }
 
 // The loop index names a table slot only when it rounds into the tables; anything else
-// (the loop's end value 9 is still a slot, a NaN or a huge value is not) leaves the
+// (the loop's end value, one past Pluto, is still a slot; a NaN or a huge value is not)
+// leaves the
 // planet stages untouched.
 TEST(WorkedValues, PlanetSlotOfTheLoopIndex) {
   const struct {
     float index;
     int slot;
-  } cases[] = {{1, 1}, {8, 8}, {2.4f, 2}, {9, 9}, {-0.6f, -1}, {11, -1}, {1e30f, -1}, {std::nanf(""), -1}};
+  } cases[] = {{kMercury, kMercury}, {kPluto, kPluto}, {2.4f, kVenus}, {kPluto + 1, kPluto + 1},
+               {kMoon, kMoon}, {-0.6f, -1}, {kBodyCount, -1}, {1e30f, -1}, {std::nanf(""), -1}};
   for (const auto& c : cases) {
     PlanetResults p;
     p.planetIndex = c.index;
@@ -263,7 +266,7 @@ TEST(WorkedValues, APlanetNotComputedKeepsItsEntries) {
   State s = Observed(2, 9.30, 19, 4, 1990);
   ComputeSun(s);
   LoadPlanetTables(s);
-  for (s.planets.planetIndex = 1; s.planets.planetIndex <= 8; s.planets.planetIndex += 1) {
+  for (s.planets.planetIndex = kFirstPlanet; s.planets.planetIndex <= kLastPlanet; s.planets.planetIndex += 1) {
     ComputePlanetHeliocentric(s);
     ComputePlanetGeocentric(s);
   }
@@ -274,21 +277,56 @@ TEST(WorkedValues, APlanetNotComputedKeepsItsEntries) {
   later.planets = before;
   ComputeSun(later);
   LoadPlanetTables(later);
-  later.planets.planetIndex = 3;
+  later.planets.planetIndex = kMars;
   ComputePlanetHeliocentric(later);
   ComputePlanetGeocentric(later);
-  for (std::size_t p = 1; p <= 8; ++p) {
-    const bool mars = p == 3;
+  for (std::size_t p = kFirstPlanet; p <= kLastPlanet; ++p) {
+    const bool mars = p == kMars;
     EXPECT_EQ(later.planets.helioLongitude[p] == before.helioLongitude[p], !mars) << p;
     EXPECT_EQ(later.planets.rightAscension[p] == before.rightAscension[p], !mars) << p;
     EXPECT_EQ(later.planets.magnitude[p] == before.magnitude[p], !mars) << p;
   }
 }
 
-// Every pass of the interactive program runs over the state the last one left, and the
-// blocks keep what they take again within a pass (the correction terms of the instant,
-// the latitude's and the obliquity's trigonometry). A pass must come out bit for bit as
-// on a fresh state, whatever came before.
+// A full pass with every planet.
+void FullPass(State& s) {
+  ComputeTimeBase(s);
+  ComputeSun(s);
+  ComputeMoon(s);
+  LoadPlanetTables(s);
+  for (s.planets.planetIndex = kFirstPlanet; s.planets.planetIndex <= kLastPlanet; s.planets.planetIndex += 1) {
+    ComputePlanetHeliocentric(s);
+    ComputePlanetGeocentric(s);
+  }
+}
+
+// Expects the results that lean on the pass cache (the latitude's and the obliquity's
+// trigonometry, the correction terms) to be the same bits in a and b.
+void ExpectSameBits(const State& a, const State& b, const std::string& what) {
+  const auto same = [](double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+  EXPECT_TRUE(same(a.sun.obliquity, b.sun.obliquity)) << what;
+  EXPECT_TRUE(same(a.sun.sunAltitude, b.sun.sunAltitude)) << what;
+  EXPECT_TRUE(same(a.sun.sunAzimuth, b.sun.sunAzimuth)) << what;
+  EXPECT_TRUE(same(a.sun.sunDeclination, b.sun.sunDeclination)) << what;
+  EXPECT_TRUE(same(a.sun.twilightDuration, b.sun.twilightDuration)) << what;
+  EXPECT_TRUE(same(a.moon.moonAltitude, b.moon.moonAltitude)) << what;
+  EXPECT_TRUE(same(a.moon.moonAzimuth, b.moon.moonAzimuth)) << what;
+  EXPECT_TRUE(same(a.moon.moonRightAscension, b.moon.moonRightAscension)) << what;
+  for (std::size_t p = kFirstPlanet; p <= kLastPlanet; ++p) {
+    const PlanetResults &x = a.planets, &y = b.planets;
+    EXPECT_TRUE(same(x.meanLongitude[p], y.meanLongitude[p])) << what << ' ' << p;
+    EXPECT_TRUE(same(x.rightAscension[p], y.rightAscension[p])) << what << ' ' << p;
+    EXPECT_TRUE(same(x.declination[p], y.declination[p])) << what << ' ' << p;
+    EXPECT_TRUE(same(x.altitude[p], y.altitude[p])) << what << ' ' << p;
+    EXPECT_TRUE(same(x.azimuth[p], y.azimuth[p])) << what << ' ' << p;
+  }
+  EXPECT_TRUE(same(a.riseSet.riseZoneTime, b.riseSet.riseZoneTime)) << what;
+  EXPECT_TRUE(same(a.riseSet.setZoneTime, b.riseSet.setZoneTime)) << what;
+}
+
+// Every pass of the interactive program runs over the state the last one left, pass
+// cache included. A pass must come out bit for bit as on a fresh state, whatever came
+// before.
 TEST(WorkedValues, APassOverAnEarlierStateEqualsAFreshPass) {
   struct Case {
     const char* what;
@@ -302,44 +340,51 @@ TEST(WorkedValues, APassOverAnEarlierStateEqualsAFreshPass) {
       {"zero after negative zero", -0.0f, 0.0f, 3, 19},
       {"pole after equator", 0.0f, 90.0f, 19, 19},
   };
-  const auto fullPass = [](State& s) {
-    ComputeTimeBase(s);
-    ComputeSun(s);
-    ComputeMoon(s);
-    LoadPlanetTables(s);
-    for (s.planets.planetIndex = 1; s.planets.planetIndex <= 8; s.planets.planetIndex += 1) {
-      ComputePlanetHeliocentric(s);
-      ComputePlanetGeocentric(s);
-    }
-  };
-  const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
   for (const Case& c : cases) {
     State reused = Observed(2, 9.30, c.dayBefore, 4, 1990, c.latitudeBefore);
-    fullPass(reused);
+    FullPass(reused);
     reused.observation = Observed(2, 9.30, c.dayAfter, 4, 1990, c.latitudeAfter).observation;
-    fullPass(reused);
+    FullPass(reused);
     State fresh = Observed(2, 9.30, c.dayAfter, 4, 1990, c.latitudeAfter);
-    fullPass(fresh);
+    FullPass(fresh);
+    ExpectSameBits(reused, fresh, c.what);
+  }
+}
 
-    const SunResults &a = reused.sun, &b = fresh.sun;
-    EXPECT_TRUE(same(a.obliquity, b.obliquity)) << c.what;
-    EXPECT_TRUE(same(a.sunAltitude, b.sunAltitude)) << c.what;
-    EXPECT_TRUE(same(a.sunAzimuth, b.sunAzimuth)) << c.what;
-    EXPECT_TRUE(same(a.sunDeclination, b.sunDeclination)) << c.what;
-    EXPECT_TRUE(same(a.twilightDuration, b.twilightDuration)) << c.what;
-    EXPECT_TRUE(same(reused.moon.moonAltitude, fresh.moon.moonAltitude)) << c.what;
-    EXPECT_TRUE(same(reused.moon.moonAzimuth, fresh.moon.moonAzimuth)) << c.what;
-    EXPECT_TRUE(same(reused.moon.moonRightAscension, fresh.moon.moonRightAscension)) << c.what;
-    for (std::size_t p = 1; p <= 8; ++p) {
-      const PlanetResults &x = reused.planets, &y = fresh.planets;
-      EXPECT_TRUE(same(x.meanLongitude[p], y.meanLongitude[p])) << c.what << ' ' << p;
-      EXPECT_TRUE(same(x.rightAscension[p], y.rightAscension[p])) << c.what << ' ' << p;
-      EXPECT_TRUE(same(x.declination[p], y.declination[p])) << c.what << ' ' << p;
-      EXPECT_TRUE(same(x.altitude[p], y.altitude[p])) << c.what << ' ' << p;
-      EXPECT_TRUE(same(x.azimuth[p], y.azimuth[p])) << c.what << ' ' << p;
+// The cache holds no result: a pass that finds it empty before every block, so that
+// each block forms again what it takes, gives the bits of a pass that keeps it, block
+// by block (the working scalars of every body's rising and setting) and at the end.
+TEST(WorkedValues, APassWithoutItsCacheGivesTheSameBits) {
+  const struct { float latitude; double day; float year; } cases[] = {
+      {40.4f, 19, 1990}, {-33.9f, 31, 1999}, {69.7f, 21, 1950}, {0.0f, 1, 1900}, {-60.5f, 5, 1937},
+  };
+  const auto same = [](float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+  for (const auto& c : cases) {
+    const std::string where = "latitude " + std::to_string(c.latitude) + " year " + std::to_string(c.year);
+    State kept = Observed(2, 9.30, c.day, 4, c.year, c.latitude);
+    State dropped = kept;
+    const auto step = [&](const std::string& block, void (*run)(State&)) {
+      run(kept);
+      dropped.cache = PassCache{};
+      run(dropped);
+      const RiseSetWork &x = kept.riseSet, &y = dropped.riseSet;
+      EXPECT_TRUE(same(x.raNumerator, y.raNumerator)) << where << ", " << block;
+      EXPECT_TRUE(same(x.sinDec, y.sinDec)) << where << ", " << block;
+      EXPECT_TRUE(same(x.sinAltitude, y.sinAltitude)) << where << ", " << block;
+      EXPECT_TRUE(same(x.cosAzimuth, y.cosAzimuth)) << where << ", " << block;
+      EXPECT_TRUE(same(x.riseSetCos, y.riseSetCos)) << where << ", " << block;
+      EXPECT_TRUE(same(x.riseZoneTime, y.riseZoneTime)) << where << ", " << block;
+      EXPECT_TRUE(same(x.setZoneTime, y.setZoneTime)) << where << ", " << block;
+    };
+    step("Sun", ComputeSun);
+    step("Moon", ComputeMoon);
+    step("tables", LoadPlanetTables);
+    for (int p = kFirstPlanet; p <= kLastPlanet; ++p) {
+      kept.planets.planetIndex = dropped.planets.planetIndex = static_cast<float>(p);
+      step("heliocentric " + std::to_string(p), ComputePlanetHeliocentric);
+      step("geocentric " + std::to_string(p), ComputePlanetGeocentric);
     }
-    EXPECT_TRUE(same(reused.riseSet.riseZoneTime, fresh.riseSet.riseZoneTime)) << c.what;
-    EXPECT_TRUE(same(reused.riseSet.setZoneTime, fresh.riseSet.setZoneTime)) << c.what;
+    ExpectSameBits(kept, dropped, where);
   }
 }
 

@@ -144,7 +144,8 @@ State ObservationState(const testing::Reference& ref) {
   for (int z = 1; z <= 9; ++z) s.observation.zoneName[static_cast<std::size_t>(z)] = zones[z - 1];
   const char* bodies[] = {"Mercury", "Venus  ", "Mars   ", "Jupiter",
                           "Saturn ", "Uranus ", "Neptune", "Pluto  "};
-  for (int p = 1; p <= 8; ++p) s.elements.bodyName[static_cast<std::size_t>(p)] = bodies[p - 1];
+  for (int p = ephemeris::kFirstPlanet; p <= ephemeris::kLastPlanet; ++p)
+    s.elements.bodyName[static_cast<std::size_t>(p)] = bodies[p - ephemeris::kFirstPlanet];
   return s;
 }
 
@@ -220,8 +221,8 @@ State SampleState() {
   s.observation.year = 1990;
   s.observation.latitude = 0.5f;
   s.observation.longitude = -80.5f;
-  s.elements.bodyName[3] = "Mars   ";
-  s.planets.planetIndex = 3;
+  s.elements.bodyName[ephemeris::kMars] = "Mars   ";
+  s.planets.planetIndex = ephemeris::kMars;
   return s;
 }
 
@@ -244,7 +245,7 @@ TEST(Pages, PrintOverTheLibraryScreenWithoutErasingOrScrolling) {
 
 TEST(Pages, AValueTooWideForItsPictureShiftsTheLineAndWrapsAtColumn80) {
   State s = SampleState();
-  s.planets.geoDistance[3] = -1e30;
+  s.planets.geoDistance[ephemeris::kMars] = -1e30;
   console::Display d;
   PrintGeocentricPage(s, d);
   const std::string line = std::string("               Geocentric Distance, AU  = ") +
@@ -257,11 +258,13 @@ TEST(Pages, AValueTooWideForItsPictureShiftsTheLineAndWrapsAtColumn80) {
 
 TEST(Pages, ThePlanetPagesRejectAnIndexOutsideMercuryToPluto) {
   State s = SampleState();
-  s.planets.planetIndex = 9;
   console::Display d;
-  EXPECT_THROW(PrintHeliocentricPage(s, d), std::out_of_range);
-  EXPECT_THROW(PrintGeocentricPage(s, d), std::out_of_range);
-  s.planets.planetIndex = 3;
+  for (const float notAPlanet : {0.0f, float{ephemeris::kSun}, float{ephemeris::kMoon}}) {
+    s.planets.planetIndex = notAPlanet;
+    EXPECT_THROW(PrintHeliocentricPage(s, d), std::out_of_range) << notAPlanet;
+    EXPECT_THROW(PrintGeocentricPage(s, d), std::out_of_range) << notAPlanet;
+  }
+  s.planets.planetIndex = ephemeris::kMars;
   s.observation.zoneNumber = 12;
   EXPECT_THROW(PrintSunPage(s, d), std::out_of_range);
 }

@@ -3,13 +3,12 @@
 // the digit generation (random bit patterns, exact bounds, ties, subnormals) and the
 // fixed/scientific choice (whole numbers and fractions around every power of ten and of
 // two), plus a sweep of float bit patterns. All 2^32 floats and 2^30 random doubles are
-// disabled tests, meant for an optimised build: --gtest_also_run_disabled_tests.
+// compared in shortest_exhaustive_test.cpp, in the optimised `exhaustive` preset.
 #include "reports/shortest.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cfloat>
 #include <charconv>
@@ -22,75 +21,12 @@
 #include <random>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
+
+#include "shortest_comparer.h"
 
 namespace sky::reports {
 namespace {
-
-// Compares WriteShortest with std::to_chars for each value; keeps the first few
-// differences as text for the failure message.
-class Comparer {
- public:
-  template <typename T>
-  void Check(T v) {
-    ++checked_;
-    char expected[64];
-    const auto [expectedEnd, ec] = std::to_chars(expected, expected + sizeof expected, v);
-    ASSERT_EQ(ec, std::errc{});
-    char actual[kShortestMax + 8];
-    std::memset(actual, '#', sizeof actual);
-    char* end = WriteShortest(actual, v);
-    const std::string_view want(expected, static_cast<std::size_t>(expectedEnd - expected));
-    const auto length = end - actual;
-    bool same = length >= 0 && length <= kShortestMax &&
-                std::string_view(actual, static_cast<std::size_t>(length)) == want;
-    // Scratch stores may run past the returned end, never past kShortestMax.
-    if (same)
-      same = std::all_of(actual + kShortestMax, actual + sizeof actual,
-                         [](char c) { return c == '#'; });
-    if (!same) {
-      ++failures_;
-      if (failures_ <= 10) {
-        char hex[64];
-        std::snprintf(hex, sizeof hex, "%a", static_cast<double>(v));
-        log_ += std::string(hex) + ": expected \"" + std::string(want) + "\", got \"" +
-                std::string(actual, static_cast<std::size_t>(std::clamp<long>(
-                                        static_cast<long>(length), 0, kShortestMax))) +
-                "\"\n";
-      }
-    }
-  }
-
-  // v and its `count` neighbours on each side.
-  template <typename T>
-  void CheckAround(T v, int count) {
-    Check(v);
-    T up = v, down = v;
-    for (int k = 0; k < count; ++k) {
-      up = std::nextafter(up, std::numeric_limits<T>::infinity());
-      down = std::nextafter(down, -std::numeric_limits<T>::infinity());
-      Check(up);
-      Check(down);
-    }
-  }
-
-  long checked() const { return checked_; }
-  long failures() const { return failures_; }
-  const std::string& log() const { return log_; }
-
- private:
-  long checked_ = 0;
-  long failures_ = 0;
-  std::string log_;
-};
-
-#define EXPECT_ALL_SAME(comparer)                                              \
-  do {                                                                         \
-    EXPECT_EQ((comparer).failures(), 0) << "of " << (comparer).checked()       \
-                                        << " values:\n" << (comparer).log();   \
-    EXPECT_GT((comparer).checked(), 0);                                        \
-  } while (false)
 
 TEST(WriteShortest, KnownTexts) {
   // The forms the printer relies on, as the standard library writes them.
@@ -289,43 +225,6 @@ TEST(ShortestOf, ReadsBackWithoutTrailingZeros) {
     EXPECT_EQ(none.negative, std::signbit(v)) << v;
     EXPECT_EQ(ShortestOf(static_cast<float>(v)).digits, 0u) << v;
   }
-}
-
-// Runs check(comparer, thread, threads) on every core and expects no difference.
-template <typename Check>
-void OnEveryCore(Check check) {
-  const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
-  std::vector<Comparer> comparers(threads);
-  std::vector<std::thread> workers;
-  for (unsigned t = 0; t < threads; ++t)
-    workers.emplace_back([&, t] { check(comparers[t], t, threads); });
-  for (std::thread& w : workers) w.join();
-  long checked = 0, failures = 0;
-  std::string log;
-  for (const Comparer& c : comparers) {
-    checked += c.checked();
-    failures += c.failures();
-    log += c.log();
-  }
-  EXPECT_EQ(failures, 0) << "of " << checked << " values:\n" << log;
-  std::printf("compared %ld values, %ld different\n", checked, failures);
-}
-
-TEST(WriteShortest, DISABLED_AllFloats) {
-  // All 2^32 patterns. Run it in an optimised build.
-  OnEveryCore([](Comparer& c, unsigned t, unsigned threads) {
-    for (std::uint64_t bits = t; bits < (std::uint64_t{1} << 32); bits += threads)
-      c.Check(std::bit_cast<float>(static_cast<std::uint32_t>(bits)));
-  });
-}
-
-TEST(WriteShortest, DISABLED_BillionRandomDoubles) {
-  // 2^30 random double patterns, another seed per thread. Run it in an optimised build.
-  OnEveryCore([](Comparer& c, unsigned t, unsigned threads) {
-    std::mt19937_64 random(1000 + t);
-    for (std::uint64_t k = t; k < (std::uint64_t{1} << 30); k += threads)
-      c.Check(std::bit_cast<double>(random()));
-  });
 }
 
 }  // namespace
