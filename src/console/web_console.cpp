@@ -67,7 +67,9 @@ WebClock::WebClock(WebHost& host, std::function<void()> beforeWait)
     : host_(host), beforeWait_(std::move(beforeWait)), start_(host.Now()) {}
 
 std::uint64_t WebClock::TickCount() {
-  const double elapsed = std::max(0.0, host_.Now() - start_);
+  // A nanosecond's slack, so that the moment a wait computed for a tick's change counts
+  // as that tick whatever the rounding of the subtraction.
+  const double elapsed = std::max(0.0, host_.Now() - start_) + 1e-6;
   return static_cast<std::uint64_t>(elapsed / kTickMs);
 }
 
@@ -77,10 +79,10 @@ void WebClock::WaitTicks(int n) {
   if (n <= 0) return;
   if (beforeWait_) beforeWait_();
   const std::uint64_t target = TickCount() + static_cast<std::uint64_t>(n);
-  // Until the counter reaches the target tick: a timer that fires early only means
-  // another, shorter sleep.
+  // Until the moment the counter reaches the target tick: a timer that fires early only
+  // means another, shorter sleep.
   const double at = start_ + static_cast<double>(target) * kTickMs;
-  while (TickCount() < target) host_.Sleep(std::max(0.0, at - host_.Now()));
+  for (double now = host_.Now(); now < at; now = host_.Now()) host_.Sleep(at - now);
 }
 
 std::uint32_t WebClock::CalibrateFineDelay() {

@@ -148,17 +148,25 @@ function waitForText(page, text) {
   return waitFor(page, (rows) => rows.some((r) => r.includes(text)), `"${text}"`);
 }
 
-// Every character the printed page has stands at its place on the screen (the library
-// screen behind the page fills the rest), and the page waits for Enter.
+// Whether a screen row shows a printed line: from its first to its last non-blank
+// character the row holds exactly the printed text, blanks included (the library screen
+// behind the page shows only around what was printed).
+function rowShows(row, line) {
+  const first = line.search(/\S/);
+  if (first < 0) return true;
+  const last = line.trimEnd().length;
+  return [...row].slice(first, last).join('') === line.slice(first, last);
+}
+
+// The page waits for Enter and shows every printed row.
 function showsPage(rows, printed) {
-  if (!rows.some((r) => r.includes(CONTINUE))) return false;
-  return printed.every((line, r) => [...line].every((ch, c) => ch === ' ' || [...rows[r]][c] === ch));
+  return rows.some((r) => r.includes(CONTINUE)) && printed.every((line, r) => rowShows(rows[r], line));
 }
 
 // The rows where the page and the printed page differ, for the failure message.
 function pageDifference(rows, printed) {
   return printed.map((line, r) => [line, rows[r]])
-    .filter(([line, row]) => ![...line].every((ch, c) => ch === ' ' || [...row][c] === ch))
+    .filter(([line, row]) => !rowShows(row, line))
     .map(([line, row]) => `printed: ${line}\nscreen:  ${row}`).join('\n');
 }
 
