@@ -12,7 +12,11 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
-import { chromium } from 'playwright-core';
+
+// The driver is pinned in package-lock.json; `npm ci --prefix tests/web` installs it.
+const { chromium } = await import('playwright-core').catch((e) => {
+  throw new Error(`playwright-core is not installed: run npm ci --prefix tests/web (${e.message})`);
+});
 
 const pageDir = process.env.SKY_PAGE_DIR;
 const printTool = process.env.SKY_PRINT;
