@@ -48,6 +48,8 @@ const TYPES = {
   '.wasm': 'application/wasm',
 };
 
+const withheld = new Set();  // files the server answers 404 for, as if not deployed
+
 function serve(dir) {
   return new Promise((resolve) => {
     const server = http.createServer((request, response) => {
@@ -58,7 +60,7 @@ function serve(dir) {
         return;
       }
       fs.readFile(file, (error, data) => {
-        if (error) {
+        if (error || withheld.has(path.basename(file))) {
           response.writeHead(404).end();
           return;
         }
@@ -312,7 +314,7 @@ test('zone 0 shows the error line; Escape then C works as Alt-C, and so does the
   await closePage(page);
 });
 
-test("the title's push-up takes its 24 clock ticks", async () => {
+test("the title's push-up takes its 24 clock ticks", async (t) => {
   const page = await openPage();
   await waitForText(page, 'S  O  F  T  W  A  R  E');
   // Every change of the screen, with the page's own clock.
@@ -345,7 +347,24 @@ test("the title's push-up takes its 24 clock ticks", async () => {
   const seconds = (frames[end].time - frames[start].time) / 1000;
   const timeline = frames.map((f) => `${(f.time - frames[0].time).toFixed(1)} ms: ${rowsOf(f)[ROWS - 1].slice(0, 40)}`).join("\n");
   assert.ok(seconds >= 1.2 && seconds <= 1.45, `the push-up took ${seconds.toFixed(3)} s:\n${timeline}`);
+  t.diagnostic(`push-up: ${end - start} steps in ${seconds.toFixed(3)} s`);
   // It moved one row a tick, not in one jump.
   assert.ok(end - start >= 20, `the push-up showed ${end - start} steps`);
   await closePage(page);
+});
+
+test('without the screen library the trap says which files are needed, then a new start', async () => {
+  withheld.add('skymr1.slb');
+  try {
+    const page = await openPage();
+    const trap = await waitForText(page, 'File not found. SKYMR1.SLB and SKDATA files must be in current');
+    assert.ok(!trap.some((r) => r.includes('S  O  F  T  W  A  R  E')));
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.body.dataset.ended === '1');
+    assert.ok(await page.isVisible('#again'));
+    assert.match(await page.textContent('#note'), /skymr1\.slb/);
+    await closePage(page);
+  } finally {
+    withheld.clear();
+  }
 });
