@@ -1,7 +1,6 @@
 // The field texts of the observation: access by field, numeric conversion, ranges.
 #include "mainflow/observation.h"
 
-#include <charconv>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -36,13 +35,10 @@ double ConvertNumber(std::string_view text) {
     while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, digits = true;
   }
   if (!digits) return 0;
-  // The correctly rounded double of the prefix we have isolated. from_chars takes no
-  // plus sign, and leaves a value it cannot hold (hundreds of digits) to strtod, which
-  // gives the infinity or the underflowed value.
-  const std::size_t from = text[start] == '+' ? start + 1 : start;
-  double value = 0;
-  const auto [end, ec] = std::from_chars(text.data() + from, text.data() + i, value);
-  if (ec == std::errc{} && end == text.data() + i) return value;
+  // The correctly rounded double of the prefix we have isolated (sign, digits, point,
+  // digits: nothing strtod would read differently from from_chars, which not every C++
+  // library has for doubles). A value too large to hold is the infinity, one too small
+  // the underflowed value.
   const std::string number(text.substr(start, i - start));
   return std::strtod(number.c_str(), nullptr);
 }

@@ -20,7 +20,7 @@
 #include "reports/shortest.h"
 
 #include <bit>
-#include <charconv>
+#include <string_view>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -384,11 +384,23 @@ ShortestDecimal ShortestOf(float v) {
   return ShortestDecimal{d.digits, d.exponent, std::signbit(v)};
 }
 
+namespace {
+
+// Infinity and NaN as std::to_chars writes them (not every C++ library we build with has
+// the floating-point to_chars).
+char* WriteNonFinite(char* first, bool negative, bool nan) {
+  const std::string_view text = nan ? (negative ? "-nan" : "nan") : (negative ? "-inf" : "inf");
+  std::memcpy(first, text.data(), text.size());
+  return first + text.size();
+}
+
+}  // namespace
+
 char* WriteShortest(char* first, double v) {
   const auto bits = std::bit_cast<std::uint64_t>(v);
   const auto biased = static_cast<std::uint32_t>((bits >> 52) & 0x7ff);
   const std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
-  if (biased == 0x7ff) return std::to_chars(first, first + kShortestMax, v).ptr;  // inf, nan
+  if (biased == 0x7ff) return WriteNonFinite(first, bits >> 63, mantissa != 0);
   char* p = first;
   if (bits >> 63) *p++ = '-';
   if (biased == 0 && mantissa == 0) {
@@ -408,7 +420,7 @@ char* WriteShortest(char* first, float v) {
   const auto bits = std::bit_cast<std::uint32_t>(v);
   const std::uint32_t biased = (bits >> 23) & 0xff;
   const std::uint32_t mantissa = bits & ((std::uint32_t{1} << 23) - 1);
-  if (biased == 0xff) return std::to_chars(first, first + kShortestMax, v).ptr;  // inf, nan
+  if (biased == 0xff) return WriteNonFinite(first, bits >> 31, mantissa != 0);
   char* p = first;
   if (bits >> 31) *p++ = '-';
   if (biased == 0 && mantissa == 0) {

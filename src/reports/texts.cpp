@@ -160,7 +160,8 @@ std::string SignificantText(T v, int maxDigits) {
   for (std::uint64_t x = shortest.digits; x != 0; x /= 10) *--first = static_cast<char>('0' + x % 10);
   const auto count = static_cast<int>(end - first);
   if (count <= maxDigits)
-    return LaidOut(shortest.negative, {first, end}, shortest.exponent + count - 1, maxDigits);
+    return LaidOut(shortest.negative, std::string_view(first, static_cast<std::size_t>(count)),
+                   shortest.exponent + count - 1, maxDigits);
   return RoundedText(v < 0, ExactDigits(v), maxDigits, maxDigits);
 }
 

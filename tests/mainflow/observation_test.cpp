@@ -2,7 +2,11 @@
 // precision each parsed value is stored in.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "mainflow/observation.h"
@@ -34,6 +38,44 @@ TEST(ConvertNumber, LongDigitStringsRoundOnceOrLeaveTheDoubleRange) {
   EXPECT_EQ(ConvertNumber("1" + std::string(400, '0')), std::numeric_limits<double>::infinity());
   EXPECT_EQ(ConvertNumber("-1" + std::string(400, '0') + "x"), -std::numeric_limits<double>::infinity());
   EXPECT_EQ(ConvertNumber("+0." + std::string(400, '0') + "1"), 0.0);
+}
+
+TEST(ConvertNumber, GivesFromCharsDoubleForEveryNumberText) {
+  // The conversion's own reading (the C library's) against std::from_chars of this
+  // library, bit for bit: ties between two doubles, the last digits of long texts, and
+  // texts of every shape a field can hold.
+  const auto fromChars = [](const std::string& number) {
+    const std::size_t from = !number.empty() && number[0] == '+' ? 1 : 0;
+    double v = std::numeric_limits<double>::quiet_NaN();
+    std::from_chars(number.data() + from, number.data() + number.size(), v);
+    return v;
+  };
+  std::vector<std::string> texts = {
+      "9007199254740993",           // halfway between two doubles: the even one
+      "9007199254740993.0000000001",  // just past halfway
+      "0.30000000000000004", "2.2250738585072011", "-.5", "+.25", "5.", "-0", "0.000000000000000000001",
+      "123456789012345678901234567890", "40.4", "-151.2", "23.59", "1999", "1.7976931348623157",
+  };
+  std::mt19937_64 random(20261221);
+  const char* const signs[] = {"", "-", "+"};
+  for (int n = 0; n < 200000; ++n) {
+    std::string text = signs[random() % 3];
+    const int whole = static_cast<int>(random() % 22), fraction = static_cast<int>(random() % 26);
+    for (int k = 0; k < whole; ++k) text += static_cast<char>('0' + random() % 10);
+    if (fraction > 0 || whole == 0) {
+      text += '.';
+      for (int k = 0; k < std::max(fraction, 1); ++k) text += static_cast<char>('0' + random() % 10);
+    }
+    texts.push_back(text);
+  }
+  int differing = 0;
+  for (const std::string& text : texts) {
+    const double expected = fromChars(text);
+    const double got = ConvertNumber(text + " rest");  // what follows the number is not read
+    if (std::bit_cast<std::uint64_t>(got) != std::bit_cast<std::uint64_t>(expected) && ++differing <= 10)
+      ADD_FAILURE() << '"' << text << "\" reads as " << got << ", from_chars gives " << expected;
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 TEST(FirstInvalidField, ChecksTheFieldsInOrderAgainstInclusiveRanges) {
