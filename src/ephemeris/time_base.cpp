@@ -37,7 +37,7 @@ void ComputeTimeBase(State& s) {
   const Zone zone = ZoneOf(s);
   const float dayFraction = static_cast<float>(static_cast<double>(zone.hoursToGmt) / 24);
   o.day = static_cast<double>(t.localDay) + static_cast<double>(dayFraction);
-  const double hoursToGmt = zone.hoursToGmt;
+  const double hoursToGmt = static_cast<double>(zone.hoursToGmt);
   if (hoursToGmt == Int(hoursToGmt)) {
     t.gmtClockTime = static_cast<float>(o.localTime + hoursToGmt);
   } else {
