@@ -56,12 +56,14 @@ INTERNAL = {
     "ephemeris/angles.h": "ephemeris",
     "ephemeris/horizon.h": "ephemeris",
     "ephemeris/zones.h": "ephemeris",
+    "reports/digit_pairs.h": "reports",
 }
 
 # The console's backends. Only the console itself, the apps that choose a backend, the
 # tests and the benchmarks name one; the rooms above it work on the Console interface
 # and never know which backend they run on.
-BACKENDS = ("console/terminal.h", "console/virtual_console.h", "console/fake_clock.h")
+BACKENDS = ("console/terminal.h", "console/virtual_console.h", "console/fake_clock.h",
+            "console/web_console.h")
 BACKEND_USERS = ("src/console", "app/", "tests/", "bench/")
 
 TOP_FOLDERS = ("src", "app", "tools", "tests", "bench")

@@ -179,11 +179,12 @@ TEST(Program, EachChoiceShowsExactlyThePagesItAllows) {
       {"12.9", {}},
   };
   Titles planets;
-  for (int p = 1; p <= 8; ++p)
+  for (int p = ephemeris::kFirstPlanet; p <= ephemeris::kLastPlanet; ++p)
     for (auto& t : PlanetPageTitles(p)) planets.push_back(t);
   cases.push_back({"4", planets});
   static const char* kSingle[] = {"5", "6", "7", "8", "9", "10", "11", "12"};
-  for (int p = 1; p <= 8; ++p) cases.push_back({kSingle[p - 1], PlanetPageTitles(p)});
+  for (int p = ephemeris::kFirstPlanet; p <= ephemeris::kLastPlanet; ++p)
+    cases.push_back({kSingle[p - ephemeris::kFirstPlanet], PlanetPageTitles(p)});
 
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("choice ") + c.choice);

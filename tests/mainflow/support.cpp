@@ -110,7 +110,7 @@ std::vector<std::string> PlanetPageTitles(int planet) {
 
 std::vector<std::string> AllPageTitles() {
   std::vector<std::string> titles{"Data for the Sun", "Data for the Moon"};
-  for (int p = 1; p <= 8; ++p)
+  for (int p = ephemeris::kFirstPlanet; p <= ephemeris::kLastPlanet; ++p)
     for (auto& t : PlanetPageTitles(p)) titles.push_back(t);
   return titles;
 }

@@ -10,6 +10,7 @@
 
 #include "console/display.h"
 #include "console/virtual_console.h"
+#include "ephemeris/zone_names.h"
 #include "mainflow/observation.h"
 #include "reference.h"
 #include "reports/texts.h"
@@ -140,8 +141,8 @@ State ObservationState(const testing::Reference& ref) {
     texts.field(i) = ref.fields.at(mainflow::kFields[static_cast<std::size_t>(i)].name);
   }
   mainflow::ParseObservation(texts, s.observation);
-  const char* zones[] = {"GMT", "EST", "EDT", "CST", "CDT", "MST", "MDT", "PST", "PDT"};
-  for (int z = 1; z <= 9; ++z) s.observation.zoneName[static_cast<std::size_t>(z)] = zones[z - 1];
+  for (int z = ephemeris::kFirstZone; z <= ephemeris::kLastZone; ++z)
+    s.observation.zoneName[static_cast<std::size_t>(z)] = ephemeris::ZoneAbbreviation(z);
   const char* bodies[] = {"Mercury", "Venus  ", "Mars   ", "Jupiter",
                           "Saturn ", "Uranus ", "Neptune", "Pluto  "};
   for (int p = ephemeris::kFirstPlanet; p <= ephemeris::kLastPlanet; ++p)
