@@ -11,8 +11,12 @@ namespace {
 constexpr std::uint8_t kRunMarker = 7;
 constexpr std::size_t kMaxRun = 256;  // a count byte n stands for n + 1 cells
 
-std::uint16_t Word(console::Cell cell) { return static_cast<std::uint16_t>(cell.ch | (cell.attr << 8)); }
-std::uint16_t Word(int low, int high) { return static_cast<std::uint16_t>((low & 0xFF) | ((high & 0xFF) << 8)); }
+std::uint16_t Word(console::Cell cell) {
+  return static_cast<std::uint16_t>(cell.ch | (cell.attr << 8));
+}
+std::uint16_t Word(int low, int high) {
+  return static_cast<std::uint16_t>((low & 0xFF) | ((high & 0xFF) << 8));
+}
 
 }  // namespace
 

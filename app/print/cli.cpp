@@ -121,7 +121,8 @@ void TrimTrailingBlanks(std::string& text) {
   text.erase(end == std::string::npos ? 0 : end + 1);
 }
 
-void CheckFields(const ObservationTexts& texts, const FieldSource& source, const FieldTable& fields) {
+void CheckFields(const ObservationTexts& texts, const FieldSource& source,
+                 const FieldTable& fields) {
   for (int i = 0; i < mainflow::kFieldCount; ++i) {
     const std::string& text = texts.field(i);
     const auto& f = kFields[static_cast<std::size_t>(i)];
@@ -135,7 +136,8 @@ void CheckFields(const ObservationTexts& texts, const FieldSource& source, const
     if (text.size() > static_cast<std::size_t>(f.width))
       FieldError(i, text, source.from[i],
                  "is longer than the form's field of " + std::to_string(f.width) +
-                     (f.width == 1 ? " character" : " characters"), fields);
+                     (f.width == 1 ? " character" : " characters"),
+                 fields);
   }
   const int bad = mainflow::FirstInvalidField(texts, fields);
   if (bad >= 0)
@@ -203,8 +205,7 @@ RawOptions ReadArguments(const std::vector<std::string_view>& args) {
     else if (name == "utc-offset") slot = &raw.utcOffset;
     else if (name == "help" || name == "version" || name == "extended" || name == "now")
       throw UsageError("--" + std::string(name) + " takes no value");
-    else
-      throw UsageError("unknown option " + Quoted(arg) + " (see --help)");
+    else throw UsageError("unknown option " + Quoted(arg) + " (see --help)");
     if (!value) {
       if (i + 1 >= args.size()) throw UsageError("--" + std::string(name) + " needs a value");
       value = std::string(args[++i]);
@@ -229,7 +230,8 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args,
   if ((raw.field[0] ? 1 : 0) + (raw.tz ? 1 : 0) + (raw.utcOffset ? 1 : 0) > 1)
     throw UsageError("give only one of --zone, --tz and --utc-offset");
   if (raw.now && raw.until)
-    throw UsageError("--now cannot start a series (--until): a series starts at a given date and time");
+    throw UsageError(
+        "--now cannot start a series (--until): a series starts at a given date and time");
   if (raw.now && (raw.field[1] || raw.field[2]))
     throw UsageError("--now gives the date and time; leave out --time and --date");
   const bool extended = raw.extended || raw.tz || raw.utcOffset || raw.now;
@@ -370,7 +372,8 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args,
     else if (*raw.format == "csv") out.format = Format::kCsv;
     else if (*raw.format == "json") out.format = Format::kJson;
     else if (*raw.format == "table") out.format = Format::kTable;
-    else throw UsageError("--format " + Quoted(*raw.format) + " must be pages, csv or json, or table");
+    else
+      throw UsageError("--format " + Quoted(*raw.format) + " must be pages, csv or json, or table");
   }
 
   request.jobs = defaults.jobs == 0 ? 1 : defaults.jobs;
@@ -393,8 +396,10 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args,
     } else {
       const auto local = InstantOf(texts);
       if (!local)
-        throw UsageError("in a given zone the observation needs a whole day, month and year and "
-                         "a time in whole minutes; " + Quoted(DateTimeText(texts)) + " is not");
+        throw UsageError(
+            "in a given zone the observation needs a whole day, month and year and "
+            "a time in whole minutes; " +
+            Quoted(DateTimeText(texts)) + " is not");
       request.zoned.startUtcSeconds = zone->InstantOf(*local);
     }
   }
@@ -410,15 +415,18 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args,
     out.series = true;
     const auto start = InstantOf(texts);
     if (!start)
-      throw UsageError("a series starts from a whole day, month and year and a time in whole "
-                       "minutes; the start " + Quoted(DateTimeText(texts)) + " is not");
+      throw UsageError(
+          "a series starts from a whole day, month and year and a time in whole "
+          "minutes; the start " +
+          Quoted(DateTimeText(texts)) + " is not");
     const auto end = ParseUntil(*raw.until);
     const int firstYear = static_cast<int>(fields[kYearField].low);
     const int lastYear = static_cast<int>(fields[kYearField].high);
     if (!end)
       throw UsageError("--until " + Quoted(*raw.until) +
                        " must be a date D/M/YYYY or D/M/YYYY,hh.mm (a real calendar date, "
-                       "years " + YearRangeText(fields) + ", a clock time 0.00 to 24.00)");
+                       "years " +
+                       YearRangeText(fields) + ", a clock time 0.00 to 24.00)");
     if (end->year > lastYear || end->minutes >= DaysFrom1900(lastYear + 1, 1, 1) * 1440)
       throw UsageError("--until " + Quoted(*raw.until) + " is past " + std::to_string(lastYear) +
                        "; a series must end by 31/12/" + std::to_string(lastYear) + ",23.59");
@@ -427,7 +435,8 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args,
     if (end->year < firstYear) {
       const std::string& until = *raw.until;
       const std::string date = until.substr(0, until.find(','));
-      FieldError(kYearField, date.substr(date.rfind('/') + 1), "--until", "is out of range", fields);
+      FieldError(kYearField, date.substr(date.rfind('/') + 1), "--until", "is out of range",
+                 fields);
     }
     // In a given zone the series runs in elapsed time between the two instants.
     const std::int64_t first = zone ? request.zoned.startUtcSeconds : *start * 60;
@@ -491,18 +500,17 @@ void AppendList(std::vector<std::string>& pieces, const std::vector<std::string>
 
 std::string ZoneHelp() {
   const auto& zone = kFields[0];
-  std::vector<std::string> pieces = Words("time zone, " + WholeText(zone.low) + " to " +
-                                          WholeText(zone.high) + " [" +
-                                          std::to_string(zone.width) + "]:");
+  std::vector<std::string> pieces =
+      Words("time zone, " + WholeText(zone.low) + " to " + WholeText(zone.high) + " [" +
+            std::to_string(zone.width) + "]:");
   AppendList(pieces, ZoneEntries());
   return HelpEntry("--zone N", pieces);
 }
 
 std::string OptionHelp() {
-  std::vector<std::string> pieces =
-      Words("what to compute and show, " + std::to_string(option::kFirst) + " to " +
-            std::to_string(kLastToolChoice) + " (default " + std::to_string(option::kAllOutput) +
-            "):");
+  std::vector<std::string> pieces = Words(
+      "what to compute and show, " + std::to_string(option::kFirst) + " to " +
+      std::to_string(kLastToolChoice) + " (default " + std::to_string(option::kAllOutput) + "):");
   pieces.emplace_back("\n");
   // The single planets read as one list, "5 Mercury, ..., 12 Pluto only".
   std::vector<std::string> choices;
@@ -529,7 +537,8 @@ form's field (its width is given in brackets).
 
 )";
 
-constexpr std::string_view kHelpFields = R"(  --time hh.mm         local clock time, 0 to 24 [5]; 9.05 is 9:05
+constexpr std::string_view kHelpFields =
+    R"(  --time hh.mm         local clock time, 0 to 24 [5]; 9.05 is 9:05
   --date D/M/YYYY      day 1 to 31 [2], month 1 to 12 [2],
                        year 1900 to 1999 [5]
   --lat DEG            latitude, -90 to 90, north positive [5]
@@ -550,7 +559,8 @@ constexpr std::string_view kHelpFields = R"(  --time hh.mm         local clock t
   --observation FILE   read the observation from FILE instead of ./skdata
 )";
 
-constexpr std::string_view kHelpTail = R"(  --format F           pages (default), csv or json, or table (an almanac)
+constexpr std::string_view kHelpTail =
+    R"(  --format F           pages (default), csv or json, or table (an almanac)
   --until D/M/YYYY[,hh.mm]
                        make a series: from the observation to this instant,
                        inclusive (a date alone means through 23.59 of that
@@ -611,9 +621,8 @@ written. No file is ever written.
 }  // namespace
 
 std::string_view HelpText() {
-  static const std::string kText =
-      std::string(kHelpHead) + ZoneHelp() + std::string(kHelpFields) + OptionHelp() +
-      std::string(kHelpTail);
+  static const std::string kText = std::string(kHelpHead) + ZoneHelp() + std::string(kHelpFields) +
+                                   OptionHelp() + std::string(kHelpTail);
   return kText;
 }
 

@@ -25,8 +25,8 @@ struct PrintRequest {
   bool help = false;
   bool version = false;
   OutputSettings output;
-  Series series;       // count 1 for a single observation
-  ZonedSeries zoned;   // its zone when --tz, --utc-offset or --now gives one
+  Series series;      // count 1 for a single observation
+  ZonedSeries zoned;  // its zone when --tz, --utc-offset or --now gives one
   unsigned jobs = 1;
 };
 

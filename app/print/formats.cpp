@@ -8,9 +8,9 @@
 #include <span>
 
 #include "quantities.h"
-#include "table.h"
 #include "reports/pages.h"
 #include "reports/shortest.h"
+#include "table.h"
 
 namespace sky::print {
 namespace {
@@ -27,8 +27,8 @@ struct LeadingText {
   char after;
 };
 constexpr LeadingText kLeadingTexts[] = {
-    {&Texts::dayText, '/'},  {&Texts::monthText, '/'},    {&Texts::yearText, ','},
-    {&Texts::timeText, ','}, {&Texts::zoneText, ','},     {&Texts::latitudeText, ','},
+    {&Texts::dayText, '/'},       {&Texts::monthText, '/'}, {&Texts::yearText, ','},
+    {&Texts::timeText, ','},      {&Texts::zoneText, ','},  {&Texts::latitudeText, ','},
     {&Texts::longitudeText, ','},
 };
 
@@ -79,8 +79,8 @@ void AppendCsvText(std::string& out, std::string_view text) {
   out += '"';
 }
 
-void AppendCsvCells(std::string& out, std::span<const Quantity> columns,
-                    const ephemeris::State& s, std::size_t planet) {
+void AppendCsvCells(std::string& out, std::span<const Quantity> columns, const ephemeris::State& s,
+                    std::size_t planet) {
   AppendWritten(out, columns.size() * (1 + reports::kShortestMax), [&](char* p) {
     for (const Quantity& q : columns) {
       *p++ = ',';
@@ -112,8 +112,8 @@ std::size_t PlanetIndex(const ephemeris::State& s) {
   return static_cast<std::size_t>(ephemeris::PlanetSlot(s.planets));
 }
 
-void AppendJsonValues(std::string& out, std::span<const Quantity> list,
-                      const ephemeris::State& s, std::size_t planet, bool first) {
+void AppendJsonValues(std::string& out, std::span<const Quantity> list, const ephemeris::State& s,
+                      std::size_t planet, bool first) {
   std::size_t room = 0;
   for (const Quantity& q : list) room += std::strlen(q.name) + 4 + reports::kShortestMax;
   AppendWritten(out, room, [&](char* p) {
@@ -174,8 +174,9 @@ void AppendPageText(const console::Display& d, std::string& out) {
 std::string Prologue(const OutputSettings& settings) {
   switch (settings.format) {
     case Format::kCsv: {
-      std::string header = settings.utcOffsets ? "date,time,zone,utcOffset,latitude,longitude,body,riseSet"
-                                               : "date,time,zone,latitude,longitude,body,riseSet";
+      std::string header = settings.utcOffsets
+                               ? "date,time,zone,utcOffset,latitude,longitude,body,riseSet"
+                               : "date,time,zone,latitude,longitude,body,riseSet";
       AppendCsvHeader(header, TimeBaseColumns());
       AppendCsvHeader(header, ZoneTimeColumns());
       AppendCsvHeader(header, SunColumns());

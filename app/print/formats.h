@@ -64,12 +64,12 @@ class alignas(64) ObservationWriter {
   std::string* out_ = nullptr;
   std::uint64_t index_ = 0;
   int pageCount_ = 0;
-  std::string pages_;      // JSON: the names of the pages shown
-  std::string blocks_;     // JSON: the blocks recorded so far
-  std::string rowStart_;   // CSV: the observation's columns
-  std::string helioCells_; // CSV: the heliocentric cells of the current planet
-  std::string timeCells_;  // CSV: the time base cells of the observation
-  std::string offsetText_; // CSV and JSON: the observation's utcOffset, when given
+  std::string pages_;       // JSON: the names of the pages shown
+  std::string blocks_;      // JSON: the blocks recorded so far
+  std::string rowStart_;    // CSV: the observation's columns
+  std::string helioCells_;  // CSV: the heliocentric cells of the current planet
+  std::string timeCells_;   // CSV: the time base cells of the observation
+  std::string offsetText_;  // CSV and JSON: the observation's utcOffset, when given
 };
 
 }  // namespace sky::print

@@ -23,13 +23,14 @@ struct Quantity {
 std::span<const Quantity> TimeBaseQuantities();
 std::span<const Quantity> SunQuantities();
 std::span<const Quantity> MoonQuantities();
-std::span<const Quantity> RiseSetQuantities();  // riseZoneTime, setZoneTime, riseMeanTime, setMeanTime
+std::span<const Quantity>
+RiseSetQuantities();  // riseZoneTime, setZoneTime, riseMeanTime, setMeanTime
 std::span<const Quantity> HeliocentricQuantities();
 std::span<const Quantity> GeocentricQuantities();
 
 // What the pages show, as CSV column groups.
-std::span<const Quantity> TimeBaseColumns();      // shown with the Sun, written on every row
-std::span<const Quantity> ZoneTimeColumns();      // riseZoneTime, setZoneTime: every body
+std::span<const Quantity> TimeBaseColumns();  // shown with the Sun, written on every row
+std::span<const Quantity> ZoneTimeColumns();  // riseZoneTime, setZoneTime: every body
 std::span<const Quantity> SunColumns();
 std::span<const Quantity> MoonColumns();
 std::span<const Quantity> HeliocentricColumns();

@@ -26,7 +26,18 @@ struct Column {
   int gapAfter;
 };
 
-enum ColumnIndex { kBody, kRa, kDec, kAltitude, kAzimuth, kRise, kSet, kDistance, kMagnitude, kPhase };
+enum ColumnIndex {
+  kBody,
+  kRa,
+  kDec,
+  kAltitude,
+  kAzimuth,
+  kRise,
+  kSet,
+  kDistance,
+  kMagnitude,
+  kPhase
+};
 
 constexpr std::array<Column, 10> kColumns{{
     {"Body", 7, false, 1},
@@ -83,7 +94,8 @@ std::string RaText(double hours) {
 std::string DecText(double degrees) {
   if (!std::isfinite(degrees)) return kNoValue;
   const long arcMinutes = std::lround(std::fabs(degrees) * 60);
-  return Printed("%c%02ld\u00B0%02ld\u2032", degrees < 0 ? '-' : '+', arcMinutes / 60, arcMinutes % 60);
+  return Printed("%c%02ld\u00B0%02ld\u2032", degrees < 0 ? '-' : '+', arcMinutes / 60,
+                 arcMinutes % 60);
 }
 
 std::string AngleText(double degrees) {
@@ -124,7 +136,8 @@ void AppendRow(const State& s, const Row& r, std::string& out) {
     // Rising and setting times of a body that does neither are not real ones.
     const Column both{"", kColumns[kRise].width + kColumns[kRise].gapAfter + kColumns[kSet].width,
                       false, kColumns[kSet].gapAfter};
-    AppendCell(out, both, w.riseSetKind == ephemeris::RiseSetKind::kCircumpolar ? "always up" : "never rises");
+    AppendCell(out, both,
+               w.riseSetKind == ephemeris::RiseSetKind::kCircumpolar ? "always up" : "never rises");
   }
   AppendCell(out, kColumns[kDistance], r.distance);
   AppendCell(out, kColumns[kMagnitude], r.magnitude);
@@ -133,7 +146,9 @@ void AppendRow(const State& s, const Row& r, std::string& out) {
 }
 
 std::string Au(double au) { return std::isfinite(au) ? Printed("%.4f AU", au) : kNoValue; }
-std::string Fixed(const char* format, double v) { return std::isfinite(v) ? Printed(format, v) : kNoValue; }
+std::string Fixed(const char* format, double v) {
+  return std::isfinite(v) ? Printed(format, v) : kNoValue;
+}
 
 // A float's shortest text ("40.4", "0.5", "13").
 std::string Shortest(float v) {
@@ -176,8 +191,9 @@ void AppendTableRow(const State& s, Stage stage, std::string& out) {
   switch (stage) {
     case Stage::kSun: {
       const ephemeris::SunResults& sun = s.sun;
-      AppendRow(s, {"Sun", sun.sunRightAscension, sun.sunDeclination, sun.sunAltitude, sun.sunAzimuth,
-                    Au(sun.sunDistance), "", ""},
+      AppendRow(s,
+                {"Sun", sun.sunRightAscension, sun.sunDeclination, sun.sunAltitude, sun.sunAzimuth,
+                 Au(sun.sunDistance), "", ""},
                 out);
       break;
     }
@@ -185,8 +201,9 @@ void AppendTableRow(const State& s, Stage stage, std::string& out) {
       const ephemeris::MoonResults& m = s.moon;
       // Kilometres as the Moon page forms them, in single precision.
       const float km = static_cast<float>(static_cast<double>(m.moonDistanceAU) * 149600000);
-      AppendRow(s, {"Moon", m.moonRightAscension, m.moonDeclination, m.moonAltitude, m.moonAzimuth,
-                    Fixed("%.0f km", km), "", Fixed("%.2f", m.moonPhase)},
+      AppendRow(s,
+                {"Moon", m.moonRightAscension, m.moonDeclination, m.moonAltitude, m.moonAzimuth,
+                 Fixed("%.0f km", km), "", Fixed("%.2f", m.moonPhase)},
                 out);
       break;
     }
@@ -198,8 +215,9 @@ void AppendTableRow(const State& s, Stage stage, std::string& out) {
       const ephemeris::PlanetResults& pl = s.planets;
       std::string_view name = s.elements.bodyName[p];
       name = name.substr(0, name.find_last_not_of(' ') + 1);
-      AppendRow(s, {name, pl.rightAscension[p], pl.declination[p], pl.altitude[p], pl.azimuth[p],
-                    Au(pl.geoDistance[p]), Fixed("%.1f", pl.magnitude[p]), Fixed("%.2f", pl.phase[p])},
+      AppendRow(s,
+                {name, pl.rightAscension[p], pl.declination[p], pl.altitude[p], pl.azimuth[p],
+                 Au(pl.geoDistance[p]), Fixed("%.1f", pl.magnitude[p]), Fixed("%.2f", pl.phase[p])},
                 out);
       break;
     }

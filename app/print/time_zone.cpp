@@ -106,7 +106,8 @@ GivenTimeZone GivenTimeZone::Named(const std::string& name) {
   // Only a rule with daylight saving adds anything: without one the last listed
   // interval already runs on for ever (and the library leaves the daylight part of such
   // a rule's answer unset).
-  if (const std::string rule = FooterRule(rules->zone->name()); rule.find(',') != std::string::npos) {
+  if (const std::string rule = FooterRule(rules->zone->name());
+      rule.find(',') != std::string::npos) {
     try {
       rules->after.emplace(rule);
     } catch (const std::exception&) {
@@ -192,8 +193,8 @@ std::int64_t GivenTimeZone::InstantOf(std::int64_t localMinutes) const {
       const std::int64_t from = (change + info.first.offset.count()) / 60;
       const std::int64_t to = (change + info.second.offset.count()) / 60;
       throw UsageError(WallClockText(localMinutes) + " does not exist in " + label_ +
-                       ": the clocks go forward from " + ClockOnly(from) + " " +
-                       info.first.abbrev + " to " + ClockOnly(to) + " " + info.second.abbrev);
+                       ": the clocks go forward from " + ClockOnly(from) + " " + info.first.abbrev +
+                       " to " + ClockOnly(to) + " " + info.second.abbrev);
     }
   }
   return localSeconds - info.first.offset.count();

@@ -17,8 +17,10 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--extended") == 0) {
       fields = &sky::mainflow::kExtendedFields;
     } else {
-      std::fprintf(stderr, "skymerion: unexpected argument \"%s\"; the only option is --extended "
-                           "(years 1600 to 2400)\n", argv[i]);
+      std::fprintf(stderr,
+                   "skymerion: unexpected argument \"%s\"; the only option is --extended "
+                   "(years 1600 to 2400)\n",
+                   argv[i]);
       return 2;
     }
   }

@@ -113,7 +113,8 @@ void BM_LibmCallsOfAPass(benchmark::State& state) {
   for (auto _ : state) {
     const RecordedPass& p = passes[static_cast<std::size_t>(o)];
 #define SKY_BENCH_REPLAY(fn, arity) \
-  Replay<arity>(p.arguments[Index(Kind::fn)], [](auto... x) { return std::fn(x...); }, sink);
+  Replay<arity>(                    \
+      p.arguments[Index(Kind::fn)], [](auto... x) { return std::fn(x...); }, sink);
     SKY_BENCH_LIBM_FUNCTIONS(SKY_BENCH_REPLAY)
 #undef SKY_BENCH_REPLAY
     benchmark::DoNotOptimize(sink);

@@ -9,8 +9,8 @@
 
 #include "console/display.h"
 #include "formats.h"
-#include "reports/pages.h"
 #include "print_main.h"
+#include "reports/pages.h"
 #include "series.h"
 
 namespace sky::print {
@@ -116,13 +116,14 @@ void BM_Tool(benchmark::State& st) {
   static const char* kFormats[] = {"pages", "csv", "json"};
   const std::string jobs = std::to_string(st.range(1));
   const std::vector<std::string_view> args = {
-      "--zone",   "2", "--time",   "0",     "--date", "1/1/1990", "--lat",  "40.4", "--long", "80",
-      "--until", "31/12/1990", "--format", kFormats[st.range(0)], "--jobs", jobs};
+      "--zone", "2",      "--time", "0",       "--date",     "1/1/1990", "--lat",
+      "40.4",   "--long", "80",     "--until", "31/12/1990", "--format", kFormats[st.range(0)],
+      "--jobs", jobs};
   CommandLineDefaults defaults;
   defaults.dataFile = "/nonexistent/skdata";
   std::size_t bytes = 0;
-  PrintStreams streams{[&](std::string_view t) { return bytes += t.size(), true; },
-                       [](std::string_view) {}, {}};
+  PrintStreams streams{
+      [&](std::string_view t) { return bytes += t.size(), true; }, [](std::string_view) {}, {}};
   for (auto _ : st) {
     if (PrintMain(args, defaults, streams) != kExitOk) st.SkipWithError("tool failed");
   }
@@ -140,10 +141,12 @@ BENCHMARK(BM_Tool)
 // of the offset at each instant and the wall-clock texts from it).
 void BM_ZoneSeries(benchmark::State& st) {
   const bool named = st.range(0) != 0;
-  std::vector<std::string_view> args = {"--time", "0", "--date", "1/1/2026", "--lat", "52.5", "--long",
-                                        "-13.4", "--until", "31/12/2026", "--format", "csv", "--jobs", "1"};
-  for (const std::string_view a : named ? std::vector<std::string_view>{"--tz", "Europe/Berlin"}
-                                        : std::vector<std::string_view>{"--zone", "1", "--extended"})
+  std::vector<std::string_view> args = {"--time",   "0",      "--date", "1/1/2026", "--lat",
+                                        "52.5",     "--long", "-13.4",  "--until",  "31/12/2026",
+                                        "--format", "csv",    "--jobs", "1"};
+  for (const std::string_view a : named
+                                      ? std::vector<std::string_view>{"--tz", "Europe/Berlin"}
+                                      : std::vector<std::string_view>{"--zone", "1", "--extended"})
     args.push_back(a);
   CommandLineDefaults defaults;
   defaults.dataFile = "/nonexistent/skdata";

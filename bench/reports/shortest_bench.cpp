@@ -22,7 +22,7 @@ std::vector<double> Doubles(int kind) {
   std::vector<double> v(kCount);
   for (std::size_t i = 0; i < kCount; ++i) {
     switch (kind) {
-      case 0: v[i] = 360.0 * unit(random); break;                    // angles
+      case 0: v[i] = 360.0 * unit(random); break;                       // angles
       case 1: v[i] = 2447892.5 + static_cast<double>(i) / 24.0; break;  // Julian days
       case 2: v[i] = std::pow(10.0, -5.0 + 2.0 * unit(random)); break;  // 1e-5 .. 1e-3
       default: v[i] = (unit(random) < 0.5 ? -1 : 1) * std::pow(10.0, -10.0 + 18.0 * unit(random));
@@ -52,10 +52,8 @@ std::vector<float> Floats(int kind) {
 
 template <typename T>
 std::vector<T> Values(int kind) {
-  if constexpr (sizeof(T) == sizeof(double))
-    return Doubles(kind);
-  else
-    return Floats(kind);
+  if constexpr (sizeof(T) == sizeof(double)) return Doubles(kind);
+  else return Floats(kind);
 }
 
 template <typename T>

@@ -8,6 +8,8 @@ namespace sky::console {
 
 namespace {
 
+// Eight glyphs a row, as the code page is usually printed.
+// clang-format off
 constexpr std::array<char32_t, 256> kCp437 = {
     // 0x00-0x1F: the PC's glyphs for the control codes (0 shows as a blank).
     U' ', U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
@@ -43,6 +45,7 @@ constexpr std::array<char32_t, 256> kCp437 = {
     U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
 };
+// clang-format on
 
 struct Utf8Table {
   std::array<std::string, 256> bytes;

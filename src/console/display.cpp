@@ -88,7 +88,8 @@ void Display::LineEnd() { NextRow(); }
 
 std::string Display::RowText(int row) const {
   std::string text(kColumns, ' ');
-  for (int c = 1; c <= kColumns; ++c) text[static_cast<std::size_t>(c - 1)] = static_cast<char>(cell(row, c).ch);
+  for (int c = 1; c <= kColumns; ++c)
+    text[static_cast<std::size_t>(c - 1)] = static_cast<char>(cell(row, c).ch);
   return text;
 }
 

@@ -48,15 +48,25 @@ std::uint8_t LetterKeyScan(char final) {
 // Extended key for ESC [ n ~.
 std::uint8_t TildeKeyScan(int n) {
   switch (n) {
-    case 1: case 7: return keys::kHome;
-    case 4: case 8: return keys::kEnd;
+    case 1:
+    case 7: return keys::kHome;
+    case 4:
+    case 8: return keys::kEnd;
     case 2: return keys::kInsert;
     case 3: return keys::kDelete;
     case 5: return keys::kPageUp;
     case 6: return keys::kPageDown;
-    case 11: case 12: case 13: case 14: case 15:  // rxvt F1-F5
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:  // rxvt F1-F5
       return static_cast<std::uint8_t>(keys::kF1 + (n - 11));
-    case 17: case 18: case 19: case 20: case 21:  // F6-F10
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:  // F6-F10
       return static_cast<std::uint8_t>(keys::kF1 + 5 + (n - 17));
     default: return 0;
   }
@@ -151,12 +161,15 @@ std::size_t KeyDecoder::ParseEscape(bool expired) {
     // Linux console function keys: ESC [ [ A..E are F1..F5.
     if (s.size() >= 3 && s[2] == '[') {
       if (s.size() == 3) return expired ? 3 : 0;
-      if (s[3] >= 'A' && s[3] <= 'E') Emit(keys::Extended(static_cast<std::uint8_t>(keys::kF1 + (s[3] - 'A'))));
+      if (s[3] >= 'A' && s[3] <= 'E')
+        Emit(keys::Extended(static_cast<std::uint8_t>(keys::kF1 + (s[3] - 'A'))));
       return 4;
     }
     // CSI: parameter bytes 0x30-0x3F, intermediate bytes 0x20-0x2F, one final byte.
     std::size_t i = 2;
-    while (i < s.size() && static_cast<unsigned char>(s[i]) >= 0x20 && static_cast<unsigned char>(s[i]) <= 0x3F) ++i;
+    while (i < s.size() && static_cast<unsigned char>(s[i]) >= 0x20 &&
+           static_cast<unsigned char>(s[i]) <= 0x3F)
+      ++i;
     if (i == s.size()) {
       if (expired || s.size() > kMaxSequence) return s.size();  // unfinished: dropped
       return 0;

@@ -133,7 +133,8 @@ std::string WebConsole::WaitKey() {
     if (auto key = decoder_.Next()) return *key;
     // A pending Escape is settled when its pause is over, key or no key.
     double timeout = -1;
-    if (const auto deadline = decoder_.Deadline()) timeout = std::max(0.0, static_cast<double>(*deadline) - host_.Now());
+    if (const auto deadline = decoder_.Deadline())
+      timeout = std::max(0.0, static_cast<double>(*deadline) - host_.Now());
     host_.WaitForInput(timeout);
   }
 }
@@ -189,7 +190,9 @@ namespace {
 class PageHost : public WebHost {
  public:
   double Now() override { return emscripten_get_now(); }
-  void Sleep(double ms) override { emscripten_sleep(static_cast<unsigned>(std::lround(std::max(0.0, ms)))); }
+  void Sleep(double ms) override {
+    emscripten_sleep(static_cast<unsigned>(std::lround(std::max(0.0, ms))));
+  }
   void WaitForInput(double timeoutMs) override { sky_web_wait_input(timeoutMs); }
   bool TakeInput(std::string& bytes, double& arrivedAt) override {
     char buffer[64];

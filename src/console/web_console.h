@@ -69,7 +69,7 @@ class WebClock : public Clock {
   WebHost& host_;
   std::function<void()> beforeWait_;
   double start_;
-  double overslept_ = 0;      // what the last fine delays slept beyond their due, in ms
+  double overslept_ = 0;  // what the last fine delays slept beyond their due, in ms
   double lastFineEnd_ = -1e300;
 };
 

@@ -43,8 +43,10 @@ PlanetElements Tables() {
   el.eccentricityCoef[kMercury] = {0.20561421, F(0.000020463f), F(-0.00000003f), 0};
   el.eccentricityCoef[kVenus] = {F(0.00682069f), F(-0.00004774f), F(0.000000091f), 0};
   el.eccentricityCoef[kMars] = {F(0.0933129f), F(0.000092064f), F(-0.000000077f), 0};
-  el.eccentricityCoef[kJupiter] = {F(0.04833475f), F(0.00016418f), F(-0.0000004676f), F(-0.0000000017f)};
-  el.eccentricityCoef[kSaturn] = {F(0.05589232f), F(-0.0003455f), F(-0.000000728f), F(0.00000000074f)};
+  el.eccentricityCoef[kJupiter] = {F(0.04833475f), F(0.00016418f), F(-0.0000004676f),
+                                   F(-0.0000000017f)};
+  el.eccentricityCoef[kSaturn] = {F(0.05589232f), F(-0.0003455f), F(-0.000000728f),
+                                  F(0.00000000074f)};
   el.eccentricityCoef[kUranus] = {F(0.0463444f), F(-0.00002658f), F(0.000000077f), 0};
   el.eccentricityCoef[kNeptune] = {F(0.00897704f), F(0.00000633f), F(-0.000000002f), 0};
   el.eccentricityCoef[kPluto] = {F(0.250236f), 0, 0, 0};
@@ -87,11 +89,16 @@ PlanetElements Tables() {
     float diameterAt1AU, magnitudeAt1AU;
     const char* name;
   } kBodies[] = {
-      {kMercury, 6.74f, -0.42f, "Mercury"},  {kVenus, 16.92f, -4.40f, "Venus  "},
-      {kMars, 9.3599987f, -1.52f, "Mars   "}, {kJupiter, 196.74f, -9.40f, "Jupiter"},
-      {kSaturn, 165.6f, -8.88f, "Saturn "},  {kUranus, 65.8f, -7.19f, "Uranus "},
-      {kNeptune, 62.2f, -6.87f, "Neptune"},  {kPluto, 8.2f, -1.0f, "Pluto  "},
-      {kSun, 0, 0, "Sun"},                   {kMoon, 0, 0, "Moon"},
+      {kMercury, 6.74f, -0.42f, "Mercury"},
+      {kVenus, 16.92f, -4.40f, "Venus  "},
+      {kMars, 9.3599987f, -1.52f, "Mars   "},
+      {kJupiter, 196.74f, -9.40f, "Jupiter"},
+      {kSaturn, 165.6f, -8.88f, "Saturn "},
+      {kUranus, 65.8f, -7.19f, "Uranus "},
+      {kNeptune, 62.2f, -6.87f, "Neptune"},
+      {kPluto, 8.2f, -1.0f, "Pluto  "},
+      {kSun, 0, 0, "Sun"},
+      {kMoon, 0, 0, "Moon"},
   };
   for (const auto& b : kBodies) {
     const auto i = static_cast<std::size_t>(b.body);

@@ -57,14 +57,14 @@ struct GivenZone {
 
 // The observation as numbers, converted from the seven field texts of the form.
 struct Observation {
-  float zoneNumber = 0;   // 1..9
-  double localTime = 0;   // local clock time, hh.mm coding
-  double day = 0;         // day as entered; the time base replaces it by the GMT day
-  float dayOfMonth = 0;   // the day as entered, fraction dropped towards zero
+  float zoneNumber = 0;  // 1..9
+  double localTime = 0;  // local clock time, hh.mm coding
+  double day = 0;        // day as entered; the time base replaces it by the GMT day
+  float dayOfMonth = 0;  // the day as entered, fraction dropped towards zero
   float month = 0;
   float year = 0;
-  float latitude = 0;     // degrees, north positive
-  float longitude = 0;    // degrees, west positive
+  float latitude = 0;   // degrees, north positive
+  float longitude = 0;  // degrees, west positive
   // Zone abbreviations for zones 1..9; entries 0 and 10 stay empty. Filled by the main
   // flow at every pass, read by the pages.
   std::array<std::string, kZoneSlotCount> zoneName{};
@@ -73,7 +73,7 @@ struct Observation {
 // The time base of a pass.
 struct TimeBase {
   float localDay = 0;
-  float gmtClockTime = 0;            // hh.mm coding, never wrapped at 24
+  float gmtClockTime = 0;  // hh.mm coding, never wrapped at 24
   double julianDay = 0;
   double julianDay0h = 0;
   double centuriesT = 0;
@@ -109,8 +109,8 @@ struct RiseSetWork {
 
 struct SunResults {
   double sunMeanLongitude = 0;
-  double sunMeanAnomaly = 0;   // the Moon block corrects it in place
-  float equationOfTime = 0;    // minutes of time
+  double sunMeanAnomaly = 0;  // the Moon block corrects it in place
+  float equationOfTime = 0;   // minutes of time
   double earthEccentricity = 0;
   double equationOfCentre = 0;
   double sunLongitude = 0;
@@ -119,14 +119,14 @@ struct SunResults {
   double obliquity = 0;
   float sunRightAscension = 0;  // hours
   float sunRaMinutes = 0;
-  float sunDeclination = 0;     // degrees
+  float sunDeclination = 0;  // degrees
   float sunDecMinutes = 0;
   float sunHourAngle = 0;
   float sunAltitude = 0;
   float sunAzimuth = 0;
   float sunAngularSize = 0;
-  double sunDistance = 0;       // AU
-  float twilightDuration = 0;   // hours
+  double sunDistance = 0;      // AU
+  float twilightDuration = 0;  // hours
 };
 
 struct MoonResults {
@@ -136,7 +136,7 @@ struct MoonResults {
   double moonMeanElongation = 0;
   double moonArgLatitude = 0;
   float eccentricityFactor = 0;
-  double moonLongitude = 0;     // not reduced
+  double moonLongitude = 0;  // not reduced
   double moonLatitude = 0;
   float ageAngle = 0;
   float moonAge = 0;
@@ -164,7 +164,7 @@ struct PlanetElements {
   BodyTable<std::array<double, 4>> inclinationCoef{};
   BodyTable<std::array<double, 4>> nodeCoef{};
   BodyTable<std::array<double, 3>> meanAnomalyCoef{};
-  BodyTable<float> diameterAt1AU{};   // arc seconds
+  BodyTable<float> diameterAt1AU{};  // arc seconds
   BodyTable<float> magnitudeAt1AU{};
   BodyTable<std::string> bodyName{};  // seven characters, blank padded, for the planets
 };

@@ -68,8 +68,8 @@ void ComputeTimeBase(State& s) {
 
   // Julian Day of the instant and of 0h of the GMT date, summed in this order.
   const double yearDays = Int(365.25 * static_cast<double>(y));
-  const double monthDays = Int(static_cast<double>(m) * static_cast<double>(30.6001f) +
-                               static_cast<double>(30.6001f));
+  const double monthDays =
+      Int(static_cast<double>(m) * static_cast<double>(30.6001f) + static_cast<double>(30.6001f));
   t.julianDay = yearDays + monthDays + o.day + 1720994.5 + b;
   t.julianDay0h = yearDays + monthDays + Int(o.day) + 1720994.5 + b;
 
@@ -90,8 +90,10 @@ void ComputeTimeBase(State& s) {
   // Local sidereal time (single), each adjustment at most once.
   t.localSiderealTime =
       static_cast<float>(-static_cast<double>(o.longitude) / 15 + t.greenwichSiderealTime);
-  if (t.localSiderealTime > 24) t.localSiderealTime = static_cast<float>(static_cast<double>(t.localSiderealTime) - 24);
-  if (t.localSiderealTime < 0) t.localSiderealTime = static_cast<float>(static_cast<double>(t.localSiderealTime) + 24);
+  if (t.localSiderealTime > 24)
+    t.localSiderealTime = static_cast<float>(static_cast<double>(t.localSiderealTime) - 24);
+  if (t.localSiderealTime < 0)
+    t.localSiderealTime = static_cast<float>(static_cast<double>(t.localSiderealTime) + 24);
 }
 
 }  // namespace sky::ephemeris

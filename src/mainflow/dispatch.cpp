@@ -90,8 +90,8 @@ void RunCalculation(ephemeris::State& s, const Dispatch& d, const StageHook& hoo
   if (!PlanetLoopRuns(d)) return;
 
   ephemeris::LoadPlanetTables(s);
-  for (s.planets.planetIndex = ephemeris::kFirstPlanet; s.planets.planetIndex <= ephemeris::kLastPlanet;
-       s.planets.planetIndex += 1) {
+  for (s.planets.planetIndex = ephemeris::kFirstPlanet;
+       s.planets.planetIndex <= ephemeris::kLastPlanet; s.planets.planetIndex += 1) {
     if (!PlanetSelected(d, s.planets.planetIndex)) continue;
     ephemeris::ComputePlanetHeliocentric(s);
     hook(Stage::kHeliocentric, PlanetPagesShown(d));

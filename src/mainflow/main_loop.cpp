@@ -102,8 +102,7 @@ int RunProgram(console::Console& console, const std::string& directory, ProgramE
     d.SetCursorVisible(false);
     ShowUntilKey(p, console, "title");
 
-    while (RunPass(p, console) == PassOutcome::kAnother) {
-    }
+    while (RunPass(p, console) == PassOutcome::kAnother) {}
     LeaveProgram(console);
     return kExitOk;
   } catch (const console::ScriptExhausted&) {

@@ -37,7 +37,7 @@ struct FieldSpec {
   int width;          // columns read back from the screen
   int firstColumn;    // columns the cursor may take
   int lastColumn;
-  double low;         // accepted range, inclusive
+  double low;  // accepted range, inclusive
   double high;
 };
 

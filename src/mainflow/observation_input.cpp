@@ -107,35 +107,25 @@ EditOutcome HandleEditKey(Program& p, console::Console& console) {
   EditorState& e = p.editor;
   if (e.keyPressed.size() < 2) return EditOutcome::kContinue;
   switch (static_cast<unsigned char>(e.keyPressed[1])) {
-    case console::keys::kUp:
-      e.cursorRow -= 1;
-      break;
-    case console::keys::kDown:
-      e.cursorRow += 1;
-      break;
-    case console::keys::kRight:
-      e.cursorColumn += 1;
-      break;
-    case console::keys::kLeft:
-      e.cursorColumn -= 1;
-      break;
+    case console::keys::kUp: e.cursorRow -= 1; break;
+    case console::keys::kDown: e.cursorRow += 1; break;
+    case console::keys::kRight: e.cursorColumn += 1; break;
+    case console::keys::kLeft: e.cursorColumn -= 1; break;
     case console::keys::kAltC:
       p.inputAccepted = 1;
       ReadFieldsFromScreen(p.texts, console.display());
       ValidateObservation(p, console);
       break;
-    case console::keys::kAltX:
-      SaveObservation(p);
-      return EditOutcome::kLeave;
-    default:
-      break;
+    case console::keys::kAltX: SaveObservation(p); return EditOutcome::kLeave;
+    default: break;
   }
   return EditOutcome::kContinue;
 }
 
 std::string ReadScreenField(const console::Display& display, int row, int width) {
   std::string text;
-  for (int c = kFieldColumn; c < kFieldColumn + width; ++c) text += static_cast<char>(display.CharAt(row, c));
+  for (int c = kFieldColumn; c < kFieldColumn + width; ++c)
+    text += static_cast<char>(display.CharAt(row, c));
   return text;
 }
 

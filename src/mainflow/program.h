@@ -25,12 +25,12 @@ struct EditorState {
 
 struct Program {
   ephemeris::State state;
-  ObservationTexts texts;    // zoneText .. longitudeText
+  ObservationTexts texts;       // zoneText .. longitudeText
   FieldTable fields = kFields;  // the ranges and cursor columns of the form's fields
-  Dispatch dispatch;         // outputOption, pagesSuppressed
-  std::string optionText;    // the line typed at the option prompt
-  int inputAccepted = 0;     // 1 once the calculate key has passed validation
-  std::string anotherKey;    // "A" or "X" from the completion screen
+  Dispatch dispatch;            // outputOption, pagesSuppressed
+  std::string optionText;       // the line typed at the option prompt
+  int inputAccepted = 0;        // 1 once the calculate key has passed validation
+  std::string anotherKey;       // "A" or "X" from the completion screen
   EditorState editor;
   screens::ScreenShower screens;
 

@@ -20,10 +20,10 @@
 #include "reports/shortest.h"
 
 #include <bit>
-#include <string_view>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <type_traits>
 
 #include "reports/digit_pairs.h"
@@ -163,11 +163,10 @@ Decimal ToDecimal(std::uint64_t fraction, std::uint32_t biased) {
   }
 }
 
-
 Decimal DecimalOf(double v) {
   const auto bits = std::bit_cast<std::uint64_t>(v);
   return ToDecimal<53, -1074>(bits & ((std::uint64_t{1} << 52) - 1),
-                             static_cast<std::uint32_t>((bits >> 52) & 0x7ff));
+                              static_cast<std::uint32_t>((bits >> 52) & 0x7ff));
 }
 
 Decimal DecimalOf(float v) {
@@ -175,11 +174,26 @@ Decimal DecimalOf(float v) {
   return ToDecimal<24, -149>(bits & ((std::uint32_t{1} << 23) - 1), (bits >> 23) & 0xff);
 }
 
-constexpr std::uint64_t kPowersOfTen[20] = {
-    1u, 10u, 100u, 1000u, 10000u, 100000u, 1000000u, 10000000u, 100000000u, 1000000000u,
-    10000000000u, 100000000000u, 1000000000000u, 10000000000000u, 100000000000000u,
-    1000000000000000u, 10000000000000000u, 100000000000000000u, 1000000000000000000u,
-    10000000000000000000u};
+constexpr std::uint64_t kPowersOfTen[20] = {1u,
+                                            10u,
+                                            100u,
+                                            1000u,
+                                            10000u,
+                                            100000u,
+                                            1000000u,
+                                            10000000u,
+                                            100000000u,
+                                            1000000000u,
+                                            10000000000u,
+                                            100000000000u,
+                                            1000000000000u,
+                                            10000000000000u,
+                                            100000000000000u,
+                                            1000000000000000u,
+                                            10000000000000000u,
+                                            100000000000000000u,
+                                            1000000000000000000u,
+                                            10000000000000000000u};
 
 // Number of decimal digits of v: log10 from the bit length, corrected by one compare.
 inline int DecimalLength(std::uint64_t v) {
@@ -273,10 +287,8 @@ inline void WriteDigitsBefore(char* end, std::uint64_t v) {
     WriteDigitPair(end, rest % 100);
     rest /= 100;
   }
-  if (rest >= 10)
-    WriteDigitPair(end - 2, rest);
-  else
-    end[-1] = static_cast<char>('0' + rest);
+  if (rest >= 10) WriteDigitPair(end - 2, rest);
+  else end[-1] = static_cast<char>('0' + rest);
 }
 
 // Writes the exact whole number x of `length` digits (x < 10^35).
@@ -311,10 +323,9 @@ char* WriteDecimal(char* p, Decimal d, Whole whole) {
   const int sciExponent = exponent + length - 1;
   const int fixedLength =
       exponent >= 0 ? length + exponent : (length + exponent > 0 ? length + 1 : 2 - exponent);
-  const int sciLength = length + (length > 1 ? 1 : 0) + 2 +
-                        (sciExponent >= 100 || sciExponent <= -100 ? 3 : 2);
-  const Scaled<kDigits> digits =
-      ScaledDigits<kDigits>(d.digits * kPowersOfTen[kDigits - length]);
+  const int sciLength =
+      length + (length > 1 ? 1 : 0) + 2 + (sciExponent >= 100 || sciExponent <= -100 ? 3 : 2);
+  const Scaled<kDigits> digits = ScaledDigits<kDigits>(d.digits * kPowersOfTen[kDigits - length]);
 
   if (fixedLength <= sciLength) {
     if (exponent >= 0) {
@@ -333,8 +344,7 @@ char* WriteDecimal(char* p, Decimal d, Whole whole) {
       // fraction digits in one word over the first eight places.
       Store(p + 1, digits);
       if (before <= 7) {
-        const std::uint64_t head =
-            static_cast<unsigned char>(digits.first) | (digits.middle << 8);
+        const std::uint64_t head = static_cast<unsigned char>(digits.first) | (digits.middle << 8);
         const std::uint64_t low = (std::uint64_t{1} << (8 * before)) - 1;
         Store(p, (head & low) | (std::uint64_t{'.'} << (8 * before)) |
                      ((head << 8) & ~((low << 8) | 0xFFu)));

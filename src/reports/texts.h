@@ -11,8 +11,8 @@ namespace sky::reports {
 // Number text: the shortest text of at most 7 significant digits (a single) or 16 (a
 // double) that reads back as the same value, else the value rounded to 7 (16) digits
 // with halves away from zero; no trailing zeros, no point when nothing follows it, no
-// zero before the point and no leading blank: «1990», «.5», «-.25», «40.4». Magnitudes that would need more
-// than the available digits before the point, or more than eight zeros after it, are
+// zero before the point and no leading blank: «1990», «.5», «-.25», «40.4». Magnitudes that would
+// need more than the available digits before the point, or more than eight zeros after it, are
 // written as mantissa and exponent: «1.5E+10», «-2.5E-12».
 std::string NumberText(float v);
 std::string NumberText(double v);
@@ -28,11 +28,11 @@ std::string NumberText(double v);
 std::string PictureText(double v, int before, int decimals);
 
 // The five pictures of the pages.
-inline std::string Picture3(double v) { return PictureText(v, 3, 0); }         // "###"
-inline std::string Picture3_5(double v) { return PictureText(v, 3, 5); }       // "###.#####"
-inline std::string Picture4_5(double v) { return PictureText(v, 4, 5); }       // "####.#####"
-inline std::string Picture6_2(double v) { return PictureText(v, 6, 2); }       // "######.##"
-inline std::string Picture7_5(double v) { return PictureText(v, 7, 5); }       // "#######.#####"
+inline std::string Picture3(double v) { return PictureText(v, 3, 0); }    // "###"
+inline std::string Picture3_5(double v) { return PictureText(v, 3, 5); }  // "###.#####"
+inline std::string Picture4_5(double v) { return PictureText(v, 4, 5); }  // "####.#####"
+inline std::string Picture6_2(double v) { return PictureText(v, 6, 2); }  // "######.##"
+inline std::string Picture7_5(double v) { return PictureText(v, 7, 5); }  // "#######.#####"
 
 // Minutes texts: a "0" in front of a single digit («05», «60»); the signed form writes
 // −1..−9 as «-05» and keeps larger texts as they are («-15»).
@@ -42,7 +42,7 @@ std::string SignedTwoDigitMinutes(int n);
 // The two parts of an hours-and-minutes or degrees-and-minutes value; each page joins
 // them with its own texts.
 struct TwoPartText {
-  std::string first;   // hours or degrees, under "###"
+  std::string first;  // hours or degrees, under "###"
   std::string minutes;
   friend bool operator==(const TwoPartText&, const TwoPartText&) = default;
 };

@@ -19,8 +19,8 @@ namespace sky::screens {
 
 // What the screen library needs to know of a display adapter class.
 struct AdapterTraits {
-  int linesAllowed;   // text lines a screen may use: 25, 43 or 50
-  bool retraceWait;   // writes to the display wait for the horizontal retrace
+  int linesAllowed;  // text lines a screen may use: 25, 43 or 50
+  bool retraceWait;  // writes to the display wait for the horizontal retrace
   const char* name;
 };
 
@@ -63,7 +63,8 @@ Rect ClipToDisplay(Rect r, int rows);
 class Picture {
  public:
   Picture() = default;
-  Picture(int rows, int width) : rows_(rows), width_(width), cells_(static_cast<std::size_t>(rows * width)) {}
+  Picture(int rows, int width)
+      : rows_(rows), width_(width), cells_(static_cast<std::size_t>(rows * width)) {}
   // Rows 1..rows of the display (blank where the display has fewer), 80 cells a row.
   static Picture OfDisplay(const console::Display& display, int rows);
 
@@ -92,13 +93,15 @@ class Picture {
 bool SaveRectangle(const console::Display& display, Rect r, std::span<console::Cell> picture);
 // Copies cells from `source` to the rectangle; the source advances by `width` cells from
 // one row to the next. Refused (false) when the source is too short or width < r.width().
-bool RestoreRectangle(console::Display& display, Rect r, int width, std::span<const console::Cell> source);
+bool RestoreRectangle(console::Display& display, Rect r, int width,
+                      std::span<const console::Cell> source);
 // Copies the same rectangle of a picture laid out like the display (rows from 1, columns
 // from 1) onto the display.
 void CopyPictureRect(console::Display& display, const Picture& picture, Rect r);
 // Copies picture rectangle `from` to the display with its top-left corner at
 // (toRow, toColumn).
-void CopyPictureRectTo(console::Display& display, const Picture& picture, Rect from, int toRow, int toColumn);
+void CopyPictureRectTo(console::Display& display, const Picture& picture, Rect from, int toRow,
+                       int toColumn);
 
 // Sets the attribute of every cell of the rectangle, leaving the characters.
 void PaintAttribute(console::Display& display, Rect r, std::uint8_t attribute);

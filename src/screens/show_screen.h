@@ -43,7 +43,7 @@ void ShowScreen(console::Console& console, std::string& key, const ScreenLibrary
 // Draws an effect of the table: the new picture (display rows 1..B with the record over
 // them), the old picture (display rows 1..B unchanged) and the rectangle; B = rect.bottom.
 // Effects 0 and 1 are handled by ShowScreen itself; codes outside 2..11 do nothing here.
-void RunEffect(console::Console& console, int effect, const Picture& newPicture, const Picture& oldPicture,
-               Rect rect, ShowScreenState& state);
+void RunEffect(console::Console& console, int effect, const Picture& newPicture,
+               const Picture& oldPicture, Rect rect, ShowScreenState& state);
 
 }  // namespace sky::screens

@@ -19,12 +19,12 @@ struct RendererTest : ::testing::Test {
 
 TEST(AttributeSgrTest, CgaColoursInAnsiOrder) {
   EXPECT_EQ(AttributeSgr(0x07), "0;37;40");
-  EXPECT_EQ(AttributeSgr(0x1E), "0;93;44");  // yellow on blue
-  EXPECT_EQ(AttributeSgr(0x41), "0;34;41");  // blue on red
-  EXPECT_EQ(AttributeSgr(0x06), "0;33;40");  // brown
-  EXPECT_EQ(AttributeSgr(0x73), "0;36;47");  // cyan on light grey
-  EXPECT_EQ(AttributeSgr(0x0C), "0;91;40");  // light red
-  EXPECT_EQ(AttributeSgr(0x08), "0;90;40");  // dark grey
+  EXPECT_EQ(AttributeSgr(0x1E), "0;93;44");    // yellow on blue
+  EXPECT_EQ(AttributeSgr(0x41), "0;34;41");    // blue on red
+  EXPECT_EQ(AttributeSgr(0x06), "0;33;40");    // brown
+  EXPECT_EQ(AttributeSgr(0x73), "0;36;47");    // cyan on light grey
+  EXPECT_EQ(AttributeSgr(0x0C), "0;91;40");    // light red
+  EXPECT_EQ(AttributeSgr(0x08), "0;90;40");    // dark grey
   EXPECT_EQ(AttributeSgr(0xCF), "0;5;97;41");  // blinking white on red
   EXPECT_EQ(AttributeSgr(0x25), "0;35;42");
 }

@@ -1,9 +1,8 @@
 // The terminal backend on a pseudo-terminal: it gives the terminal back (termios settings,
 // autowrap, cursor, main screen) however the program ends, refuses a non-terminal, and
 // shows the size message until the window is large enough.
-#include "console/terminal.h"
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -13,13 +12,13 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+#include "console/terminal.h"
 
 namespace sky::console {
 namespace {
@@ -123,7 +122,9 @@ struct Pty {
     return true;
   }
 
-  void Send(const std::string& bytes) const { ASSERT_EQ(::write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  void Send(const std::string& bytes) const {
+    ASSERT_EQ(::write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
 
   // Waits for the child to end and collects what it wrote last.
   int Finish() {
@@ -160,8 +161,8 @@ struct Pty {
 };
 
 bool SameSettings(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
-         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
 TEST(TerminalRestore, EveryWayOutGivesTheTerminalBack) {
@@ -213,15 +214,18 @@ TEST(TerminalRestore, InputThatIsNotATerminalIsRefused) {
   pty.Start(Ending::kClose, 25, /*stdinNotATerminal=*/true);
   const int status = pty.Finish();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
-  EXPECT_NE(pty.output.find("OPEN FAILED: standard input is not a terminal"), std::string::npos) << pty.output;
-  EXPECT_EQ(pty.output.find("\x1b["), std::string::npos) << "no escape codes when there is no terminal";
+  EXPECT_NE(pty.output.find("OPEN FAILED: standard input is not a terminal"), std::string::npos)
+      << pty.output;
+  EXPECT_EQ(pty.output.find("\x1b["), std::string::npos)
+      << "no escape codes when there is no terminal";
 }
 
 TEST(TerminalRestore, SmallWindowShowsWhatToDoUntilItGrows) {
   Pty pty;
   pty.Start(Ending::kClose, 24);
   ASSERT_TRUE(pty.ReadUntil("-y 25")) << pty.output;
-  EXPECT_NE(pty.output.find("This window is 80x24; Skymerion I needs at least 80x25."), std::string::npos)
+  EXPECT_NE(pty.output.find("This window is 80x24; Skymerion I needs at least 80x25."),
+            std::string::npos)
       << pty.output;
   EXPECT_NE(pty.output.find("tmux resize-window -x 80 -y 25"), std::string::npos);
   EXPECT_EQ(pty.output.find("HELLO"), std::string::npos);
@@ -238,13 +242,15 @@ TEST(TerminalRestore, SmallWindowShowsWhatToDoUntilItGrows) {
 // Whether the output from `from` on gives the terminal back after the last frame.
 bool GivenBackAfterTheLastFrame(const std::string& output) {
   const auto left = output.rfind(std::string(kLeaveProgramModes));
-  return left != std::string::npos && left > output.rfind("\x1b[?1049h") && left > output.rfind("HELLO");
+  return left != std::string::npos && left > output.rfind("\x1b[?1049h") &&
+         left > output.rfind("HELLO");
 }
 
 TEST(TerminalRestore, EveryDeadlySignalGivesTheTerminalBackAndStillEndsTheProcess) {
-  std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
-                              SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
-                              SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS, SIGPWR, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX};
+  std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,   SIGTRAP,      SIGABRT,
+                              SIGBUS,  SIGFPE,  SIGUSR1,   SIGSEGV,  SIGUSR2,      SIGPIPE,
+                              SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,  SIGXFSZ,      SIGVTALRM,
+                              SIGPROF, SIGSYS,  SIGPWR,    SIGRTMIN, SIGRTMIN + 5, SIGRTMAX};
   for (const int sig : signals) {
     SCOPED_TRACE(std::string(::strsignal(sig)) + " (" + std::to_string(sig) + ")");
     Pty pty;

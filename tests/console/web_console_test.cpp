@@ -106,17 +106,14 @@ TEST(RowHtml, RunsOfOneAttributeEachASpan) {
          d.Print("!");
        },
        0, Span("f12 b7 k", "!") + Span("f7 b0", std::string(79, ' '))},
-      {"the cursor cell stands alone",
-       [](Display& d) { d.Print("abcd"); },
-       3, Span("f7 b0", "ab") + Span("f7 b0 c", "c") + Span("f7 b0", "d" + std::string(76, ' '))},
-      {"the cursor in the last column",
-       [](Display&) {}, 80, Span("f7 b0", std::string(79, ' ')) + Span("f7 b0 c", " ")},
-      {"markup characters are text",
-       [](Display& d) { d.Print("<&>"); },
-       0, Span("f7 b0", "&lt;&amp;&gt;" + std::string(77, ' '))},
-      {"code page 437 glyphs",
-       [](Display& d) { d.Print(std::string("\xC9\xCD\x01\x00", 4)); },
-       0, Span("f7 b0", "\u2554\u2550\u263A " + std::string(76, ' '))},
+      {"the cursor cell stands alone", [](Display& d) { d.Print("abcd"); }, 3,
+       Span("f7 b0", "ab") + Span("f7 b0 c", "c") + Span("f7 b0", "d" + std::string(76, ' '))},
+      {"the cursor in the last column", [](Display&) {}, 80,
+       Span("f7 b0", std::string(79, ' ')) + Span("f7 b0 c", " ")},
+      {"markup characters are text", [](Display& d) { d.Print("<&>"); }, 0,
+       Span("f7 b0", "&lt;&amp;&gt;" + std::string(77, ' '))},
+      {"code page 437 glyphs", [](Display& d) { d.Print(std::string("\xC9\xCD\x01\x00", 4)); }, 0,
+       Span("f7 b0", "\u2554\u2550\u263A " + std::string(76, ' '))},
   };
   for (const Case& c : cases) {
     Display d;
@@ -138,7 +135,8 @@ TEST(RowHtml, TextIsTheRowsGlyphsWhateverTheAttributes) {
   for (int row = 1; row <= 4; ++row) {
     std::string expected;
     for (int c = 1; c <= kColumns; ++c) expected += Cp437ToUtf8(d.cell(row, c).ch);
-    for (int cursor : {0, 1, 41, 80}) EXPECT_EQ(TextOf(RowHtml(d, row, cursor)), expected + "\n") << row;
+    for (int cursor : {0, 1, 41, 80})
+      EXPECT_EQ(TextOf(RowHtml(d, row, cursor)), expected + "\n") << row;
   }
 }
 
@@ -169,7 +167,8 @@ TEST(WebConsole, SendsOnlyTheRowsThatChanged) {
   console.Present();
   ASSERT_EQ(host.shown.size(), 1u);
   EXPECT_EQ(host.shown[0].first, 7);
-  EXPECT_NE(host.shown[0].second.find("b0 c\"> </span>"), std::string::npos) << host.shown[0].second;
+  EXPECT_NE(host.shown[0].second.find("b0 c\"> </span>"), std::string::npos)
+      << host.shown[0].second;
   host.shown.clear();
   d.Locate(9, 2);
   console.Present();
@@ -197,14 +196,22 @@ TEST(WebConsole, KeysAsTheTerminalDecodesThemAtTheirArrivalTimes) {
   const std::vector<KeyCase> cases = {
       {"a letter", {{"x", 5}}, {"x"}, 5},
       {"an arrow", {{"\x1b[A", 5}}, {keys::Extended(keys::kUp)}, 5},
-      {"Alt-C as one press", {{"\x1b" "c", 5}}, {keys::Extended(keys::kAltC)}, 5},
+      {"Alt-C as one press",
+       {{"\x1b"
+         "c",
+         5}},
+       {keys::Extended(keys::kAltC)},
+       5},
       {"Escape, then C soon after", {{esc, 5}, {"c", 600}}, {keys::Extended(keys::kAltC)}, 600},
       {"Escape, then X in capitals", {{esc, 5}, {"X", 900}}, {keys::Extended(keys::kAltX)}, 900},
       {"Escape, then C too late", {{esc, 5}, {"c", 1500}}, {esc, "c"}, 1500},
       {"a lone Escape, once its pause is over", {{esc, 5}}, {esc}, 5 + KeyDecoder::kEscapeTimeout},
       {"a typed character in UTF-8", {{"\xC3\xA9", 5}}, {"\x82"}, 5},
       {"Backspace as the page sends it", {{"\x7f", 5}}, {std::string(1, keys::kBackspace)}, 5},
-      {"F10 and Delete", {{"\x1b[21~", 5}, {"\x1b[3~", 8}}, {keys::Extended(keys::kF1 + 9), keys::Extended(keys::kDelete)}, 8},
+      {"F10 and Delete",
+       {{"\x1b[21~", 5}, {"\x1b[3~", 8}},
+       {keys::Extended(keys::kF1 + 9), keys::Extended(keys::kDelete)},
+       8},
   };
   for (const KeyCase& c : cases) {
     FakeHost host;

@@ -32,16 +32,18 @@ TEST(WorkedValues, DegreesPerRadianIsTheSingle) {
 
 TEST(WorkedValues, ZoneFractionsAreSingles) {
   // day - localDay is the zone's hours over 24 as a single, added exactly.
-  const struct { float zone; double fraction; } cases[] = {
-      {1, 0.0},
-      {2, static_cast<double>(0.20833333f)}, {3, static_cast<double>(0.16666667f)},
-      {4, 0.25},                             {5, static_cast<double>(0.20833333f)},
-      {6, static_cast<double>(0.29166666f)}, {7, 0.25},
-      {8, static_cast<double>(0.33333334f)}, {9, static_cast<double>(0.29166666f)},
+  const struct {
+    float zone;
+    double fraction;
+  } cases[] = {
+      {1, 0.0},  {2, static_cast<double>(0.20833333f)}, {3, static_cast<double>(0.16666667f)},
+      {4, 0.25}, {5, static_cast<double>(0.20833333f)}, {6, static_cast<double>(0.29166666f)},
+      {7, 0.25}, {8, static_cast<double>(0.33333334f)}, {9, static_cast<double>(0.29166666f)},
   };
   for (const auto& c : cases) {
     const State s = Observed(c.zone, 9.30, 19, 4, 1990);
-    EXPECT_EQ(s.observation.day - static_cast<double>(s.timeBase.localDay), c.fraction) << "zone " << c.zone;
+    EXPECT_EQ(s.observation.day - static_cast<double>(s.timeBase.localDay), c.fraction)
+        << "zone " << c.zone;
   }
   EXPECT_EQ(static_cast<double>(0.20833333f), 0.2083333283662796);
 }
@@ -64,7 +66,10 @@ TEST(WorkedValues, JulianDaySeams) {
   EXPECT_EQ(dec31.timeBase.julianDay0h, jan1.timeBase.julianDay0h);
 
   // 28 February to 1 March: one day in 1900 (not a leap year), two in 1996.
-  const struct { float year; double days; } seams[] = {{1900, 1}, {1996, 2}};
+  const struct {
+    float year;
+    double days;
+  } seams[] = {{1900, 1}, {1996, 2}};
   for (const auto& c : seams) {
     const State feb28 = Observed(1, 12, 28, 2, c.year);
     const State mar1 = Observed(1, 12, 1, 3, c.year);
@@ -74,7 +79,8 @@ TEST(WorkedValues, JulianDaySeams) {
   EXPECT_EQ(Observed(1, 0, 19, 4, 1990).timeBase.julianDay, 2448000.5);
   EXPECT_EQ(Observed(1, 12, 31, 12, 1999).timeBase.julianDay, 2451544.0);
   EXPECT_EQ(Observed(1, 12, 1, 1, 1900).timeBase.julianDay0h, 2415020.5);
-  EXPECT_NEAR(Observed(1, 19.264, 4, 10, 1957).timeBase.julianDay, 2436116.31, 1e-6);  // 4.81 October
+  EXPECT_NEAR(Observed(1, 19.264, 4, 10, 1957).timeBase.julianDay, 2436116.31,
+              1e-6);  // 4.81 October
   // The 1900 epoch: 1900 January 0.5 GMT is JD 2415020.0, T = 0.
   const State epoch = Observed(1, 12, 0.0, 1, 1900);
   EXPECT_EQ(epoch.timeBase.julianDay, 2415020.0);
@@ -119,15 +125,23 @@ TEST(WorkedValues, ConvertToZoneTimeForEdtAt80West) {
 }
 
 TEST(WorkedValues, PlutoDeclinationRows) {
-  const struct { double T; float offset; } rows[] = {
-      {0.5, 2.0f / 60},                        // row 1, not row 2: the first row wins
-      {0.0, -5.0f / 60},                       // row 6
+  const struct {
+    double T;
+    float offset;
+  } rows[] = {
+      {0.5, 2.0f / 60},                             // row 1, not row 2: the first row wins
+      {0.0, -5.0f / 60},                            // row 6
       {-0.5, static_cast<float>(-0.5 * 130 / 60)},  // row 7
-      {0.2, -5.0f / 60},                       // the bound is the single 0.20000000298
+      {0.2, -5.0f / 60},                            // the bound is the single 0.20000000298
       {static_cast<double>(0.2f), 2.0f / 60},
-      {0.9, 16.0f / 60},  {1.0, 16.0f / 60},   {1.2, 15.0f / 60},
-      {1.5, 20.0f / 60},  {1.7, 10.0f / 60},   {-0.25, static_cast<float>(-0.25 * 130 / 60)},
-      {-0.8, -70.0f / 60}, {-1.2, 0.0f},
+      {0.9, 16.0f / 60},
+      {1.0, 16.0f / 60},
+      {1.2, 15.0f / 60},
+      {1.5, 20.0f / 60},
+      {1.7, 10.0f / 60},
+      {-0.25, static_cast<float>(-0.25 * 130 / 60)},
+      {-0.8, -70.0f / 60},
+      {-1.2, 0.0f},
   };
   for (const auto& r : rows) EXPECT_EQ(PlutoDeclinationOffset(r.T), r.offset) << "T = " << r.T;
   EXPECT_EQ(PlutoDeclinationOffset(0.5), 0.033333335f);
@@ -159,7 +173,8 @@ TEST(WorkedValues, PlutoHasSeriesPositionAndZeroAnomalies) {
     EXPECT_EQ(p.helioLatitude[kPluto], s.perturbations.plutoLatitude);
     EXPECT_GE(p.helioLongitude[kPluto], 0.0);
     EXPECT_LT(p.helioLongitude[kPluto], 360.0);
-    EXPECT_NEAR(std::remainder(p.helioLongitude[kPluto] - s.perturbations.plutoLongitude, 360), 0, 1e-9);
+    EXPECT_NEAR(std::remainder(p.helioLongitude[kPluto] - s.perturbations.plutoLongitude, 360), 0,
+                1e-9);
     EXPECT_GT(p.radiusVector[kPluto], 29);
     EXPECT_LT(p.radiusVector[kPluto], 50);
   }
@@ -181,13 +196,14 @@ TEST(WorkedValues, KeplerStopsAtTheSeventhIterate) {
 
 TEST(WorkedValues, RiseSetClampAndKind) {
   // Polar night (the Sun never rises), polar day (never sets), and an ordinary day.
-  const struct { float month; float latitude; RiseSetKind kind; } cases[] = {
-      {12, 69.7f, RiseSetKind::kNeverRises},
-      {6, 69.7f, RiseSetKind::kCircumpolar},
-      {4, 40.4f, RiseSetKind::kNormal},
-      {12, -69.7f, RiseSetKind::kCircumpolar},
-      {12, 90, RiseSetKind::kNeverRises},
-      {6, 90, RiseSetKind::kCircumpolar},
+  const struct {
+    float month;
+    float latitude;
+    RiseSetKind kind;
+  } cases[] = {
+      {12, 69.7f, RiseSetKind::kNeverRises}, {6, 69.7f, RiseSetKind::kCircumpolar},
+      {4, 40.4f, RiseSetKind::kNormal},      {12, -69.7f, RiseSetKind::kCircumpolar},
+      {12, 90, RiseSetKind::kNeverRises},    {6, 90, RiseSetKind::kCircumpolar},
   };
   for (const auto& c : cases) {
     State s = Observed(1, 12, 21, c.month, 1950, c.latitude, 0);
@@ -209,7 +225,8 @@ TEST(WorkedValues, AzimuthAndAltitudeStayDefinedAtThePoles) {
     EXPECT_GE(s.sun.sunAzimuth, 0);
     EXPECT_LE(s.sun.sunAzimuth, 360);
     // At a pole the altitude is the declination.
-    EXPECT_NEAR(s.sun.sunAltitude, latitude > 0 ? s.sun.sunDeclination : -s.sun.sunDeclination, 1e-3);
+    EXPECT_NEAR(s.sun.sunAltitude, latitude > 0 ? s.sun.sunDeclination : -s.sun.sunDeclination,
+                1e-3);
   }
 }
 
@@ -221,8 +238,9 @@ TEST(WorkedValues, PlanetSlotOfTheLoopIndex) {
   const struct {
     float index;
     int slot;
-  } cases[] = {{kMercury, kMercury}, {kPluto, kPluto}, {2.4f, kVenus}, {kPluto + 1, kPluto + 1},
-               {kMoon, kMoon}, {-0.6f, -1}, {kBodyCount, -1}, {1e30f, -1}, {std::nanf(""), -1}};
+  } cases[] = {{kMercury, kMercury},     {kPluto, kPluto}, {2.4f, kVenus},
+               {kPluto + 1, kPluto + 1}, {kMoon, kMoon},   {-0.6f, -1},
+               {kBodyCount, -1},         {1e30f, -1},      {std::nanf(""), -1}};
   for (const auto& c : cases) {
     PlanetResults p;
     p.planetIndex = c.index;
@@ -247,10 +265,12 @@ TEST(WorkedValues, RightAscensionQuadrants) {
   // The quadrant of the stored numerator and denominator decides the hour range; a zero
   // denominator is taken at its limit, a zero numerator matches no case.
   const double D = 57.29578f;
-  const struct { float n, d; double low, high; } cases[] = {
-      {0.5f, 0.8f, 0, 6},    {0.5f, -0.8f, 6, 12},  {-0.5f, -0.8f, 12, 18},
-      {-0.5f, 0.8f, 18, 24}, {1, 0, 6, 6},          {-1, 0, 18, 18},
-      {0, -1, 0, 0},         {0, 1, 0, 0},
+  const struct {
+    float n, d;
+    double low, high;
+  } cases[] = {
+      {0.5f, 0.8f, 0, 6}, {0.5f, -0.8f, 6, 12}, {-0.5f, -0.8f, 12, 18}, {-0.5f, 0.8f, 18, 24},
+      {1, 0, 6, 6},       {-1, 0, 18, 18},      {0, -1, 0, 0},          {0, 1, 0, 0},
   };
   for (const auto& c : cases) {
     const float alpha = sky::ephemeris::horizon::RightAscensionHours(c.n, c.d, D);
@@ -258,7 +278,8 @@ TEST(WorkedValues, RightAscensionQuadrants) {
     EXPECT_LE(alpha, c.high) << c.n << " / " << c.d;
   }
   // Rounded to single after the arctangent, after the correction and after / 15.
-  const float stepped = static_cast<float>(static_cast<float>(static_cast<float>(std::atan(0.5 / -0.8) * D) + 180.0) / 15.0);
+  const float stepped = static_cast<float>(
+      static_cast<float>(static_cast<float>(std::atan(0.5 / -0.8) * D) + 180.0) / 15.0);
   EXPECT_EQ(sky::ephemeris::horizon::RightAscensionHours(0.5f, -0.8f, D), stepped);
 }
 
@@ -266,7 +287,8 @@ TEST(WorkedValues, APlanetNotComputedKeepsItsEntries) {
   State s = Observed(2, 9.30, 19, 4, 1990);
   ComputeSun(s);
   LoadPlanetTables(s);
-  for (s.planets.planetIndex = kFirstPlanet; s.planets.planetIndex <= kLastPlanet; s.planets.planetIndex += 1) {
+  for (s.planets.planetIndex = kFirstPlanet; s.planets.planetIndex <= kLastPlanet;
+       s.planets.planetIndex += 1) {
     ComputePlanetHeliocentric(s);
     ComputePlanetGeocentric(s);
   }
@@ -294,7 +316,8 @@ void FullPass(State& s) {
   ComputeSun(s);
   ComputeMoon(s);
   LoadPlanetTables(s);
-  for (s.planets.planetIndex = kFirstPlanet; s.planets.planetIndex <= kLastPlanet; s.planets.planetIndex += 1) {
+  for (s.planets.planetIndex = kFirstPlanet; s.planets.planetIndex <= kLastPlanet;
+       s.planets.planetIndex += 1) {
     ComputePlanetHeliocentric(s);
     ComputePlanetGeocentric(s);
   }
@@ -355,12 +378,17 @@ TEST(WorkedValues, APassOverAnEarlierStateEqualsAFreshPass) {
 // each block forms again what it takes, gives the bits of a pass that keeps it, block
 // by block (the working scalars of every body's rising and setting) and at the end.
 TEST(WorkedValues, APassWithoutItsCacheGivesTheSameBits) {
-  const struct { float latitude; double day; float year; } cases[] = {
+  const struct {
+    float latitude;
+    double day;
+    float year;
+  } cases[] = {
       {40.4f, 19, 1990}, {-33.9f, 31, 1999}, {69.7f, 21, 1950}, {0.0f, 1, 1900}, {-60.5f, 5, 1937},
   };
   const auto same = [](float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; };
   for (const auto& c : cases) {
-    const std::string where = "latitude " + std::to_string(c.latitude) + " year " + std::to_string(c.year);
+    const std::string where =
+        "latitude " + std::to_string(c.latitude) + " year " + std::to_string(c.year);
     State kept = Observed(2, 9.30, c.day, 4, c.year, c.latitude);
     State dropped = kept;
     const auto step = [&](const std::string& block, void (*run)(State&)) {

@@ -1,9 +1,11 @@
 // The data file: seven CR LF lines written exactly as the texts stand, read back with
 // blanks kept, bounded reading of a hostile file, writes that never destroy the file
 // they replace and respect what kind of file it is, and texts cut as the form cuts them.
+#include "mainflow/datafile.h"
+
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -16,7 +18,6 @@
 #include <filesystem>
 #include <functional>
 
-#include "mainflow/datafile.h"
 #include "mainflow/observation_input.h"
 #include "mainflow/program.h"
 #include "support.h"
@@ -138,8 +139,8 @@ std::string RunInChild(Action action, const std::string& path) {
   if (child == 0) {
     ::close(report[0]);
     std::string outcome;
-    if (::geteuid() == 0 &&
-        (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedGroup) != 0 || ::setuid(kUnprivileged) != 0)) {
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedGroup) != 0 ||
+                             ::setuid(kUnprivileged) != 0)) {
       outcome = "cannot drop privileges";
     } else {
       try {
@@ -220,7 +221,8 @@ void WriteData(const std::string& path, const ObservationTexts& texts, mode_t mo
 
 TEST(DataFile, UnderRealConditions) {
   const std::string oldBytes = DataFileBytes(kOld), newBytes = DataFileBytes(kNew);
-  const ObservationTexts longer{"2      ", "9.30   ", "19     ", "4      ", "1990   ", "40.4   ", "80     "};
+  const ObservationTexts longer{"2      ", "9.30   ", "19     ", "4      ",
+                                "1990   ", "40.4   ", "80     "};
   const std::string stale = ".skdata.skymerion-" + std::to_string(EndedProcessId()) + "-Ab1Cd2";
   const std::string running = ".skdata.skymerion-" + std::to_string(::getpid()) + "-Ef3Gh4";
   const std::string foreign = ".skdata-Ij5Kl6";  // an earlier naming, or another program's
@@ -230,10 +232,10 @@ TEST(DataFile, UnderRealConditions) {
   const struct Case {
     const char* name;
     std::function<void(const std::string& dir)> prepare;
-    std::string file;            // what the program is given, in the case's directory
+    std::string file;  // what the program is given, in the case's directory
     Action action;
-    std::string outcome;         // a part of the child's report
-    std::string changed;         // a file whose bytes and mode are then checked
+    std::string outcome;  // a part of the child's report
+    std::string changed;  // a file whose bytes and mode are then checked
     std::string content;
     mode_t mode;
     std::vector<std::string> listing;  // the entries of the data file's own directory afterwards
@@ -241,17 +243,37 @@ TEST(DataFile, UnderRealConditions) {
   } cases[] = {
       {"a private file stays private",
        [&](const std::string& d) { WriteData(d + "/skdata", kOld, 0600); },
-       "skdata", Action::kSave, "saved", "skdata", newBytes, 0600, {"skdata"}, nullptr},
+       "skdata",
+       Action::kSave,
+       "saved",
+       "skdata",
+       newBytes,
+       0600,
+       {"skdata"},
+       nullptr},
       {"a write-protected file is refused and kept",
        [&](const std::string& d) { WriteData(d + "/skdata", kOld, 0444); },
-       "skdata", Action::kSave, "is write-protected", "skdata", oldBytes, 0444, {"skdata"}, nullptr},
+       "skdata",
+       Action::kSave,
+       "is write-protected",
+       "skdata",
+       oldBytes,
+       0444,
+       {"skdata"},
+       nullptr},
       {"a link is followed: the file it points at gets the observation, the link stays",
        [&](const std::string& d) {
          std::filesystem::create_directory(d + "/real");
          WriteData(d + "/real/obs", kOld, 0640);
          ASSERT_EQ(::symlink("real/obs", (d + "/skdata").c_str()), 0);
        },
-       "skdata", Action::kSave, "saved", "real/obs", newBytes, 0640, {"real", "skdata"},
+       "skdata",
+       Action::kSave,
+       "saved",
+       "real/obs",
+       newBytes,
+       0640,
+       {"real", "skdata"},
        [](const std::string& d) {
          char link[64] = {};
          EXPECT_EQ(::readlink((d + "/skdata").c_str(), link, sizeof link - 1), 8);
@@ -265,30 +287,70 @@ TEST(DataFile, UnderRealConditions) {
          inodeBefore = InodeOf(d + "/ro/skdata");
          ASSERT_EQ(::chmod((d + "/ro").c_str(), 0555), 0);
        },
-       "ro/skdata", Action::kSave, "saved", "ro/skdata", newBytes, 0644, {"skdata"},
+       "ro/skdata",
+       Action::kSave,
+       "saved",
+       "ro/skdata",
+       newBytes,
+       0644,
+       {"skdata"},
        [&](const std::string& d) { EXPECT_EQ(InodeOf(d + "/ro/skdata"), inodeBefore); }},
       {"a FIFO is refused at once when read",
        [](const std::string& d) { ASSERT_EQ(::mkfifo((d + "/skdata").c_str(), 0644), 0); },
-       "skdata", Action::kRead, "skdata is a FIFO, not a regular file", "", "", 0, {"skdata"}, nullptr},
+       "skdata",
+       Action::kRead,
+       "skdata is a FIFO, not a regular file",
+       "",
+       "",
+       0,
+       {"skdata"},
+       nullptr},
       {"a FIFO is refused at once when saved",
        [](const std::string& d) { ASSERT_EQ(::mkfifo((d + "/skdata").c_str(), 0644), 0); },
-       "skdata", Action::kSave, "skdata is a FIFO, not a regular file", "", "", 0, {"skdata"}, nullptr},
+       "skdata",
+       Action::kSave,
+       "skdata is a FIFO, not a regular file",
+       "",
+       "",
+       0,
+       {"skdata"},
+       nullptr},
       {"a 1 MB first line counts as one line, cut like the 1 MB last line",
        [&](const std::string& d) {
          WriteFile(d + "/skdata", megabyteX + "\r\n2\r\n3\r\n4\r\n5\r\n6\r\n" + megabyteZ + "\r\n");
        },
-       "skdata", Action::kRead,
-       "read " + std::string(255, 'x') + "|2|3|4|5|6|" + std::string(255, 'z'), "", "", 0, {"skdata"}, nullptr},
+       "skdata",
+       Action::kRead,
+       "read " + std::string(255, 'x') + "|2|3|4|5|6|" + std::string(255, 'z'),
+       "",
+       "",
+       0,
+       {"skdata"},
+       nullptr},
       {"the file-size limit fails the save, without a signal or a leftover",
        [&](const std::string& d) { WriteData(d + "/skdata", kOld, 0644); },
-       "skdata", Action::kSaveUnderFileSizeLimit, std::strerror(EFBIG), "skdata", oldBytes, 0644, {"skdata"},
+       "skdata",
+       Action::kSaveUnderFileSizeLimit,
+       std::strerror(EFBIG),
+       "skdata",
+       oldBytes,
+       0644,
+       {"skdata"},
        nullptr},
       {"leftovers of a save that died are removed, those of a running one kept",
        [&](const std::string& d) {
          WriteData(d + "/skdata", kOld, 0644);
-         for (const std::string& name : {stale, running, foreign}) WriteFile(d + "/" + name, "partial");
+         for (const std::string& name : {stale, running, foreign})
+           WriteFile(d + "/" + name, "partial");
        },
-       "skdata", Action::kSave, "saved", "skdata", newBytes, 0644, {foreign, running, "skdata"}, nullptr},
+       "skdata",
+       Action::kSave,
+       "saved",
+       "skdata",
+       newBytes,
+       0644,
+       {foreign, running, "skdata"},
+       nullptr},
   };
   const bool root = ::geteuid() == 0;
   for (const Case& c : cases) {
@@ -336,7 +398,9 @@ TEST(DataFile, TextsAreCutAsTheFormCutsThem) {
   } cases[] = {
       {{"2", "9.30 ", "19", "4 ", "1990 ", "40.4 ", "80    "}, true},
       // Longer than the fields, with NUL, CR, a control byte and UTF-8 cut in half.
-      {{"2\x01", std::string("9.30\0x", 6), "19\r", "4\xC3\xA9", "1990\xE2\x98\xBA", "40.4N", "-80.5\xC3\xA9"}, true},
+      {{"2\x01", std::string("9.30\0x", 6), "19\r", "4\xC3\xA9", "1990\xE2\x98\xBA", "40.4N",
+        "-80.5\xC3\xA9"},
+       true},
       // Numbers that run on past the field: the form reads only their start.
       {{"21", "9.305", "19", "4", "1990.5", "40.456", "-80.5059"}, true},
       {{"9", "24", "31", "12", "1999", "-90", "-180"}, true},
@@ -358,7 +422,8 @@ TEST(DataFile, TextsAreCutAsTheFormCutsThem) {
     EXPECT_EQ(FirstInvalidField(shown) < 0, c.accepted);
     EXPECT_EQ(FirstInvalidField(cut) < 0, c.accepted);
     if (!c.accepted) continue;
-    for (int i = 0; i < kFieldCount; ++i) EXPECT_EQ(ConvertNumber(cut.field(i)), ConvertNumber(shown.field(i))) << i;
+    for (int i = 0; i < kFieldCount; ++i)
+      EXPECT_EQ(ConvertNumber(cut.field(i)), ConvertNumber(shown.field(i))) << i;
   }
 }
 

@@ -1,11 +1,12 @@
 // Which blocks run and which pages are shown for each choice, fractional choices
 // included, as the calculation of a pass reports them block by block.
+#include "mainflow/dispatch.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "mainflow/dispatch.h"
 #include "mainflow/observation.h"
 
 namespace sky::mainflow {
@@ -23,8 +24,12 @@ std::vector<std::string> BlocksOf(double choice) {
     switch (stage) {
       case Stage::kSun: name = "sun"; break;
       case Stage::kMoon: name = "moon"; break;
-      case Stage::kHeliocentric: name = "helio" + std::to_string(static_cast<int>(s.planets.planetIndex)); break;
-      case Stage::kGeocentric: name = "geo" + std::to_string(static_cast<int>(s.planets.planetIndex)); break;
+      case Stage::kHeliocentric:
+        name = "helio" + std::to_string(static_cast<int>(s.planets.planetIndex));
+        break;
+      case Stage::kGeocentric:
+        name = "geo" + std::to_string(static_cast<int>(s.planets.planetIndex));
+        break;
     }
     blocks.push_back(name + (shown ? "+" : ""));
   });
@@ -63,7 +68,8 @@ TEST(Dispatch, EachChoiceRunsItsBlocksAndShowsItsPages) {
 
 TEST(Dispatch, ChoicesOutsideTheRangeAreRefused) {
   Dispatch d;
-  for (double choice : {0.0, -1.0, 0.99, 14.01, 15.0, 1e40}) EXPECT_FALSE(ApplyChoice(choice, d)) << choice;
+  for (double choice : {0.0, -1.0, 0.99, 14.01, 15.0, 1e40})
+    EXPECT_FALSE(ApplyChoice(choice, d)) << choice;
   // The option is a single: a choice that rounds to 14 as a single is 14.
   EXPECT_TRUE(ApplyChoice(14.0000001, d));
   EXPECT_EQ(d.outputOption, 14.0f);

@@ -21,9 +21,14 @@ TEST(ExtendedFields, YearsFrom1600To2400AndTheRestAsBefore) {
     int extended;  // with kExtendedFields
   };
   const Case cases[] = {
-      {"1599", kYearField, kYearField}, {"1600", kYearField, -1}, {"1899", kYearField, -1},
-      {"1900", -1, -1},                 {"1999", -1, -1},         {"2026", kYearField, -1},
-      {"2400", kYearField, -1},         {"2400.5", kYearField, kYearField},
+      {"1599", kYearField, kYearField},
+      {"1600", kYearField, -1},
+      {"1899", kYearField, -1},
+      {"1900", -1, -1},
+      {"1999", -1, -1},
+      {"2026", kYearField, -1},
+      {"2400", kYearField, -1},
+      {"2400.5", kYearField, kYearField},
       {"2401", kYearField, kYearField},
   };
   for (const Case& c : cases) {

@@ -14,8 +14,8 @@
 #include "mainflow/dispatch.h"
 #include "mainflow/error_trap.h"
 #include "mainflow/main_loop.h"
-#include "reports/texts.h"
 #include "reference.h"
+#include "reports/texts.h"
 #include "support.h"
 
 namespace sky::mainflow {
@@ -90,7 +90,9 @@ int CompletionScreensShown(const ProgramRun& run) {
   return shown;
 }
 
-bool ShowsForm(const console::Display& d) { return d.RowText(13).find("Time zone number") != std::string::npos; }
+bool ShowsForm(const console::Display& d) {
+  return d.RowText(13).find("Time zone number") != std::string::npos;
+}
 
 bool ShowsTrap(const console::Display& d) {
   return d.RowText(12) == std::string(14, ' ') + kMessage.substr(0, 66) &&
@@ -109,9 +111,10 @@ void ExpectPageShows(const console::Display& d, const std::string& page, const s
     for (std::size_t c = 0; c < line.size() && c < 80; ++c) {
       if (line[c] == ' ') continue;
       ++compared;
-      if (d.CharAt(row, static_cast<int>(c) + 1) != static_cast<std::uint8_t>(line[c]) && ++mismatches <= 3)
-        ADD_FAILURE() << title << ": row " << row << " reads \"" << d.RowText(row) << "\", expected \"" << line
-                      << '"';
+      if (d.CharAt(row, static_cast<int>(c) + 1) != static_cast<std::uint8_t>(line[c]) &&
+          ++mismatches <= 3)
+        ADD_FAILURE() << title << ": row " << row << " reads \"" << d.RowText(row)
+                      << "\", expected \"" << line << '"';
     }
   }
   EXPECT_GT(compared, 300) << title;  // a whole page, header and data lines
@@ -145,7 +148,8 @@ TEST(Program, AllOutputShowsEveryPageThenLeaves) {
   for (const Wait& w : waits)
     if (testing::ShowsContinuePrompt(w.display)) pages.push_back(&w);
   ASSERT_EQ(pages.size(), ref.pages.size());
-  for (std::size_t i = 0; i < pages.size(); ++i) ExpectPageShows(pages[i]->display, ref.pages[i], ref.pageNames[i]);
+  for (std::size_t i = 0; i < pages.size(); ++i)
+    ExpectPageShows(pages[i]->display, ref.pages[i], ref.pageNames[i]);
 
   // The completion screen, then the data file as the form's columns read.
   const console::Display& done = waits.back().display;
@@ -237,7 +241,8 @@ TEST(Program, OptionsScreenListsTheNamedChoices) {
     const std::string number = std::to_string(c);
     EXPECT_NE(screen.find(std::string(3 - number.size(), ' ') + number + "  " + label + " "),
               std::string::npos)
-        << c << " " << label << "\n" << screen;
+        << c << " " << label << "\n"
+        << screen;
   }
   for (int c : {option::kComputeWithoutPages, option::kBackToForm})
     EXPECT_NE(screen.find("\n  " + std::to_string(c) + "  "), std::string::npos) << c;
@@ -366,7 +371,7 @@ TEST(CompletionScreenClock, WholeHoursAndTwoDigitMinutes) {
     double localTime;
     const char* text;
   };
-  const Case cases[] = {{9.05, "9:05"}, {9.29, "9:29"}, {12, "12:00"}, {9.75, "9:75"},
+  const Case cases[] = {{9.05, "9:05"}, {9.29, "9:29"},   {12, "12:00"}, {9.75, "9:75"},
                         {0, "0:00"},    {23.59, "23:59"}, {24, "24:00"}, {9.3, "9:30"}};
   for (const Case& c : cases) EXPECT_EQ(reports::ClockText(c.localTime), c.text) << c.localTime;
 }
@@ -473,10 +478,8 @@ TEST(ErrorTrap, FailedWriteKeepsTheOldFileAndEndsInTheTrap) {
     SCOPED_TRACE(atCompletion ? "completion screen" : "leave key");
     ProgramRun run;
     const std::string before = run.DataFile();
-    if (atCompletion)
-      run.StartUp().Keys("5").Calculate().Option("13").Keys("x").Keys("\r");
-    else
-      run.StartUp().Keys("5").Calculate().Option("14").Key(keys::kAltX).Keys("\r");
+    if (atCompletion) run.StartUp().Keys("5").Calculate().Option("13").Keys("x").Keys("\r");
+    else run.StartUp().Keys("5").Calculate().Option("14").Key(keys::kAltX).Keys("\r");
     int status;
     {
       FileSizeLimit limit(8);
@@ -486,7 +489,8 @@ TEST(ErrorTrap, FailedWriteKeepsTheOldFileAndEndsInTheTrap) {
     EXPECT_TRUE(run.end.trapped);
     EXPECT_TRUE(ShowsTrap(run.console.display()));
     EXPECT_EQ(run.DataFile(), before);
-    EXPECT_EQ(testing::ListDirectory(run.dir.path()), (std::vector<std::string>{"skdata", "skymr1.slb"}));
+    EXPECT_EQ(testing::ListDirectory(run.dir.path()),
+              (std::vector<std::string>{"skdata", "skymr1.slb"}));
   }
 }
 
@@ -509,8 +513,8 @@ TEST(Program, HostileDataFileCannotWreckTheForm) {
   EXPECT_EQ(form.RowText(20).find('Z'), std::string::npos);
   EXPECT_EQ(form.RowText(14).substr(38, 9), std::string("9.30\x01\x1b[2J", 9));
   // Saved as loaded, bounded to 255 bytes a line.
-  EXPECT_EQ(run.DataFile(), "2\r\n" + std::string("9.30\x01\x1b[2J", 9) + "\r\n19\r\n4\r\n1990\r\n40.4\r\n" +
-                                std::string(255, 'Z') + "\r\n");
+  EXPECT_EQ(run.DataFile(), "2\r\n" + std::string("9.30\x01\x1b[2J", 9) +
+                                "\r\n19\r\n4\r\n1990\r\n40.4\r\n" + std::string(255, 'Z') + "\r\n");
 }
 
 }  // namespace

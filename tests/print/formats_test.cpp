@@ -96,8 +96,8 @@ class ReferenceObservation : public ::testing::TestWithParam<std::string> {
 TEST_P(ReferenceObservation, PagesEqualTheReferenceBytes) {
   const auto run = RunTool(Args(ref_, "pages"));
   ASSERT_EQ(run.status, 0) << run.err;
-  const std::string expected = ReadFile(std::string(SKY_SOURCE_DIR) + "/tests/reference/" +
-                                        GetParam() + ".pages");
+  const std::string expected =
+      ReadFile(std::string(SKY_SOURCE_DIR) + "/tests/reference/" + GetParam() + ".pages");
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(run.out, expected);
   // 25 rows a page, one separator line between pages.
@@ -178,8 +178,7 @@ TEST_P(ReferenceObservation, JsonHoldsTheStateAfterEachBlock) {
     }
     if (snap.stage != Stage::kHeliocentric)
       EXPECT_EQ(blocks[b]["riseSet"].text, KindName(s.riseSet.riseSetKind)) << b;
-    else
-      EXPECT_FALSE(blocks[b].Has("riseSet"));
+    else EXPECT_FALSE(blocks[b].Has("riseSet"));
     ++b;
   }
   EXPECT_EQ(b, blocks.size());
@@ -245,7 +244,8 @@ TEST_P(ReferenceObservation, CsvRowsHoldTheStateOfEachBody) {
         EXPECT_EQ(ReadBack(cell("sunDeclination"), true), s.sun.sunDeclination);
         EXPECT_EQ(ReadBack(cell("sunDistance"), false), s.sun.sunDistance);
         filled = {{SunColumns(), &s}};
-        empty = {{MoonColumns(), nullptr}, {HeliocentricColumns(), nullptr},
+        empty = {{MoonColumns(), nullptr},
+                 {HeliocentricColumns(), nullptr},
                  {GeocentricColumns(), nullptr}};
         break;
       case Stage::kMoon:
@@ -253,7 +253,8 @@ TEST_P(ReferenceObservation, CsvRowsHoldTheStateOfEachBody) {
         EXPECT_EQ(ReadBack(cell("moonDistanceAU"), true), s.moon.moonDistanceAU);
         EXPECT_EQ(ReadBack(cell("moonAscendingNode"), false), s.moon.moonAscendingNode);
         filled = {{MoonColumns(), &s}};
-        empty = {{SunColumns(), nullptr}, {HeliocentricColumns(), nullptr},
+        empty = {{SunColumns(), nullptr},
+                 {HeliocentricColumns(), nullptr},
                  {GeocentricColumns(), nullptr}};
         break;
       case Stage::kGeocentric: {
@@ -331,9 +332,9 @@ TEST(PrintOptions, PagesFollowTheOption) {
 }
 
 TEST(PrintJson, SeriesIsAnArrayInSeriesOrder) {
-  const auto run = RunTool({"--zone", "1", "--time", "23.00", "--date", "28/2/1900", "--lat", "51.5",
-                            "--long", "0", "--until", "1/3/1900,1.00", "--option", "3", "--format",
-                            "json"});
+  const auto run =
+      RunTool({"--zone", "1", "--time", "23.00", "--date", "28/2/1900", "--lat", "51.5", "--long",
+               "0", "--until", "1/3/1900,1.00", "--option", "3", "--format", "json"});
   ASSERT_EQ(run.status, 0) << run.err;
   const auto doc = ParseJson(run.out);
   ASSERT_EQ(doc.kind, JsonValue::kArray);

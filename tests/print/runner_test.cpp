@@ -1,11 +1,12 @@
 // The ordered runner: any number of workers gives the same bytes as one, a failed write
 // stops the run, and a worker's exception reaches the caller.
+#include "runner.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <stdexcept>
 
-#include "runner.h"
 #include "tool.h"
 
 namespace sky::print {
@@ -61,9 +62,9 @@ TEST(PrintRunner, WorkerExceptionReachesTheCaller) {
 // The real series: three days hourly, every format, with several workers, equals the
 // one-worker output byte for byte.
 TEST(PrintRunner, SeriesOutputIndependentOfJobs) {
-  const std::vector<std::string> base = {"--zone", "5",     "--time", "21.30", "--date",
-                                         "30/1/1996", "--lat", "41.9", "--long", "87.6",
-                                         "--until", "2/2/1996,21.30"};
+  const std::vector<std::string> base = {"--zone", "5",         "--time",  "21.30",
+                                         "--date", "30/1/1996", "--lat",   "41.9",
+                                         "--long", "87.6",      "--until", "2/2/1996,21.30"};
   for (const char* format : {"pages", "csv", "json"}) {
     auto args = base;
     args.insert(args.end(), {"--format", format});

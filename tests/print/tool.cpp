@@ -3,15 +3,15 @@
 
 namespace sky::print::testing {
 
-ToolRun RunTool(const std::vector<std::string>& args, const std::string& dataFile,
-                unsigned jobs) {
+ToolRun RunTool(const std::vector<std::string>& args, const std::string& dataFile, unsigned jobs) {
   ToolRun run;
   std::vector<std::string_view> views(args.begin(), args.end());
   CommandLineDefaults defaults;
   defaults.dataFile = dataFile;
   defaults.jobs = jobs;
   PrintStreams streams{[&](std::string_view t) { return run.out.append(t), true; },
-                       [&](std::string_view t) { run.err.append(t); }, {}};
+                       [&](std::string_view t) { run.err.append(t); },
+                       {}};
   run.status = PrintMain(views, defaults, streams);
   return run;
 }

@@ -27,14 +27,14 @@ Setter Set(T& (*member)(State&)) {
 }
 
 #define SCALAR(path) \
-  Set<decltype(State{}.path)>([](State& s) -> decltype(State{}.path)& { return s.path; })
+  Set<decltype(State{}.path)>([](State& s) -> decltype(State{}.path) & { return s.path; })
 
 // Members of the per-body tables, stored at the planet of the block.
 using TableSetter = std::function<void(State&, int, double)>;
-#define TABLE(name)                                                                        \
-  [](State& s, int p, double v) {                                                          \
-    s.planets.name[static_cast<std::size_t>(p)] =                                          \
-        static_cast<std::remove_reference_t<decltype(s.planets.name[0])>>(v);              \
+#define TABLE(name)                                                           \
+  [](State& s, int p, double v) {                                             \
+    s.planets.name[static_cast<std::size_t>(p)] =                             \
+        static_cast<std::remove_reference_t<decltype(s.planets.name[0])>>(v); \
   }
 
 const std::map<std::string, Setter>& Scalars() {
@@ -102,32 +102,19 @@ const std::map<std::string, Setter>& Scalars() {
 
 const std::map<std::string, TableSetter>& Tables() {
   static const std::map<std::string, TableSetter> setters = {
-      {"eccentricity", TABLE(eccentricity)},
-      {"inclination", TABLE(inclination)},
-      {"ascendingNode", TABLE(ascendingNode)},
-      {"meanLongitude", TABLE(meanLongitude)},
-      {"meanAnomaly", TABLE(meanAnomaly)},
-      {"eccentricAnomaly", TABLE(eccentricAnomaly)},
-      {"trueAnomaly", TABLE(trueAnomaly)},
-      {"argOfLatitude", TABLE(argOfLatitude)},
-      {"radiusVector", TABLE(radiusVector)},
-      {"helioLongitude", TABLE(helioLongitude)},
-      {"helioLatitude", TABLE(helioLatitude)},
-      {"helioLatitudeRad", TABLE(helioLatitudeRad)},
-      {"geoLongitude", TABLE(geoLongitude)},
-      {"geoDistance", TABLE(geoDistance)},
-      {"geoLatitude", TABLE(geoLatitude)},
-      {"rightAscension", TABLE(rightAscension)},
-      {"raMinutes", TABLE(raMinutes)},
-      {"declination", TABLE(declination)},
-      {"decMinutes", TABLE(decMinutes)},
-      {"hourAngle", TABLE(hourAngle)},
-      {"altitude", TABLE(altitude)},
-      {"azimuth", TABLE(azimuth)},
-      {"elongation", TABLE(elongation)},
-      {"phase", TABLE(phase)},
-      {"magnitude", TABLE(magnitude)},
-      {"angularSize", TABLE(angularSize)},
+      {"eccentricity", TABLE(eccentricity)},   {"inclination", TABLE(inclination)},
+      {"ascendingNode", TABLE(ascendingNode)}, {"meanLongitude", TABLE(meanLongitude)},
+      {"meanAnomaly", TABLE(meanAnomaly)},     {"eccentricAnomaly", TABLE(eccentricAnomaly)},
+      {"trueAnomaly", TABLE(trueAnomaly)},     {"argOfLatitude", TABLE(argOfLatitude)},
+      {"radiusVector", TABLE(radiusVector)},   {"helioLongitude", TABLE(helioLongitude)},
+      {"helioLatitude", TABLE(helioLatitude)}, {"helioLatitudeRad", TABLE(helioLatitudeRad)},
+      {"geoLongitude", TABLE(geoLongitude)},   {"geoDistance", TABLE(geoDistance)},
+      {"geoLatitude", TABLE(geoLatitude)},     {"rightAscension", TABLE(rightAscension)},
+      {"raMinutes", TABLE(raMinutes)},         {"declination", TABLE(declination)},
+      {"decMinutes", TABLE(decMinutes)},       {"hourAngle", TABLE(hourAngle)},
+      {"altitude", TABLE(altitude)},           {"azimuth", TABLE(azimuth)},
+      {"elongation", TABLE(elongation)},       {"phase", TABLE(phase)},
+      {"magnitude", TABLE(magnitude)},         {"angularSize", TABLE(angularSize)},
   };
   return setters;
 }

@@ -74,11 +74,11 @@ class Comparer {
   std::string log_;
 };
 
-#define EXPECT_ALL_SAME(comparer)                                              \
-  do {                                                                         \
-    EXPECT_EQ((comparer).failures(), 0) << "of " << (comparer).checked()       \
-                                        << " values:\n" << (comparer).log();   \
-    EXPECT_GT((comparer).checked(), 0);                                        \
+#define EXPECT_ALL_SAME(comparer)                                                        \
+  do {                                                                                   \
+    EXPECT_EQ((comparer).failures(), 0) << "of " << (comparer).checked() << " values:\n" \
+                                        << (comparer).log();                             \
+    EXPECT_GT((comparer).checked(), 0);                                                  \
   } while (false)
 
 }  // namespace sky::reports

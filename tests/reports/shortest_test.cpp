@@ -36,11 +36,11 @@ TEST(WriteShortest, KnownTexts) {
   };
   const Case doubles[] = {
       {100, "100"},
-      {10000, "10000"},          // fixed and scientific equally long: fixed
-      {100000, "1e+05"},         // scientific shorter
+      {10000, "10000"},   // fixed and scientific equally long: fixed
+      {100000, "1e+05"},  // scientific shorter
       {150000, "150000"},
       {123456.7, "123456.7"},
-      {0.000123, "0.000123"},    // equally long: fixed
+      {0.000123, "0.000123"},  // equally long: fixed
       {0.0001, "1e-04"},
       {1.2e-5, "1.2e-05"},
       {2.5e-7, "2.5e-07"},
@@ -67,9 +67,8 @@ TEST(WriteShortest, KnownTexts) {
     const char* text;
   };
   const FloatCase floats[] = {
-      {23.43929f, "23.43929"},  {0.3f, "0.3"},         {1e10f, "1e+10"},
-      {16777216.0f, "16777216"}, {FLT_MAX, "3.4028235e+38"}, {1e-45f, "1e-45"},
-      {-0.0f, "-0"},            {1.23e9f, "1.23e+09"},
+      {23.43929f, "23.43929"},    {0.3f, "0.3"},     {1e10f, "1e+10"}, {16777216.0f, "16777216"},
+      {FLT_MAX, "3.4028235e+38"}, {1e-45f, "1e-45"}, {-0.0f, "-0"},    {1.23e9f, "1.23e+09"},
   };
   for (const FloatCase& c : floats) {
     char buffer[kShortestMax];
@@ -117,9 +116,9 @@ TEST(WriteShortest, DoublesAroundPowersOfTenAndTwo) {
   // Decimal fractions and whole numbers k * 10^n: the fixed/scientific boundary, exact
   // decimal ties, and whole numbers beyond 2^53 whose fixed form is the exact value.
   for (int n = -30; n <= 30; ++n) {
-    for (const double k : {1.0, 2.0, 5.0, 9.0, 12.0, 99.0, 123.0, 999.0, 1234.0, 9999.0,
-                           12345.0, 99999.0, 123456.0, 999999.0, 1234567.0, 9999999.0,
-                           12345678901234567.0, 99999999999999999.0}) {
+    for (const double k :
+         {1.0, 2.0, 5.0, 9.0, 12.0, 99.0, 123.0, 999.0, 1234.0, 9999.0, 12345.0, 99999.0, 123456.0,
+          999999.0, 1234567.0, 9999999.0, 12345678901234567.0, 99999999999999999.0}) {
       const double v = n >= 0 ? k * std::pow(10.0, n) : k / std::pow(10.0, -n);
       c.CheckAround(v, 3);
       c.CheckAround(-v, 1);
@@ -183,8 +182,8 @@ TEST(WriteShortest, FloatBitPatternSweep) {
 
 template <typename T>
 T ReadBack(const ShortestDecimal& d) {
-  std::string text = (d.negative ? "-" : "") + std::to_string(d.digits) + "e" +
-                     std::to_string(d.exponent);
+  std::string text =
+      (d.negative ? "-" : "") + std::to_string(d.digits) + "e" + std::to_string(d.exponent);
   T v{};
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   EXPECT_EQ(ec, std::errc{}) << text;

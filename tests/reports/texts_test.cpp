@@ -11,7 +11,9 @@
 
 namespace sky::reports {
 
-void PrintTo(const TwoPartText& t, std::ostream* os) { *os << "{\"" << t.first << "\", \"" << t.minutes << "\"}"; }
+void PrintTo(const TwoPartText& t, std::ostream* os) {
+  *os << "{\"" << t.first << "\", \"" << t.minutes << "\"}";
+}
 
 namespace {
 
@@ -105,11 +107,11 @@ TEST(NumberText, ShortestTextWithoutLeadingZeroOrBlank) {
   EXPECT_EQ(NumberText(1990.0f), "1990");
   EXPECT_EQ(NumberText(0.0f), "0");
   EXPECT_EQ(NumberText(-0.0f), "0");
-  EXPECT_EQ(NumberText(40.4f), "40.4");      // 40.40000152... as a single
+  EXPECT_EQ(NumberText(40.4f), "40.4");  // 40.40000152... as a single
   EXPECT_EQ(NumberText(-80.5f), "-80.5");
   EXPECT_EQ(NumberText(-33.87f), "-33.87");
   EXPECT_EQ(NumberText(9.29f), "9.29");
-  EXPECT_EQ(NumberText(2.9999999f), "3");    // 2.99999988: the carry reaches the front
+  EXPECT_EQ(NumberText(2.9999999f), "3");  // 2.99999988: the carry reaches the front
   EXPECT_EQ(NumberText(1.0f / 3), ".3333333");
   EXPECT_EQ(NumberText(0.0001f), ".0001");
   EXPECT_EQ(NumberText(1234567.0f), "1234567");
@@ -117,7 +119,7 @@ TEST(NumberText, ShortestTextWithoutLeadingZeroOrBlank) {
   EXPECT_EQ(NumberText(1e10f), "1E+10");
   EXPECT_EQ(NumberText(-1.5e-12f), "-1.5E-12");
   // A double keeps 16 digits.
-  EXPECT_EQ(NumberText(9.29), "9.29");  // 9.28999999999999914...: the shortest text wins
+  EXPECT_EQ(NumberText(9.29), "9.29");     // 9.28999999999999914...: the shortest text wins
   EXPECT_EQ(NumberText(0.1 + 0.2), ".3");  // needs 17 digits to read back: rounded to 16
   EXPECT_EQ(NumberText(1.0 / 3), ".3333333333333333");
   EXPECT_EQ(NumberText(9999999.5), "9999999.5");

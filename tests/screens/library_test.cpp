@@ -25,8 +25,9 @@ using testing::MakeScreen;
 class LibraryFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           (std::string("sky-lib-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ =
+        fs::temp_directory_path() /
+        (std::string("sky-lib-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     previous_ = fs::current_path();
@@ -38,7 +39,8 @@ class LibraryFiles : public ::testing::Test {
   }
   static void Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
   // Header, N = 0, check word, then `more` bytes, then the trailing byte.
   static std::vector<std::uint8_t> MinimalFile(std::size_t more = 0) {
@@ -145,9 +147,9 @@ TEST(FindScreen, KeyComparisonRules) {
   EXPECT_EQ(FindScreen("GEO", lib), 1);
   EXPECT_EQ(FindScreen("GEOLOGY", lib), 0);  // position 4 differs
   EXPECT_EQ(FindScreen("GE", lib), 0);
-  EXPECT_EQ(FindScreen("geo", lib), 0);      // exact codes: the caller upper-cases
-  EXPECT_EQ(FindScreen("SUN X", lib), 2);    // a blank where the stored key ends
-  EXPECT_EQ(FindScreen("SUN", lib), 2);      // duplicates: the lower index wins
+  EXPECT_EQ(FindScreen("geo", lib), 0);    // exact codes: the caller upper-cases
+  EXPECT_EQ(FindScreen("SUN X", lib), 2);  // a blank where the stored key ends
+  EXPECT_EQ(FindScreen("SUN", lib), 2);    // duplicates: the lower index wins
   EXPECT_EQ(FindScreen("TOLVAREN", lib), 3);
   EXPECT_EQ(FindScreen("TOLVARENS", lib), 3);  // only the first 8 characters count
   EXPECT_EQ(FindScreen("", lib), 0);
@@ -157,12 +159,27 @@ TEST(FindScreen, KeyComparisonRules) {
 TEST(DecodeScreenRecord, RunsOfCountZeroAndRunsAcrossRows) {
   // Rectangle rows 2-3, columns 5-7: six cells.
   const std::uint16_t A = 'A' | 0x1E00, B = 'B' | 0x1F00, bell = 7 | 0x4E00;
-  const ScreenLibrary lib = FromWords({1, 26, 0, 0, 0, 0, 0,
-                                       14, 0, 0x1900, 'T', 0, 0, 0,
-                                       2 | (5 << 8), 3 | (7 << 8),
+  const ScreenLibrary lib = FromWords({1,
+                                       26,
+                                       0,
+                                       0,
+                                       0,
+                                       0,
+                                       0,
+                                       14,
+                                       0,
+                                       0x1900,
+                                       'T',
+                                       0,
+                                       0,
+                                       0,
+                                       2 | (5 << 8),
+                                       3 | (7 << 8),
                                        A,
-                                       7 | (2 << 8), B,  // three Bs: end of row 2, start of row 3
-                                       7 | (0 << 8), bell,  // one cell with character 7
+                                       7 | (2 << 8),
+                                       B,  // three Bs: end of row 2, start of row 3
+                                       7 | (0 << 8),
+                                       bell,  // one cell with character 7
                                        A});
   ASSERT_TRUE(CheckScreenRecord(lib, 14).has_value());
   console::Display d(25);
@@ -182,11 +199,13 @@ TEST(DecodeScreenRecord, MonoModeConversions) {
     int mode;
     std::uint8_t in, out;
   };
-  for (const Row& r : {Row{0, 0x1E, 0x1E}, Row{9, 0x1E, 0x1E}, Row{-1, 0x9E, 0x9E},
-                       Row{1, 0x1E, 0x0F}, Row{1, 0x94, 0x87}, Row{2, 0x1E, 0x78}, Row{2, 0x81, 0xF0},
-                       Row{3, 0x1E, 0x0F}, Row{3, 0x18, 0x78}, Row{3, 0x10, 0x70},
-                       Row{4, 0x17, 0x07}, Row{4, 0x9F, 0x8F}, Row{4, 0x1E, 0x78}}) {
-    EXPECT_EQ(ConvertAttribute(r.in, r.mode), r.out) << "mode " << r.mode << " attribute " << int(r.in);
+  for (const Row& r :
+       {Row{0, 0x1E, 0x1E}, Row{9, 0x1E, 0x1E}, Row{-1, 0x9E, 0x9E}, Row{1, 0x1E, 0x0F},
+        Row{1, 0x94, 0x87}, Row{2, 0x1E, 0x78}, Row{2, 0x81, 0xF0}, Row{3, 0x1E, 0x0F},
+        Row{3, 0x18, 0x78}, Row{3, 0x10, 0x70}, Row{4, 0x17, 0x07}, Row{4, 0x9F, 0x8F},
+        Row{4, 0x1E, 0x78}}) {
+    EXPECT_EQ(ConvertAttribute(r.in, r.mode), r.out)
+        << "mode " << r.mode << " attribute " << int(r.in);
     EXPECT_EQ(ConvertAttribute(ConvertAttribute(r.in, r.mode), r.mode), r.out) << "applied twice";
   }
   // Through the decoder, a run is converted at every position.
@@ -200,10 +219,24 @@ TEST(DecodeScreenRecord, MonoModeConversions) {
 
 // A sound one-screen table, to be damaged one way at a time.
 std::vector<std::uint16_t> SoundWords() {
-  return {1, 26, 0, 0, 0, 0, 0,
-          14, 0, 0x1900, 'X', 0, 0, 0,
-          5 | (10 << 8), 6 | (12 << 8),  // rows 5-6, columns 10-12: six cells
-          7 | (4 << 8), 'a' | 0x1E00,    // five cells
+  return {1,
+          26,
+          0,
+          0,
+          0,
+          0,
+          0,
+          14,
+          0,
+          0x1900,
+          'X',
+          0,
+          0,
+          0,
+          5 | (10 << 8),
+          6 | (12 << 8),  // rows 5-6, columns 10-12: six cells
+          7 | (4 << 8),
+          'a' | 0x1E00,  // five cells
           'b' | 0x1F00};
 }
 
@@ -241,20 +274,21 @@ TEST_P(CorruptLibrary, ReadsAsAMissingScreen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CorruptLibrary,
-    ::testing::Values(
-        CorruptCase{"CountPastTheTable", [](auto& w) { w[0] = 3; }, false},
-        CorruptCase{"CountHuge", [](auto& w) { w[0] = 0xFFFF; }, false},
-        CorruptCase{"StartPastTheTable", [](auto& w) { w[7] = 500; }},
-        CorruptCase{"StartOnTheLastWord", [](auto& w) { w[7] = static_cast<std::uint16_t>(w.size()); }},
-        CorruptCase{"RightColumn81", [](auto& w) { w[15] = 5 | (81 << 8); }},
-        CorruptCase{"LeftColumn0", [](auto& w) { w[14] = 5 | (0 << 8); }},
-        CorruptCase{"TopRow0", [](auto& w) { w[14] = 0 | (10 << 8); }},
-        CorruptCase{"TopPastBottom", [](auto& w) { w[14] = 7 | (10 << 8); }},
-        CorruptCase{"LeftPastRight", [](auto& w) { w[14] = 5 | (13 << 8); }},
-        CorruptCase{"StreamShort", [](auto& w) { w.pop_back(); }},
-        CorruptCase{"RunMarkerWithoutItsCell", [](auto& w) { w.back() = 7 | (0 << 8); }},
-        CorruptCase{"RunTooShort", [](auto& w) { w[16] = 7 | (3 << 8); }},
-        CorruptCase{"EmptyTable", [](auto& w) { w.clear(); }}),
+    ::testing::Values(CorruptCase{"CountPastTheTable", [](auto& w) { w[0] = 3; }, false},
+                      CorruptCase{"CountHuge", [](auto& w) { w[0] = 0xFFFF; }, false},
+                      CorruptCase{"StartPastTheTable", [](auto& w) { w[7] = 500; }},
+                      CorruptCase{"StartOnTheLastWord",
+                                  [](auto& w) { w[7] = static_cast<std::uint16_t>(w.size()); }},
+                      CorruptCase{"RightColumn81", [](auto& w) { w[15] = 5 | (81 << 8); }},
+                      CorruptCase{"LeftColumn0", [](auto& w) { w[14] = 5 | (0 << 8); }},
+                      CorruptCase{"TopRow0", [](auto& w) { w[14] = 0 | (10 << 8); }},
+                      CorruptCase{"TopPastBottom", [](auto& w) { w[14] = 7 | (10 << 8); }},
+                      CorruptCase{"LeftPastRight", [](auto& w) { w[14] = 5 | (13 << 8); }},
+                      CorruptCase{"StreamShort", [](auto& w) { w.pop_back(); }},
+                      CorruptCase{"RunMarkerWithoutItsCell",
+                                  [](auto& w) { w.back() = 7 | (0 << 8); }},
+                      CorruptCase{"RunTooShort", [](auto& w) { w[16] = 7 | (3 << 8); }},
+                      CorruptCase{"EmptyTable", [](auto& w) { w.clear(); }}),
     [](const ::testing::TestParamInfo<CorruptCase>& p) { return std::string(p.param.name); });
 
 TEST(CorruptLibrary, SoundTableShowsAndABottomPastCapacityStaysStatus2) {

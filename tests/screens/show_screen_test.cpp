@@ -61,7 +61,8 @@ class RecordingConsole : public console::Console {
 // A display whose every cell differs from the screens' cells.
 void FillOld(Display& d) {
   for (int r = 1; r <= d.rows(); ++r) {
-    for (int c = 1; c <= 80; ++c) d.cell(r, c) = Cell{static_cast<std::uint8_t>('0' + (r + c) % 10), 0x07};
+    for (int c = 1; c <= 80; ++c)
+      d.cell(r, c) = Cell{static_cast<std::uint8_t>('0' + (r + c) % 10), 0x07};
   }
 }
 
@@ -113,7 +114,8 @@ std::vector<EffectCase> EffectCases() {
 INSTANTIATE_TEST_SUITE_P(Table, EveryEffect, ::testing::ValuesIn(EffectCases()),
                          [](const ::testing::TestParamInfo<EffectCase>& p) {
                            return "Effect" + std::to_string(p.param.effect) + "Rect" +
-                                  std::to_string(p.param.rect.top) + "x" + std::to_string(p.param.rect.left);
+                                  std::to_string(p.param.rect.top) + "x" +
+                                  std::to_string(p.param.rect.left);
                          });
 
 // The clock log of one ShowScreen call.
@@ -127,7 +129,9 @@ std::vector<std::string> WaitsOf(int effect, Rect rect, ShowScreenState& state) 
   return con.recorder().log;
 }
 
-std::vector<std::string> Repeat(const std::string& what, int n) { return std::vector<std::string>(static_cast<std::size_t>(n), what); }
+std::vector<std::string> Repeat(const std::string& what, int n) {
+  return std::vector<std::string>(static_cast<std::size_t>(n), what);
+}
 
 TEST(EffectTiming, PushesAndBlindsWaitInTicks) {
   ShowScreenState state;
@@ -136,7 +140,8 @@ TEST(EffectTiming, PushesAndBlindsWaitInTicks) {
   EXPECT_EQ(WaitsOf(5, Rect{3, 10, 12, 40}, state), Repeat("T1", 11));  // B - 1 with B = 12
   EXPECT_EQ(WaitsOf(8, Rect{3, 10, 12, 40}, state), Repeat("T1", 11));
   EXPECT_EQ(WaitsOf(10, Rect{1, 1, 25, 80}, state), Repeat("T1", 10));
-  for (int effect : {0, 1, 3, 6, 7, 11, 12, 255}) EXPECT_TRUE(WaitsOf(effect, Rect{1, 1, 25, 80}, state).empty()) << effect;
+  for (int effect : {0, 1, 3, 6, 7, 11, 12, 255})
+    EXPECT_TRUE(WaitsOf(effect, Rect{1, 1, 25, 80}, state).empty()) << effect;
 }
 
 TEST(EffectTiming, ExplosionCalibratesEachTimeAndWaitsItsStepDelay) {
@@ -301,10 +306,11 @@ TEST(ShowScreenStatus, CapacityByAdapterClass) {
     int status;
     int rowsAfter;
   };
-  for (const Row& row : {Row{7, "TALL", kShown, 50}, Row{11, "TALL", kShown, 50}, Row{5, "TALL", kShown, 43},
-                         Row{1, "TALL", kTooManyRows, 25}, Row{3, "TALL", kTooManyRows, 25},
-                         Row{10, "TALL", kTooManyRows, 25}, Row{9, "EGA", kTooManyRows, 25},
-                         Row{4, "EGA", kShown, 43}, Row{5, "LIAR", kTooManyRows, 25}}) {
+  for (const Row& row :
+       {Row{7, "TALL", kShown, 50}, Row{11, "TALL", kShown, 50}, Row{5, "TALL", kShown, 43},
+        Row{1, "TALL", kTooManyRows, 25}, Row{3, "TALL", kTooManyRows, 25},
+        Row{10, "TALL", kTooManyRows, 25}, Row{9, "EGA", kTooManyRows, 25},
+        Row{4, "EGA", kShown, 43}, Row{5, "LIAR", kTooManyRows, 25}}) {
     RecordingConsole con;
     con.adapterClass = row.adapterClass;
     FillOld(con.display());
@@ -338,7 +344,8 @@ TEST(ShowScreenLines, FiftyLineDisplayKeptOrForcedBack) {
     int rowsAfter;
     bool shadow;
   };
-  for (const Row& row : {Row{0, 50, true}, Row{-2, 50, false}, Row{-1, 25, true}, Row{-3, 25, false}}) {
+  for (const Row& row :
+       {Row{0, 50, true}, Row{-2, 50, false}, Row{-1, 25, true}, Row{-3, 25, false}}) {
     console::VirtualConsole vc;
     vc.display().SetTextLines(50);
     FillOld(vc.display());
@@ -361,7 +368,8 @@ TEST(ShowScreenLines, FiftyLineDisplayKeptOrForcedBack) {
 TEST(ShowScreenLines, ScreenOptionsCarryTheLastOptionsWord) {
   // A screen whose options word reads as -1 (rows byte 255, effect 255) makes the next
   // call force the line count, as the main flow passes the same variable every time.
-  const ScreenLibrary lib = Library({MakeScreen("A", 25, 3, Rect{1, 1, 5, 20}), MakeScreen("B", 25, 0, Rect{1, 1, 5, 20})});
+  const ScreenLibrary lib = Library(
+      {MakeScreen("A", 25, 3, Rect{1, 1, 5, 20}), MakeScreen("B", 25, 0, Rect{1, 1, 5, 20})});
   console::VirtualConsole vc;
   ScreenShower shower(lib);
   ASSERT_EQ(shower.Show(vc, "a"), kShown);
@@ -380,7 +388,8 @@ TEST(ScreenShower, LoadsTheBuiltLibrary) {
   ScreenShower shower;
   EXPECT_EQ(shower.Load(std::string(SKY_BINARY_DIR) + "/run/skymr1.slb"), 0);
   console::VirtualConsole vc;
-  for (const char* key : {"tolvaren", "title", "input", "outopt", "sun", "moon", "helio", "geo", "another"}) {
+  for (const char* key :
+       {"tolvaren", "title", "input", "outopt", "sun", "moon", "helio", "geo", "another"}) {
     EXPECT_EQ(shower.Show(vc, key), kShown) << key;
   }
   ScreenShower missing;

@@ -2,7 +2,6 @@
 #include "json.h"
 
 #include <nlohmann/json.hpp>
-
 #include <stdexcept>
 
 namespace sky::testing {

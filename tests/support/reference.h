@@ -10,18 +10,18 @@
 namespace sky::testing {
 
 struct ReferenceBlock {
-  std::string name;                              // "time_base", "sun", "moon", "helio", "geo"
-  std::map<std::string, double> values;          // numbers, as printed (floats widened exactly)
-  std::map<std::string, std::string> strings;    // texts among the values ("name")
+  std::string name;                            // "time_base", "sun", "moon", "helio", "geo"
+  std::map<std::string, double> values;        // numbers, as printed (floats widened exactly)
+  std::map<std::string, std::string> strings;  // texts among the values ("name")
 };
 
 struct Reference {
-  std::string stem;                              // e.g. "pittsburgh-1990-04-19"
-  std::map<std::string, std::string> fields;     // "zoneText" -> "2", ...
+  std::string stem;                           // e.g. "pittsburgh-1990-04-19"
+  std::map<std::string, std::string> fields;  // "zoneText" -> "2", ...
   std::string option;
-  std::vector<std::string> pageNames;            // "sun", "moon", "helio Mercury", ...
-  std::vector<ReferenceBlock> blocks;            // in the order the blocks ran
-  std::vector<std::string> pages;                // each page: 25 rows joined by '\n'
+  std::vector<std::string> pageNames;  // "sun", "moon", "helio Mercury", ...
+  std::vector<ReferenceBlock> blocks;  // in the order the blocks ran
+  std::vector<std::string> pages;      // each page: 25 rows joined by '\n'
 };
 
 // The stems of the bundled reference observations.

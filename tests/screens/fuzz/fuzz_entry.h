@@ -10,8 +10,8 @@
 namespace sky::screens::fuzz {
 
 struct FuzzOutcome {
-  bool loaded = false;   // the file loaded as it stands
-  int screensShown = 0;  // ShowScreen calls that drew something
+  bool loaded = false;      // the file loaded as it stands
+  int screensShown = 0;     // ShowScreen calls that drew something
   int effectsCompared = 0;  // effects 2..11 compared with the screen drawn directly
   int rectanglesSaved = 0;  // non-empty rectangles saved and restored
   // The first broken property, empty when every check held: the word count of the file
