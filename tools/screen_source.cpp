@@ -44,8 +44,7 @@ class Parser {
     // A final line end closes the last line; it does not open another.
     while (pos < text.size()) {
       const std::size_t end = text.find('\n', pos);
-      std::string_view line =
-          text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+      std::string_view line = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
       lines_.emplace_back(line);
       if (end == std::string_view::npos) break;
@@ -93,8 +92,7 @@ class Parser {
         int v[4];
         for (int i = 0; i < 4; ++i) {
           const auto n = ToInt(w[static_cast<std::size_t>(i) + 1]);
-          if (!n)
-            Fail(lineNo, "rect: \"" + w[static_cast<std::size_t>(i) + 1] + "\" is not a number");
+          if (!n) Fail(lineNo, "rect: \"" + w[static_cast<std::size_t>(i) + 1] + "\" is not a number");
           v[i] = *n;
         }
         s.top = v[0], s.left = v[1], s.bottom = v[2], s.right = v[3];
@@ -104,11 +102,9 @@ class Parser {
         if (w.size() != 3 || w[1].size() != 1)
           Fail(lineNo, "colour takes a letter and a hex attribute, e.g. colour B 1F");
         const auto v = ToInt(w[2], 16);
-        if (!v || *v < 0 || *v > 255 || w[2].size() > 2)
-          Fail(lineNo, "colour attribute must be two hex digits");
+        if (!v || *v < 0 || *v > 255 || w[2].size() > 2) Fail(lineNo, "colour attribute must be two hex digits");
         if (w[1][0] == '|') Fail(lineNo, "the bar cannot name a colour");
-        if (colours.count(w[1][0]) != 0)
-          Fail(lineNo, std::string("colour letter ") + w[1][0] + " defined twice");
+        if (colours.count(w[1][0]) != 0) Fail(lineNo, std::string("colour letter ") + w[1][0] + " defined twice");
         colours[w[1][0]] = static_cast<std::uint8_t>(*v);
       } else if (word == "chars") {
         if (!haveRect) Fail(lineNo, "rect must come before chars");
@@ -131,8 +127,8 @@ class Parser {
         for (int r = 0; r < s.height(); ++r) {
           const auto [text, at] = BarredLine(lineNo, "attrs", s.height());
           if (static_cast<int>(text.size()) != s.width()) {
-            Fail(at, "attrs row has " + std::to_string(text.size()) +
-                         " letters, the rectangle is " + std::to_string(s.width()) + " wide");
+            Fail(at, "attrs row has " + std::to_string(text.size()) + " letters, the rectangle is " +
+                         std::to_string(s.width()) + " wide");
           }
           attrRows.push_back(text);
           attrRowLines_.push_back(at);
@@ -153,24 +149,23 @@ class Parser {
     if (attrsLine == 0) Fail(last, "no attrs block");
     if (!ended) Fail(last, "no end line");
     if (s.bottom > s.rows)
-      Fail(rectLine_, "rect reaches row " + std::to_string(s.bottom) + " of a " +
-                          std::to_string(s.rows) + "-row screen");
+      Fail(rectLine_,
+           "rect reaches row " + std::to_string(s.bottom) + " of a " + std::to_string(s.rows) + "-row screen");
 
     for (int r = 0; r < s.height(); ++r) {
       for (int c = 0; c < s.width(); ++c) {
         const char32_t ch = charRows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
         const auto code = console::GlyphToCp437(ch);
         if (!code) {
-          Fail(charRowLines_[static_cast<std::size_t>(r)],
-               "column " + std::to_string(c + 1) + ": U+" + Hex(static_cast<std::uint32_t>(ch)) +
-                   " has no code page 437 glyph");
+          Fail(charRowLines_[static_cast<std::size_t>(r)], "column " + std::to_string(c + 1) + ": U+" +
+                                                               Hex(static_cast<std::uint32_t>(ch)) +
+                                                               " has no code page 437 glyph");
         }
         const char letter = attrRows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
         const auto colour = colours.find(letter);
         if (colour == colours.end()) {
           Fail(attrRowLines_[static_cast<std::size_t>(r)],
-               "column " + std::to_string(c + 1) + ": colour letter '" + std::string(1, letter) +
-                   "' is not defined");
+               "column " + std::to_string(c + 1) + ": colour letter '" + std::string(1, letter) + "' is not defined");
         }
         s.cells.push_back(console::Cell{*code, colour->second});
       }
@@ -179,9 +174,7 @@ class Parser {
   }
 
  private:
-  [[noreturn]] void Fail(int line, const std::string& message) const {
-    throw SourceError(fileName_, line, message);
-  }
+  [[noreturn]] void Fail(int line, const std::string& message) const { throw SourceError(fileName_, line, message); }
 
   static std::string Hex(std::uint32_t v) {
     static const char* digits = "0123456789ABCDEF";
@@ -191,8 +184,7 @@ class Parser {
   }
 
   void CheckRect(const ScreenSource& s) const {
-    if (s.top < 1 || s.left < 1 || s.right > 80 || s.top > s.bottom || s.left > s.right ||
-        s.bottom > 255) {
+    if (s.top < 1 || s.left < 1 || s.right > 80 || s.top > s.bottom || s.left > s.right || s.bottom > 255) {
       Fail(rectLine_, "rect must satisfy 1 <= top <= bottom and 1 <= left <= right <= 80");
     }
   }
@@ -200,8 +192,7 @@ class Parser {
   // The next line of a block, without its two bars.
   std::pair<std::string, int> BarredLine(int blockLine, const char* block, int expected) {
     if (next_ >= lines_.size()) {
-      Fail(blockLine, std::string(block) + " block ends early: " + std::to_string(expected) +
-                          " rows expected");
+      Fail(blockLine, std::string(block) + " block ends early: " + std::to_string(expected) + " rows expected");
     }
     const int lineNo = static_cast<int>(next_) + 1;
     std::string line = lines_[next_++];

@@ -45,9 +45,7 @@ struct ScreenSource {
 class SourceError : public std::runtime_error {
  public:
   SourceError(const std::string& file, int line, const std::string& message)
-      : std::runtime_error(file + ":" + std::to_string(line) + ": " + message),
-        file_(file),
-        line_(line) {}
+      : std::runtime_error(file + ":" + std::to_string(line) + ": " + message), file_(file), line_(line) {}
   const std::string& file() const { return file_; }
   int line() const { return line_; }
 

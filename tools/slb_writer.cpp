@@ -11,12 +11,8 @@ namespace {
 constexpr std::uint8_t kRunMarker = 7;
 constexpr std::size_t kMaxRun = 256;  // a count byte n stands for n + 1 cells
 
-std::uint16_t Word(console::Cell cell) {
-  return static_cast<std::uint16_t>(cell.ch | (cell.attr << 8));
-}
-std::uint16_t Word(int low, int high) {
-  return static_cast<std::uint16_t>((low & 0xFF) | ((high & 0xFF) << 8));
-}
+std::uint16_t Word(console::Cell cell) { return static_cast<std::uint16_t>(cell.ch | (cell.attr << 8)); }
+std::uint16_t Word(int low, int high) { return static_cast<std::uint16_t>((low & 0xFF) | ((high & 0xFF) << 8)); }
 
 }  // namespace
 
@@ -52,8 +48,7 @@ std::vector<std::uint16_t> BuildLibraryWords(const std::vector<ScreenSource>& sc
     char key[8] = {};
     std::memcpy(key, s.key.data(), std::min<std::size_t>(s.key.size(), 8));
     for (std::size_t k = 0; k < 4; ++k) {
-      words[entry + 3 + k] =
-          Word(static_cast<std::uint8_t>(key[2 * k]), static_cast<std::uint8_t>(key[2 * k + 1]));
+      words[entry + 3 + k] = Word(static_cast<std::uint8_t>(key[2 * k]), static_cast<std::uint8_t>(key[2 * k + 1]));
     }
     words.push_back(Word(s.top, s.left));
     words.push_back(Word(s.bottom, s.right));

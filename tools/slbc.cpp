@@ -38,8 +38,7 @@ int main(int argc, char** argv) {
     for (const std::string& path : inputs) {
       screens.push_back(sky::tools::ReadScreenSourceFile(path));
       if (!keys.insert(screens.back().key).second) {
-        std::cerr << path << ": key " << screens.back().key
-                  << " is already used by another screen\n";
+        std::cerr << path << ": key " << screens.back().key << " is already used by another screen\n";
         return 1;
       }
     }
@@ -47,8 +46,7 @@ int main(int argc, char** argv) {
     const std::string temporary = output + ".tmp";
     {
       std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-      out.write(reinterpret_cast<const char*>(file.data()),
-                static_cast<std::streamsize>(file.size()));
+      out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
       if (!out) {
         std::cerr << output << ": cannot write the library\n";
         return 1;

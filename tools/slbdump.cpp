@@ -27,8 +27,8 @@ std::string Sgr(std::uint8_t attr) {
   const int fg = attr & 0x0F;
   const int bg = (attr >> 4) & 0x07;
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "\x1b[0;%d;%d%sm", (fg & 8 ? 90 : 30) + kAnsiOfCga[fg & 7],
-                40 + kAnsiOfCga[bg], (attr & 0x80) ? ";5" : "");
+  std::snprintf(buffer, sizeof buffer, "\x1b[0;%d;%d%sm", (fg & 8 ? 90 : 30) + kAnsiOfCga[fg & 7], 40 + kAnsiOfCga[bg],
+                (attr & 0x80) ? ";5" : "");
   return buffer;
 }
 
@@ -73,9 +73,8 @@ int Show(const sky::screens::ScreenLibrary& lib, int index, bool colour, bool at
   d.SetAttribute(0x07);
   d.Clear();
   sky::screens::DecodeScreenRecord(lib, entry->start, 0, sky::screens::CellWriter::ToDisplay(d));
-  std::printf("== %s  effect %d, %d rows, rectangle rows %d-%d, columns %d-%d\n",
-              entry->key.c_str(), entry->effect, entry->wantedRows, entry->rect.top,
-              entry->rect.bottom, entry->rect.left, entry->rect.right);
+  std::printf("== %s  effect %d, %d rows, rectangle rows %d-%d, columns %d-%d\n", entry->key.c_str(), entry->effect,
+              entry->wantedRows, entry->rect.top, entry->rect.bottom, entry->rect.left, entry->rect.right);
   Render(d, colour, attrs);
   return 0;
 }
@@ -109,8 +108,7 @@ int main(int argc, char** argv) {
   int status = -1;
   sky::screens::LoadScreenLibrary(name, lib, status);
   if (status != 0) {
-    std::cerr << name
-              << ": not a screen library (missing, too short, too large, or check word not 26)\n";
+    std::cerr << name << ": not a screen library (missing, too short, too large, or check word not 26)\n";
     return 1;
   }
   const int n = lib[0];
@@ -123,9 +121,8 @@ int main(int argc, char** argv) {
         std::printf("%4d  (corrupt entry)\n", i);
         continue;
       }
-      std::printf("%4d  %-8s  %5d  %6d  %4d  %3d %4d %6d %5d\n", i, entry->key.c_str(),
-                  entry->start, entry->effect, entry->wantedRows, entry->rect.top, entry->rect.left,
-                  entry->rect.bottom, entry->rect.right);
+      std::printf("%4d  %-8s  %5d  %6d  %4d  %3d %4d %6d %5d\n", i, entry->key.c_str(), entry->start, entry->effect,
+                  entry->wantedRows, entry->rect.top, entry->rect.left, entry->rect.bottom, entry->rect.right);
     }
     return 0;
   }

@@ -71,9 +71,7 @@ struct FieldSource {
 // that fits on the screen; the rest is left out and the message says so.
 constexpr std::size_t kMaxQuotedLength = 60;
 
-std::string CutNote(std::size_t length) {
-  return "... (cut; " + std::to_string(length) + " characters in all)";
-}
+std::string CutNote(std::size_t length) { return "... (cut; " + std::to_string(length) + " characters in all)"; }
 
 std::string Quoted(std::string_view text) {
   std::string body;
@@ -99,11 +97,11 @@ std::string Shown(std::string_view name) {
   return std::string(name.substr(0, kMaxQuotedLength)) + CutNote(name.size());
 }
 
-[[noreturn]] void FieldError(int i, const std::string& text, const std::string& from,
-                             std::string_view problem, const FieldTable& fields = kFields) {
+[[noreturn]] void FieldError(int i, const std::string& text, const std::string& from, std::string_view problem,
+                             const FieldTable& fields = kFields) {
   const auto& f = fields[static_cast<std::size_t>(i)];
-  throw UsageError(std::string(f.label) + " " + Quoted(text) + " (from " + Shown(from) + ") " +
-                   std::string(problem) + "; the " + f.label + " must be " + RangeText(i, fields));
+  throw UsageError(std::string(f.label) + " " + Quoted(text) + " (from " + Shown(from) + ") " + std::string(problem) +
+                   "; the " + f.label + " must be " + RangeText(i, fields));
 }
 
 // Whether the conversion finds a number at the start of the text (it reads 0 otherwise).
@@ -121,8 +119,7 @@ void TrimTrailingBlanks(std::string& text) {
   text.erase(end == std::string::npos ? 0 : end + 1);
 }
 
-void CheckFields(const ObservationTexts& texts, const FieldSource& source,
-                 const FieldTable& fields) {
+void CheckFields(const ObservationTexts& texts, const FieldSource& source, const FieldTable& fields) {
   for (int i = 0; i < mainflow::kFieldCount; ++i) {
     const std::string& text = texts.field(i);
     const auto& f = kFields[static_cast<std::size_t>(i)];
@@ -130,8 +127,7 @@ void CheckFields(const ObservationTexts& texts, const FieldSource& source,
     // what is typed here must be what could be typed into the form.
     if (!source.typed[i]) continue;
     for (const char c : text) {
-      if (c < 32 || c > 126)
-        FieldError(i, text, source.from[i], "holds a character the form cannot take", fields);
+      if (c < 32 || c > 126) FieldError(i, text, source.from[i], "holds a character the form cannot take", fields);
     }
     if (text.size() > static_cast<std::size_t>(f.width))
       FieldError(i, text, source.from[i],
@@ -217,8 +213,7 @@ RawOptions ReadArguments(const std::vector<std::string_view>& args) {
 
 }  // namespace
 
-PrintRequest ParseCommandLine(const std::vector<std::string_view>& args,
-                              const CommandLineDefaults& defaults) {
+PrintRequest ParseCommandLine(const std::vector<std::string_view>& args, const CommandLineDefaults& defaults) {
   RawOptions raw = ReadArguments(args);
   PrintRequest request;
   request.help = raw.help;
@@ -230,8 +225,7 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args,
   if ((raw.field[0] ? 1 : 0) + (raw.tz ? 1 : 0) + (raw.utcOffset ? 1 : 0) > 1)
     throw UsageError("give only one of --zone, --tz and --utc-offset");
   if (raw.now && raw.until)
-    throw UsageError(
-        "--now cannot start a series (--until): a series starts at a given date and time");
+    throw UsageError("--now cannot start a series (--until): a series starts at a given date and time");
   if (raw.now && (raw.field[1] || raw.field[2]))
     throw UsageError("--now gives the date and time; leave out --time and --date");
   const bool extended = raw.extended || raw.tz || raw.utcOffset || raw.now;
@@ -244,9 +238,8 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args,
     zone = std::make_shared<GivenTimeZone>(GivenTimeZone::FixedOffset(*raw.utcOffset));
     zoneOption = "--utc-offset";
   } else if (raw.now && !raw.field[0]) {
-    zone = std::make_shared<GivenTimeZone>(defaults.localZone.empty()
-                                               ? GivenTimeZone::SystemLocal()
-                                               : GivenTimeZone::Named(defaults.localZone));
+    zone = std::make_shared<GivenTimeZone>(defaults.localZone.empty() ? GivenTimeZone::SystemLocal()
+                                                                      : GivenTimeZone::Named(defaults.localZone));
     zoneOption = "--now";
   }
 
@@ -256,8 +249,8 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args,
   bool fromFile = false;
   std::string path;
   // ./skdata is only needed for the fields no option gives.
-  const bool allFieldsGiven = (raw.field[0] || zone) && (raw.field[1] || raw.now) &&
-                              (raw.field[2] || raw.now) && raw.field[5] && raw.field[6];
+  const bool allFieldsGiven =
+      (raw.field[0] || zone) && (raw.field[1] || raw.now) && (raw.field[2] || raw.now) && raw.field[5] && raw.field[6];
   if (raw.observation) {
     path = *raw.observation;
   } else if (!allFieldsGiven && FileExists(defaults.dataFile)) {
@@ -314,8 +307,7 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args,
     if (zone) {
       local = zone->At(*nowUtc).localMinutes;
     } else {
-      const float hoursToGmt =
-          ephemeris::ZoneHoursToGmt(static_cast<float>(mainflow::ConvertNumber(texts.zoneText)));
+      const float hoursToGmt = ephemeris::ZoneHoursToGmt(static_cast<float>(mainflow::ConvertNumber(texts.zoneText)));
       local = *nowUtc / 60 - static_cast<std::int64_t>(std::lround(hoursToGmt * 60));
     }
     const ObservationTexts at = TextsAt(texts, local);
@@ -358,8 +350,8 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args,
                         mainflow::ChoiceSubject(option::kFirstSinglePlanet) + " to " +
                         mainflow::ChoiceSubject(option::kLastSinglePlanet));
       throw UsageError("--option " + Quoted(text) + " is out of range; the option must be " +
-                       std::to_string(option::kFirst) + " to " + std::to_string(kLastToolChoice) +
-                       " (" + Joined(choices, ", ") + ")");
+                       std::to_string(option::kFirst) + " to " + std::to_string(kLastToolChoice) + " (" +
+                       Joined(choices, ", ") + ")");
     }
     mainflow::ApplyChoice(choice, out.dispatch);
     out.optionText = text;
@@ -372,16 +364,14 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args,
     else if (*raw.format == "csv") out.format = Format::kCsv;
     else if (*raw.format == "json") out.format = Format::kJson;
     else if (*raw.format == "table") out.format = Format::kTable;
-    else
-      throw UsageError("--format " + Quoted(*raw.format) + " must be pages, csv or json, or table");
+    else throw UsageError("--format " + Quoted(*raw.format) + " must be pages, csv or json, or table");
   }
 
   request.jobs = defaults.jobs == 0 ? 1 : defaults.jobs;
   if (raw.jobs) {
     const auto n = WholeNumber(*raw.jobs);
     if (!n || *n < 1 || *n > kMaxJobs)
-      throw UsageError("--jobs " + Quoted(*raw.jobs) + " must be a whole number from 1 to " +
-                       std::to_string(kMaxJobs));
+      throw UsageError("--jobs " + Quoted(*raw.jobs) + " must be a whole number from 1 to " + std::to_string(kMaxJobs));
     request.jobs = static_cast<unsigned>(*n);
   }
 
@@ -407,8 +397,8 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args,
     if (!raw.until) throw UsageError("--every needs --until (the end of the series)");
     const auto n = WholeNumber(*raw.every);
     if (!n || *n < 1 || *n > kMaxEvery)
-      throw UsageError("--every " + Quoted(*raw.every) +
-                       " must be a whole number of minutes from 1 to " + std::to_string(kMaxEvery));
+      throw UsageError("--every " + Quoted(*raw.every) + " must be a whole number of minutes from 1 to " +
+                       std::to_string(kMaxEvery));
     series.stepMinutes = *n;
   }
   if (raw.until) {
@@ -435,15 +425,13 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args,
     if (end->year < firstYear) {
       const std::string& until = *raw.until;
       const std::string date = until.substr(0, until.find(','));
-      FieldError(kYearField, date.substr(date.rfind('/') + 1), "--until", "is out of range",
-                 fields);
+      FieldError(kYearField, date.substr(date.rfind('/') + 1), "--until", "is out of range", fields);
     }
     // In a given zone the series runs in elapsed time between the two instants.
     const std::int64_t first = zone ? request.zoned.startUtcSeconds : *start * 60;
     const std::int64_t last = zone ? zone->InstantOf(end->minutes) : end->minutes * 60;
     if (last < first)
-      throw UsageError("--until " + Quoted(*raw.until) + " is before the start of the series, " +
-                       DateTimeText(texts));
+      throw UsageError("--until " + Quoted(*raw.until) + " is before the start of the series, " + DateTimeText(texts));
     series.startMinutes = *start;
     series.count = static_cast<std::uint64_t>((last - first) / (series.stepMinutes * 60)) + 1;
   }
@@ -494,30 +482,27 @@ std::string HelpEntry(std::string_view option, const std::vector<std::string>& p
 
 // Pieces of a list: a comma after each but the last.
 void AppendList(std::vector<std::string>& pieces, const std::vector<std::string>& entries) {
-  for (std::size_t i = 0; i < entries.size(); ++i)
-    pieces.push_back(entries[i] + (i + 1 < entries.size() ? "," : ""));
+  for (std::size_t i = 0; i < entries.size(); ++i) pieces.push_back(entries[i] + (i + 1 < entries.size() ? "," : ""));
 }
 
 std::string ZoneHelp() {
   const auto& zone = kFields[0];
-  std::vector<std::string> pieces =
-      Words("time zone, " + WholeText(zone.low) + " to " + WholeText(zone.high) + " [" +
-            std::to_string(zone.width) + "]:");
+  std::vector<std::string> pieces = Words("time zone, " + WholeText(zone.low) + " to " + WholeText(zone.high) + " [" +
+                                          std::to_string(zone.width) + "]:");
   AppendList(pieces, ZoneEntries());
   return HelpEntry("--zone N", pieces);
 }
 
 std::string OptionHelp() {
-  std::vector<std::string> pieces = Words(
-      "what to compute and show, " + std::to_string(option::kFirst) + " to " +
-      std::to_string(kLastToolChoice) + " (default " + std::to_string(option::kAllOutput) + "):");
+  std::vector<std::string> pieces =
+      Words("what to compute and show, " + std::to_string(option::kFirst) + " to " + std::to_string(kLastToolChoice) +
+            " (default " + std::to_string(option::kAllOutput) + "):");
   pieces.emplace_back("\n");
   // The single planets read as one list, "5 Mercury, ..., 12 Pluto only".
   std::vector<std::string> choices;
   for (int c = option::kFirst; c <= kLastToolChoice; ++c) {
     const bool listed = c >= option::kFirstSinglePlanet && c < option::kLastSinglePlanet;
-    choices.push_back(std::to_string(c) + " " +
-                      (listed ? mainflow::ChoiceSubject(c) : mainflow::ChoiceLabel(c)));
+    choices.push_back(std::to_string(c) + " " + (listed ? mainflow::ChoiceSubject(c) : mainflow::ChoiceLabel(c)));
   }
   AppendList(pieces, choices);
   return HelpEntry("--option K", pieces);
@@ -537,8 +522,7 @@ form's field (its width is given in brackets).
 
 )";
 
-constexpr std::string_view kHelpFields =
-    R"(  --time hh.mm         local clock time, 0 to 24 [5]; 9.05 is 9:05
+constexpr std::string_view kHelpFields = R"(  --time hh.mm         local clock time, 0 to 24 [5]; 9.05 is 9:05
   --date D/M/YYYY      day 1 to 31 [2], month 1 to 12 [2],
                        year 1900 to 1999 [5]
   --lat DEG            latitude, -90 to 90, north positive [5]
@@ -559,8 +543,7 @@ constexpr std::string_view kHelpFields =
   --observation FILE   read the observation from FILE instead of ./skdata
 )";
 
-constexpr std::string_view kHelpTail =
-    R"(  --format F           pages (default), csv or json, or table (an almanac)
+constexpr std::string_view kHelpTail = R"(  --format F           pages (default), csv or json, or table (an almanac)
   --until D/M/YYYY[,hh.mm]
                        make a series: from the observation to this instant,
                        inclusive (a date alone means through 23.59 of that
@@ -621,8 +604,8 @@ written. No file is ever written.
 }  // namespace
 
 std::string_view HelpText() {
-  static const std::string kText = std::string(kHelpHead) + ZoneHelp() + std::string(kHelpFields) +
-                                   OptionHelp() + std::string(kHelpTail);
+  static const std::string kText =
+      std::string(kHelpHead) + ZoneHelp() + std::string(kHelpFields) + OptionHelp() + std::string(kHelpTail);
   return kText;
 }
 

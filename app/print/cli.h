@@ -43,8 +43,7 @@ inline constexpr unsigned kMaxJobs = 1024;
 inline constexpr std::int64_t kMaxEvery = 36525LL * 1440;  // a century of minutes
 
 // Reads the arguments (without the program name). Throws UsageError.
-PrintRequest ParseCommandLine(const std::vector<std::string_view>& args,
-                              const CommandLineDefaults& defaults);
+PrintRequest ParseCommandLine(const std::vector<std::string_view>& args, const CommandLineDefaults& defaults);
 
 // The --help text.
 std::string_view HelpText();

@@ -27,9 +27,8 @@ struct LeadingText {
   char after;
 };
 constexpr LeadingText kLeadingTexts[] = {
-    {&Texts::dayText, '/'},       {&Texts::monthText, '/'}, {&Texts::yearText, ','},
-    {&Texts::timeText, ','},      {&Texts::zoneText, ','},  {&Texts::latitudeText, ','},
-    {&Texts::longitudeText, ','},
+    {&Texts::dayText, '/'},  {&Texts::monthText, '/'},    {&Texts::yearText, ','},      {&Texts::timeText, ','},
+    {&Texts::zoneText, ','}, {&Texts::latitudeText, ','}, {&Texts::longitudeText, ','},
 };
 
 // The quantity's shortest text at p, in the precision it is held in; returns the end.
@@ -90,9 +89,7 @@ void AppendCsvCells(std::string& out, std::span<const Quantity> columns, const e
   });
 }
 
-void AppendEmptyCells(std::string& out, std::span<const Quantity> columns) {
-  out.append(columns.size(), ',');
-}
+void AppendEmptyCells(std::string& out, std::span<const Quantity> columns) { out.append(columns.size(), ','); }
 
 void AppendCsvHeader(std::string& out, std::span<const Quantity> columns) {
   for (const Quantity& q : columns) {
@@ -112,8 +109,8 @@ std::size_t PlanetIndex(const ephemeris::State& s) {
   return static_cast<std::size_t>(ephemeris::PlanetSlot(s.planets));
 }
 
-void AppendJsonValues(std::string& out, std::span<const Quantity> list, const ephemeris::State& s,
-                      std::size_t planet, bool first) {
+void AppendJsonValues(std::string& out, std::span<const Quantity> list, const ephemeris::State& s, std::size_t planet,
+                      bool first) {
   std::size_t room = 0;
   for (const Quantity& q : list) room += std::strlen(q.name) + 4 + reports::kShortestMax;
   AppendWritten(out, room, [&](char* p) {
@@ -174,9 +171,8 @@ void AppendPageText(const console::Display& d, std::string& out) {
 std::string Prologue(const OutputSettings& settings) {
   switch (settings.format) {
     case Format::kCsv: {
-      std::string header = settings.utcOffsets
-                               ? "date,time,zone,utcOffset,latitude,longitude,body,riseSet"
-                               : "date,time,zone,latitude,longitude,body,riseSet";
+      std::string header = settings.utcOffsets ? "date,time,zone,utcOffset,latitude,longitude,body,riseSet"
+                                               : "date,time,zone,latitude,longitude,body,riseSet";
       AppendCsvHeader(header, TimeBaseColumns());
       AppendCsvHeader(header, ZoneTimeColumns());
       AppendCsvHeader(header, SunColumns());
@@ -201,8 +197,7 @@ std::string Epilogue(const OutputSettings& settings) {
 ObservationWriter::ObservationWriter(const OutputSettings& settings)
     : settings_(settings), hook_([this](Stage stage, bool shown) { OnStage(stage, shown); }) {}
 
-void ObservationWriter::Write(const mainflow::ObservationTexts& texts, std::uint64_t index,
-                              std::string& out) {
+void ObservationWriter::Write(const mainflow::ObservationTexts& texts, std::uint64_t index, std::string& out) {
   WriteObservation(texts, nullptr, index, out);
 }
 
@@ -210,9 +205,8 @@ void ObservationWriter::Write(const SeriesStep& step, std::uint64_t index, std::
   WriteObservation(step.texts, step.zone ? &*step.zone : nullptr, index, out);
 }
 
-void ObservationWriter::WriteObservation(const mainflow::ObservationTexts& texts,
-                                         const ZoneReading* zone, std::uint64_t index,
-                                         std::string& out) {
+void ObservationWriter::WriteObservation(const mainflow::ObservationTexts& texts, const ZoneReading* zone,
+                                         std::uint64_t index, std::string& out) {
   // Every observation is a first pass of the program: nothing is carried over from the
   // observation before, so the output of a series does not depend on how it is split.
   state_ = ephemeris::State{};
@@ -220,9 +214,8 @@ void ObservationWriter::WriteObservation(const mainflow::ObservationTexts& texts
   offsetText_.clear();
   if (zone) {
     state_.givenZone = ZoneValues(*zone);
-    AppendWritten(offsetText_, reports::kShortestMax, [&](char* p) {
-      return reports::WriteShortest(p, static_cast<double>(zone->offsetSeconds) / 3600);
-    });
+    AppendWritten(offsetText_, reports::kShortestMax,
+                  [&](char* p) { return reports::WriteShortest(p, static_cast<double>(zone->offsetSeconds) / 3600); });
   }
   out_ = &out;
   index_ = index;

@@ -48,8 +48,8 @@ class alignas(64) ObservationWriter {
   void Write(const SeriesStep& step, std::uint64_t index, std::string& out);
 
  private:
-  void WriteObservation(const mainflow::ObservationTexts& texts, const ZoneReading* zone,
-                        std::uint64_t index, std::string& out);
+  void WriteObservation(const mainflow::ObservationTexts& texts, const ZoneReading* zone, std::uint64_t index,
+                        std::string& out);
   void OnStage(mainflow::Stage stage, bool pageShown);
   void Page(mainflow::Stage stage);
   void JsonStage(mainflow::Stage stage, bool pageShown);

@@ -27,8 +27,7 @@ int main(int argc, char** argv) {
       },
       [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); },
       [&writeError] {
-        return writeError != 0 ? std::string(std::strerror(writeError))
-                               : std::string("the write stopped short");
+        return writeError != 0 ? std::string(std::strerror(writeError)) : std::string("the write stopped short");
       },
   };
   int status = sky::print::PrintMain(args, defaults, streams);

@@ -27,8 +27,7 @@ int PrintMain(const std::vector<std::string_view>& args, const CommandLineDefaul
   }
   const auto writeFailed = [&] {
     const std::string why = streams.outFailure ? streams.outFailure() : std::string();
-    streams.err("skymerion-print: cannot write the output: " +
-                (why.empty() ? "reason unknown" : why) + "\n");
+    streams.err("skymerion-print: cannot write the output: " + (why.empty() ? "reason unknown" : why) + "\n");
     return kExitOutputFailed;
   };
   if (request.help) return streams.out(HelpText()) ? kExitOk : writeFailed();

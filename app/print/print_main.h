@@ -27,9 +27,7 @@ struct PrintStreams {
 // Observations formatted per chunk by the runner: about a hundred kilobytes of text, so
 // that a chunk's buffer stays in the core's own cache while it is filled (a page
 // observation is 18 pages, some 36 kB; a CSV one about 4 kB).
-constexpr std::uint64_t ChunkObservations(Format format) {
-  return format == Format::kPages ? 4 : 16;
-}
+constexpr std::uint64_t ChunkObservations(Format format) { return format == Format::kPages ? 4 : 16; }
 
 // Runs the tool on `args` (without the program name); returns the exit status.
 int PrintMain(const std::vector<std::string_view>& args, const CommandLineDefaults& defaults,

@@ -23,9 +23,8 @@ template <auto Member>
 constexpr Quantity PerPlanet(const char* name) {
   using T = std::remove_cvref_t<decltype((std::declval<const State&>().planets.*Member)[0])>;
   static_assert(std::is_same_v<T, float> || std::is_same_v<T, double>);
-  return {name, std::is_same_v<T, float>, [](const State& s, std::size_t p) {
-            return static_cast<double>((s.planets.*Member)[p]);
-          }};
+  return {name, std::is_same_v<T, float>,
+          [](const State& s, std::size_t p) { return static_cast<double>((s.planets.*Member)[p]); }};
 }
 
 #define SKY_OBSERVATION(m) Scalar<&State::observation, &ephemeris::Observation::m>(#m)
@@ -35,103 +34,75 @@ constexpr Quantity PerPlanet(const char* name) {
 #define SKY_MOON(m) Scalar<&State::moon, &ephemeris::MoonResults::m>(#m)
 #define SKY_PLANET(m) PerPlanet<&ephemeris::PlanetResults::m>(#m)
 
+// clang-format off
 constexpr std::array kTimeBase{
-    SKY_OBSERVATION(dayOfMonth), SKY_TIME(localDay),     SKY_OBSERVATION(day),
-    SKY_TIME(gmtClockTime),      SKY_TIME(julianDay),    SKY_TIME(julianDay0h),
+    SKY_OBSERVATION(dayOfMonth), SKY_TIME(localDay),   SKY_OBSERVATION(day),
+    SKY_TIME(gmtClockTime),      SKY_TIME(julianDay),  SKY_TIME(julianDay0h),
     SKY_TIME(centuriesT),        SKY_TIME(centuriesT0h), SKY_TIME(greenwichSiderealTime),
     SKY_TIME(localSiderealTime),
 };
 
 constexpr std::array kSun{
-    SKY_SUN(sunMeanLongitude),    SKY_SUN(sunMeanAnomaly),   SKY_SUN(equationOfTime),
-    SKY_SUN(earthEccentricity),   SKY_SUN(equationOfCentre), SKY_SUN(sunLongitude),
-    SKY_SUN(earthHelioLongitude), SKY_SUN(sunTrueAnomaly),   SKY_SUN(obliquity),
-    SKY_SUN(sunRightAscension),   SKY_SUN(sunRaMinutes),     SKY_SUN(sunDeclination),
-    SKY_SUN(sunDecMinutes),       SKY_SUN(sunHourAngle),     SKY_SUN(sunAltitude),
-    SKY_SUN(sunAzimuth),          SKY_SUN(sunAngularSize),   SKY_SUN(sunDistance),
-    SKY_RISESET(riseZoneTime),    SKY_RISESET(setZoneTime),  SKY_SUN(twilightDuration),
-    SKY_RISESET(riseMeanTime),    SKY_RISESET(setMeanTime),
+    SKY_SUN(sunMeanLongitude),  SKY_SUN(sunMeanAnomaly),    SKY_SUN(equationOfTime),
+    SKY_SUN(earthEccentricity), SKY_SUN(equationOfCentre),  SKY_SUN(sunLongitude),
+    SKY_SUN(earthHelioLongitude), SKY_SUN(sunTrueAnomaly),  SKY_SUN(obliquity),
+    SKY_SUN(sunRightAscension), SKY_SUN(sunRaMinutes),      SKY_SUN(sunDeclination),
+    SKY_SUN(sunDecMinutes),     SKY_SUN(sunHourAngle),      SKY_SUN(sunAltitude),
+    SKY_SUN(sunAzimuth),        SKY_SUN(sunAngularSize),    SKY_SUN(sunDistance),
+    SKY_RISESET(riseZoneTime),  SKY_RISESET(setZoneTime),   SKY_SUN(twilightDuration),
+    SKY_RISESET(riseMeanTime),  SKY_RISESET(setMeanTime),
 };
 
 constexpr std::array kMoon{
-    SKY_MOON(moonNodeArgument),
-    SKY_MOON(moonMeanLongitude),
-    SKY_SUN(sunMeanAnomaly),
-    SKY_MOON(moonMeanAnomaly),
-    SKY_MOON(moonMeanElongation),
-    SKY_MOON(moonArgLatitude),
-    SKY_MOON(eccentricityFactor),
-    SKY_MOON(moonLongitude),
-    SKY_MOON(moonLatitude),
-    SKY_MOON(ageAngle),
-    SKY_MOON(moonAge),
-    SKY_MOON(moonSunElongation),
-    SKY_MOON(moonParallax),
-    SKY_MOON(moonAngularDiameter),
-    SKY_MOON(moonDistanceAU),
-    SKY_MOON(moonPhaseAngle),
-    SKY_MOON(moonPhase),
-    SKY_MOON(moonRightAscension),
-    SKY_MOON(moonRaMinutes),
-    SKY_MOON(moonDeclination),
-    SKY_MOON(moonDecMinutes),
-    SKY_MOON(moonHourAngle),
-    SKY_MOON(moonAltitude),
-    SKY_MOON(moonAzimuth),
-    SKY_RISESET(riseZoneTime),
-    SKY_RISESET(setZoneTime),
-    SKY_MOON(moonAscendingNode),
-    SKY_RISESET(riseMeanTime),
-    SKY_RISESET(setMeanTime),
+    SKY_MOON(moonNodeArgument),   SKY_MOON(moonMeanLongitude),  SKY_SUN(sunMeanAnomaly),
+    SKY_MOON(moonMeanAnomaly),    SKY_MOON(moonMeanElongation), SKY_MOON(moonArgLatitude),
+    SKY_MOON(eccentricityFactor), SKY_MOON(moonLongitude),      SKY_MOON(moonLatitude),
+    SKY_MOON(ageAngle),           SKY_MOON(moonAge),            SKY_MOON(moonSunElongation),
+    SKY_MOON(moonParallax),       SKY_MOON(moonAngularDiameter), SKY_MOON(moonDistanceAU),
+    SKY_MOON(moonPhaseAngle),     SKY_MOON(moonPhase),          SKY_MOON(moonRightAscension),
+    SKY_MOON(moonRaMinutes),      SKY_MOON(moonDeclination),    SKY_MOON(moonDecMinutes),
+    SKY_MOON(moonHourAngle),      SKY_MOON(moonAltitude),       SKY_MOON(moonAzimuth),
+    SKY_RISESET(riseZoneTime),    SKY_RISESET(setZoneTime),     SKY_MOON(moonAscendingNode),
+    SKY_RISESET(riseMeanTime),    SKY_RISESET(setMeanTime),
 };
 
 constexpr std::array kRiseSet{
-    SKY_RISESET(riseZoneTime),
-    SKY_RISESET(setZoneTime),
-    SKY_RISESET(riseMeanTime),
-    SKY_RISESET(setMeanTime),
+    SKY_RISESET(riseZoneTime), SKY_RISESET(setZoneTime),
+    SKY_RISESET(riseMeanTime), SKY_RISESET(setMeanTime),
 };
 
 constexpr std::array kHelio{
-    SKY_PLANET(eccentricity),   SKY_PLANET(inclination),   SKY_PLANET(ascendingNode),
-    SKY_PLANET(meanLongitude),  SKY_PLANET(meanAnomaly),   SKY_PLANET(eccentricAnomaly),
-    SKY_PLANET(trueAnomaly),    SKY_PLANET(argOfLatitude), SKY_PLANET(radiusVector),
+    SKY_PLANET(eccentricity),  SKY_PLANET(inclination),      SKY_PLANET(ascendingNode),
+    SKY_PLANET(meanLongitude), SKY_PLANET(meanAnomaly),      SKY_PLANET(eccentricAnomaly),
+    SKY_PLANET(trueAnomaly),   SKY_PLANET(argOfLatitude),    SKY_PLANET(radiusVector),
     SKY_PLANET(helioLongitude), SKY_PLANET(helioLatitude),
 };
 
 constexpr std::array kGeo{
-    SKY_PLANET(helioLatitudeRad),
-    SKY_PLANET(geoLongitude),
-    SKY_PLANET(geoDistance),
-    SKY_PLANET(geoLatitude),
-    SKY_PLANET(rightAscension),
-    SKY_PLANET(raMinutes),
-    SKY_PLANET(declination),
-    SKY_PLANET(decMinutes),
-    SKY_PLANET(hourAngle),
-    SKY_PLANET(altitude),
-    SKY_PLANET(azimuth),
-    SKY_PLANET(elongation),
-    SKY_PLANET(phase),
-    SKY_PLANET(magnitude),
-    SKY_PLANET(angularSize),
+    SKY_PLANET(helioLatitudeRad), SKY_PLANET(geoLongitude), SKY_PLANET(geoDistance),
+    SKY_PLANET(geoLatitude),      SKY_PLANET(rightAscension), SKY_PLANET(raMinutes),
+    SKY_PLANET(declination),      SKY_PLANET(decMinutes),   SKY_PLANET(hourAngle),
+    SKY_PLANET(altitude),         SKY_PLANET(azimuth),      SKY_PLANET(elongation),
+    SKY_PLANET(phase),            SKY_PLANET(magnitude),    SKY_PLANET(angularSize),
 };
+// clang-format on
 
 // The page lines, in page order.
+// clang-format off
 constexpr std::array kTimeBaseColumns{
-    SKY_TIME(julianDay),
-    SKY_TIME(gmtClockTime),
-    SKY_TIME(greenwichSiderealTime),
+    SKY_TIME(julianDay), SKY_TIME(gmtClockTime), SKY_TIME(greenwichSiderealTime),
     SKY_TIME(localSiderealTime),
 };
+// clang-format on
 
 constexpr std::array kZoneTimeColumns{SKY_RISESET(riseZoneTime), SKY_RISESET(setZoneTime)};
 
+// clang-format off
 constexpr std::array kSunColumns{
-    SKY_SUN(equationOfTime),      SKY_SUN(sunLongitude),      SKY_SUN(sunRightAscension),
-    SKY_SUN(sunRaMinutes),        SKY_SUN(sunDeclination),    SKY_SUN(sunDecMinutes),
-    SKY_SUN(sunAltitude),         SKY_SUN(sunAzimuth),        SKY_SUN(sunAngularSize),
-    SKY_SUN(twilightDuration),    SKY_SUN(earthEccentricity), SKY_SUN(sunDistance),
+    SKY_SUN(equationOfTime),    SKY_SUN(sunLongitude),   SKY_SUN(sunRightAscension),
+    SKY_SUN(sunRaMinutes),      SKY_SUN(sunDeclination), SKY_SUN(sunDecMinutes),
+    SKY_SUN(sunAltitude),       SKY_SUN(sunAzimuth),     SKY_SUN(sunAngularSize),
+    SKY_SUN(twilightDuration),  SKY_SUN(earthEccentricity), SKY_SUN(sunDistance),
     SKY_SUN(earthHelioLongitude),
 };
 
@@ -144,18 +115,19 @@ constexpr std::array kMoonColumns{
 };
 
 constexpr std::array kHelioColumns{
-    SKY_PLANET(radiusVector),  SKY_PLANET(eccentricity),   SKY_PLANET(inclination),
-    SKY_PLANET(ascendingNode), SKY_PLANET(meanAnomaly),    SKY_PLANET(eccentricAnomaly),
-    SKY_PLANET(trueAnomaly),   SKY_PLANET(helioLongitude), SKY_PLANET(helioLatitude),
+    SKY_PLANET(radiusVector),     SKY_PLANET(eccentricity), SKY_PLANET(inclination),
+    SKY_PLANET(ascendingNode),    SKY_PLANET(meanAnomaly),  SKY_PLANET(eccentricAnomaly),
+    SKY_PLANET(trueAnomaly),      SKY_PLANET(helioLongitude), SKY_PLANET(helioLatitude),
 };
 
 constexpr std::array kGeoColumns{
-    SKY_PLANET(geoDistance),    SKY_PLANET(geoLongitude), SKY_PLANET(geoLatitude),
-    SKY_PLANET(rightAscension), SKY_PLANET(raMinutes),    SKY_PLANET(declination),
-    SKY_PLANET(decMinutes),     SKY_PLANET(azimuth),      SKY_PLANET(altitude),
-    SKY_PLANET(angularSize),    SKY_PLANET(phase),        SKY_PLANET(elongation),
+    SKY_PLANET(geoDistance), SKY_PLANET(geoLongitude), SKY_PLANET(geoLatitude),
+    SKY_PLANET(rightAscension), SKY_PLANET(raMinutes), SKY_PLANET(declination),
+    SKY_PLANET(decMinutes),  SKY_PLANET(azimuth),      SKY_PLANET(altitude),
+    SKY_PLANET(angularSize), SKY_PLANET(phase),        SKY_PLANET(elongation),
     SKY_PLANET(magnitude),
 };
+// clang-format on
 
 #undef SKY_OBSERVATION
 #undef SKY_TIME

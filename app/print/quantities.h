@@ -23,8 +23,7 @@ struct Quantity {
 std::span<const Quantity> TimeBaseQuantities();
 std::span<const Quantity> SunQuantities();
 std::span<const Quantity> MoonQuantities();
-std::span<const Quantity>
-RiseSetQuantities();  // riseZoneTime, setZoneTime, riseMeanTime, setMeanTime
+std::span<const Quantity> RiseSetQuantities();  // riseZoneTime, setZoneTime, riseMeanTime, setMeanTime
 std::span<const Quantity> HeliocentricQuantities();
 std::span<const Quantity> GeocentricQuantities();
 

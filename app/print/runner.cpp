@@ -10,12 +10,11 @@
 
 namespace sky::print {
 
-bool RunInOrder(std::uint64_t count, unsigned jobs, std::uint64_t chunkSize,
-                const RenderChunk& render, const WriteText& write) {
+bool RunInOrder(std::uint64_t count, unsigned jobs, std::uint64_t chunkSize, const RenderChunk& render,
+                const WriteText& write) {
   if (chunkSize == 0) chunkSize = 1;
   const std::uint64_t chunks = (count + chunkSize - 1) / chunkSize;
-  jobs = static_cast<unsigned>(
-      std::min<std::uint64_t>(std::max(jobs, 1u), std::max<std::uint64_t>(chunks, 1)));
+  jobs = static_cast<unsigned>(std::min<std::uint64_t>(std::max(jobs, 1u), std::max<std::uint64_t>(chunks, 1)));
 
   if (jobs == 1) {
     std::string buffer;

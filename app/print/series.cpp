@@ -79,8 +79,7 @@ std::optional<std::int64_t> InstantOf(const mainflow::ObservationTexts& texts) {
   const double hours = std::floor(time);
   const auto minutes = Whole((time - hours) * 100);
   if (!day || !month || !year || !minutes || *month < 1 || *month > 12) return std::nullopt;
-  const std::int64_t days =
-      DaysFrom1900(static_cast<int>(*year), static_cast<int>(*month), static_cast<int>(*day));
+  const std::int64_t days = DaysFrom1900(static_cast<int>(*year), static_cast<int>(*month), static_cast<int>(*day));
   return days * 1440 + static_cast<std::int64_t>(hours) * 60 + *minutes;
 }
 
@@ -99,8 +98,7 @@ std::optional<UntilInstant> ParseUntil(std::string_view text) {
   const auto day = Digits(date.substr(0, slash1), 2);
   const auto month = Digits(date.substr(slash1 + 1, slash2 - slash1 - 1), 2);
   const auto year = Digits(date.substr(slash2 + 1), 4);
-  if (!day || !month || !year || *month < 1 || *month > 12 || *day < 1 ||
-      *day > DaysInMonth(*year, *month))
+  if (!day || !month || !year || *month < 1 || *month > 12 || *day < 1 || *day > DaysInMonth(*year, *month))
     return std::nullopt;
 
   int hours = 23, minutes = 59;  // a date alone takes in the whole day

@@ -26,18 +26,7 @@ struct Column {
   int gapAfter;
 };
 
-enum ColumnIndex {
-  kBody,
-  kRa,
-  kDec,
-  kAltitude,
-  kAzimuth,
-  kRise,
-  kSet,
-  kDistance,
-  kMagnitude,
-  kPhase
-};
+enum ColumnIndex { kBody, kRa, kDec, kAltitude, kAzimuth, kRise, kSet, kDistance, kMagnitude, kPhase };
 
 constexpr std::array<Column, 10> kColumns{{
     {"Body", 7, false, 1},
@@ -94,8 +83,7 @@ std::string RaText(double hours) {
 std::string DecText(double degrees) {
   if (!std::isfinite(degrees)) return kNoValue;
   const long arcMinutes = std::lround(std::fabs(degrees) * 60);
-  return Printed("%c%02ld\u00B0%02ld\u2032", degrees < 0 ? '-' : '+', arcMinutes / 60,
-                 arcMinutes % 60);
+  return Printed("%c%02ld\u00B0%02ld\u2032", degrees < 0 ? '-' : '+', arcMinutes / 60, arcMinutes % 60);
 }
 
 std::string AngleText(double degrees) {
@@ -134,10 +122,9 @@ void AppendRow(const State& s, const Row& r, std::string& out) {
     AppendCell(out, kColumns[kSet], ClockCell(w.setZoneTime));
   } else {
     // Rising and setting times of a body that does neither are not real ones.
-    const Column both{"", kColumns[kRise].width + kColumns[kRise].gapAfter + kColumns[kSet].width,
-                      false, kColumns[kSet].gapAfter};
-    AppendCell(out, both,
-               w.riseSetKind == ephemeris::RiseSetKind::kCircumpolar ? "always up" : "never rises");
+    const Column both{"", kColumns[kRise].width + kColumns[kRise].gapAfter + kColumns[kSet].width, false,
+                      kColumns[kSet].gapAfter};
+    AppendCell(out, both, w.riseSetKind == ephemeris::RiseSetKind::kCircumpolar ? "always up" : "never rises");
   }
   AppendCell(out, kColumns[kDistance], r.distance);
   AppendCell(out, kColumns[kMagnitude], r.magnitude);
@@ -146,9 +133,7 @@ void AppendRow(const State& s, const Row& r, std::string& out) {
 }
 
 std::string Au(double au) { return std::isfinite(au) ? Printed("%.4f AU", au) : kNoValue; }
-std::string Fixed(const char* format, double v) {
-  return std::isfinite(v) ? Printed(format, v) : kNoValue;
-}
+std::string Fixed(const char* format, double v) { return std::isfinite(v) ? Printed(format, v) : kNoValue; }
 
 // A float's shortest text ("40.4", "0.5", "13").
 std::string Shortest(float v) {
@@ -192,8 +177,8 @@ void AppendTableRow(const State& s, Stage stage, std::string& out) {
     case Stage::kSun: {
       const ephemeris::SunResults& sun = s.sun;
       AppendRow(s,
-                {"Sun", sun.sunRightAscension, sun.sunDeclination, sun.sunAltitude, sun.sunAzimuth,
-                 Au(sun.sunDistance), "", ""},
+                {"Sun", sun.sunRightAscension, sun.sunDeclination, sun.sunAltitude, sun.sunAzimuth, Au(sun.sunDistance),
+                 "", ""},
                 out);
       break;
     }
@@ -202,8 +187,8 @@ void AppendTableRow(const State& s, Stage stage, std::string& out) {
       // Kilometres as the Moon page forms them, in single precision.
       const float km = static_cast<float>(static_cast<double>(m.moonDistanceAU) * 149600000);
       AppendRow(s,
-                {"Moon", m.moonRightAscension, m.moonDeclination, m.moonAltitude, m.moonAzimuth,
-                 Fixed("%.0f km", km), "", Fixed("%.2f", m.moonPhase)},
+                {"Moon", m.moonRightAscension, m.moonDeclination, m.moonAltitude, m.moonAzimuth, Fixed("%.0f km", km),
+                 "", Fixed("%.2f", m.moonPhase)},
                 out);
       break;
     }
@@ -216,8 +201,8 @@ void AppendTableRow(const State& s, Stage stage, std::string& out) {
       std::string_view name = s.elements.bodyName[p];
       name = name.substr(0, name.find_last_not_of(' ') + 1);
       AppendRow(s,
-                {name, pl.rightAscension[p], pl.declination[p], pl.altitude[p], pl.azimuth[p],
-                 Au(pl.geoDistance[p]), Fixed("%.1f", pl.magnitude[p]), Fixed("%.2f", pl.phase[p])},
+                {name, pl.rightAscension[p], pl.declination[p], pl.altitude[p], pl.azimuth[p], Au(pl.geoDistance[p]),
+                 Fixed("%.1f", pl.magnitude[p]), Fixed("%.2f", pl.phase[p])},
                 out);
       break;
     }

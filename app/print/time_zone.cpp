@@ -89,8 +89,7 @@ struct GivenTimeZone::Rules {
   }
   date::local_info Info(date::local_seconds t) const {
     date::local_info info = zone->get_info(t);
-    if (after && info.result == date::local_info::unique && info.first.end >= kLastListed)
-      info = after->get_info(t);
+    if (after && info.result == date::local_info::unique && info.first.end >= kLastListed) info = after->get_info(t);
     return info;
   }
 };
@@ -100,14 +99,13 @@ GivenTimeZone GivenTimeZone::Named(const std::string& name) {
   try {
     rules->zone = date::locate_zone(name);
   } catch (const std::exception&) {
-    throw UsageError("--tz " + name + " is not a time zone of the system's database (" +
-                     kZoneInfoDirectory + "); give a name such as Europe/Berlin or UTC");
+    throw UsageError("--tz " + name + " is not a time zone of the system's database (" + kZoneInfoDirectory +
+                     "); give a name such as Europe/Berlin or UTC");
   }
   // Only a rule with daylight saving adds anything: without one the last listed
   // interval already runs on for ever (and the library leaves the daylight part of such
   // a rule's answer unset).
-  if (const std::string rule = FooterRule(rules->zone->name());
-      rule.find(',') != std::string::npos) {
+  if (const std::string rule = FooterRule(rules->zone->name()); rule.find(',') != std::string::npos) {
     try {
       rules->after.emplace(rule);
     } catch (const std::exception&) {
@@ -192,9 +190,8 @@ std::int64_t GivenTimeZone::InstantOf(std::int64_t localMinutes) const {
       const std::int64_t change = (info.second.begin - kEpochSys).count();
       const std::int64_t from = (change + info.first.offset.count()) / 60;
       const std::int64_t to = (change + info.second.offset.count()) / 60;
-      throw UsageError(WallClockText(localMinutes) + " does not exist in " + label_ +
-                       ": the clocks go forward from " + ClockOnly(from) + " " + info.first.abbrev +
-                       " to " + ClockOnly(to) + " " + info.second.abbrev);
+      throw UsageError(WallClockText(localMinutes) + " does not exist in " + label_ + ": the clocks go forward from " +
+                       ClockOnly(from) + " " + info.first.abbrev + " to " + ClockOnly(to) + " " + info.second.abbrev);
     }
   }
   return localSeconds - info.first.offset.count();

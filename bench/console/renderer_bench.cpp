@@ -14,9 +14,8 @@ Display Pattern(int seed) {
   for (int r = 1; r <= d.rows(); ++r) {
     for (int c = 1; c <= kColumns; ++c) {
       const int k = r * 131 + c * 7 + seed;
-      d.cell(r, c) =
-          Cell{static_cast<std::uint8_t>(k % 2 ? 176 + k % 48 : 'A' + k % 26),
-               static_cast<std::uint8_t>(((k / 3 + seed) % 8) << 4 | ((k / 5 + seed + 1) % 16))};
+      d.cell(r, c) = Cell{static_cast<std::uint8_t>(k % 2 ? 176 + k % 48 : 'A' + k % 26),
+                          static_cast<std::uint8_t>(((k / 3 + seed) % 8) << 4 | ((k / 5 + seed + 1) % 16))};
     }
   }
   return d;

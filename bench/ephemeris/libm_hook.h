@@ -33,5 +33,4 @@ inline void Note(Kind kind, Arguments... arguments) {
 
 }  // namespace sky::bench::libm
 
-#define SKY_LIBM(fn, ...) \
-  (::sky::bench::libm::Note(::sky::bench::libm::Kind::fn, __VA_ARGS__), std::fn(__VA_ARGS__))
+#define SKY_LIBM(fn, ...) (::sky::bench::libm::Note(::sky::bench::libm::Kind::fn, __VA_ARGS__), std::fn(__VA_ARGS__))

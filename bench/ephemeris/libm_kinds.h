@@ -2,10 +2,9 @@
 // with its number of arguments: one list for the counting build and the benchmark.
 #pragma once
 
-#define SKY_BENCH_LIBM_FUNCTIONS(X)                                                      \
-  X(sin, 1)                                                                              \
-  X(cos, 1) X(tan, 1) X(atan, 1) X(atan2, 2) X(sqrt, 1) X(log, 1) X(fabs, 1) X(floor, 1) \
-      X(trunc, 1) X(nearbyint, 1)
+#define SKY_BENCH_LIBM_FUNCTIONS(X) \
+  X(sin, 1)                         \
+  X(cos, 1) X(tan, 1) X(atan, 1) X(atan2, 2) X(sqrt, 1) X(log, 1) X(fabs, 1) X(floor, 1) X(trunc, 1) X(nearbyint, 1)
 
 namespace sky::bench::libm {
 

@@ -4,10 +4,8 @@
 #include "full_pass.h"
 #include "libm_hook.h"
 
-extern "C" __attribute__((visibility("default"))) void SkyRecordLibmCalls(int observation,
-                                                                          double* const* arguments,
-                                                                          long capacity,
-                                                                          long* counts) {
+extern "C" __attribute__((visibility("default"))) void SkyRecordLibmCalls(int observation, double* const* arguments,
+                                                                          long capacity, long* counts) {
   namespace libm = sky::bench::libm;
   libm::recording = {};
   for (int k = 0; k < libm::kKinds; ++k) libm::recording.arguments[k] = arguments[k];

@@ -86,8 +86,7 @@ void BM_PageDrawing(benchmark::State& st) {
   ephemeris::State s;
   mainflow::ParseObservation(series.At(4000), s.observation);
   mainflow::RunCalculation(s, dispatch, [&](mainflow::Stage stage, bool) {
-    if (stage == mainflow::Stage::kGeocentric)
-      planets[static_cast<std::size_t>(ephemeris::PlanetSlot(s.planets))] = s;
+    if (stage == mainflow::Stage::kGeocentric) planets[static_cast<std::size_t>(ephemeris::PlanetSlot(s.planets))] = s;
   });
   console::Display display;
   const bool draw = st.range(0) != 0;
@@ -122,8 +121,7 @@ void BM_Tool(benchmark::State& st) {
   CommandLineDefaults defaults;
   defaults.dataFile = "/nonexistent/skdata";
   std::size_t bytes = 0;
-  PrintStreams streams{
-      [&](std::string_view t) { return bytes += t.size(), true; }, [](std::string_view) {}, {}};
+  PrintStreams streams{[&](std::string_view t) { return bytes += t.size(), true; }, [](std::string_view) {}, {}};
   for (auto _ : st) {
     if (PrintMain(args, defaults, streams) != kExitOk) st.SkipWithError("tool failed");
   }
@@ -141,18 +139,15 @@ BENCHMARK(BM_Tool)
 // of the offset at each instant and the wall-clock texts from it).
 void BM_ZoneSeries(benchmark::State& st) {
   const bool named = st.range(0) != 0;
-  std::vector<std::string_view> args = {"--time",   "0",      "--date", "1/1/2026", "--lat",
-                                        "52.5",     "--long", "-13.4",  "--until",  "31/12/2026",
-                                        "--format", "csv",    "--jobs", "1"};
-  for (const std::string_view a : named
-                                      ? std::vector<std::string_view>{"--tz", "Europe/Berlin"}
-                                      : std::vector<std::string_view>{"--zone", "1", "--extended"})
+  std::vector<std::string_view> args = {"--time", "0",       "--date",     "1/1/2026", "--lat", "52.5",   "--long",
+                                        "-13.4",  "--until", "31/12/2026", "--format", "csv",   "--jobs", "1"};
+  for (const std::string_view a : named ? std::vector<std::string_view>{"--tz", "Europe/Berlin"}
+                                        : std::vector<std::string_view>{"--zone", "1", "--extended"})
     args.push_back(a);
   CommandLineDefaults defaults;
   defaults.dataFile = "/nonexistent/skdata";
   std::size_t bytes = 0;
-  PrintStreams streams{[&](std::string_view t) { return bytes += t.size(), true; },
-                       [](std::string_view) {}};
+  PrintStreams streams{[&](std::string_view t) { return bytes += t.size(), true; }, [](std::string_view) {}};
   for (auto _ : st) {
     if (PrintMain(args, defaults, streams) != kExitOk) st.SkipWithError("tool failed");
   }

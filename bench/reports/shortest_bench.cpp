@@ -38,13 +38,11 @@ std::vector<float> Floats(int kind) {
   for (std::size_t i = 0; i < kCount; ++i) {
     switch (kind) {
       case 0: v[i] = static_cast<float>(360.0 * unit(random)); break;  // angles
-      case 1:  // seven-digit constants like 23.43929f
+      case 1:                                                          // seven-digit constants like 23.43929f
         v[i] = static_cast<float>(std::nearbyint(1e7 * unit(random)) / 1e5);
         break;
       case 2: v[i] = static_cast<float>(std::pow(10.0, -5.0 + 2.0 * unit(random))); break;
-      default:
-        v[i] = static_cast<float>((unit(random) < 0.5 ? -1 : 1) *
-                                  std::pow(10.0, -10.0 + 18.0 * unit(random)));
+      default: v[i] = static_cast<float>((unit(random) < 0.5 ? -1 : 1) * std::pow(10.0, -10.0 + 18.0 * unit(random)));
     }
   }
   return v;

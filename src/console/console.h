@@ -24,9 +24,7 @@ inline constexpr std::uint8_t kHome = 71, kEnd = 79, kPageUp = 73, kPageDown = 8
 inline constexpr std::uint8_t kInsert = 82, kDelete = 83;
 inline constexpr std::uint8_t kAltC = 46, kAltX = 45;
 inline constexpr std::uint8_t kF1 = 59;  // F1..F10 are 59..68
-inline std::string Extended(std::uint8_t scan) {
-  return std::string{'\0', static_cast<char>(scan)};
-}
+inline std::string Extended(std::uint8_t scan) { return std::string{'\0', static_cast<char>(scan)}; }
 }  // namespace keys
 
 // The system clock: ticks of 1/18.2 s, and a fine unit of 1/44 tick.

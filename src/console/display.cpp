@@ -38,8 +38,7 @@ void FillCells(std::vector<Cell>& cells, std::size_t from, Cell cell) {
   static_assert(sizeof pattern == kBlock * sizeof(Cell));
   Cell* out = cells.data() + from;
   std::size_t left = cells.size() - from;
-  for (; left >= kBlock; left -= kBlock, out += kBlock)
-    std::memcpy(out, pattern.data(), sizeof pattern);
+  for (; left >= kBlock; left -= kBlock, out += kBlock) std::memcpy(out, pattern.data(), sizeof pattern);
   std::copy_n(pattern.begin(), left, out);
 }
 
@@ -88,8 +87,7 @@ void Display::LineEnd() { NextRow(); }
 
 std::string Display::RowText(int row) const {
   std::string text(kColumns, ' ');
-  for (int c = 1; c <= kColumns; ++c)
-    text[static_cast<std::size_t>(c - 1)] = static_cast<char>(cell(row, c).ch);
+  for (int c = 1; c <= kColumns; ++c) text[static_cast<std::size_t>(c - 1)] = static_cast<char>(cell(row, c).ch);
   return text;
 }
 

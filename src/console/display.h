@@ -32,9 +32,7 @@ class Display {
 
   int rows() const { return rows_; }
   static constexpr int columns() { return kColumns; }
-  bool Contains(int row, int column) const {
-    return row >= 1 && row <= rows_ && column >= 1 && column <= kColumns;
-  }
+  bool Contains(int row, int column) const { return row >= 1 && row <= rows_ && column >= 1 && column <= kColumns; }
 
   // Cell access; the position must lie on the display.
   Cell& cell(int row, int column) { return cells_[Index(row, column)]; }
@@ -75,9 +73,7 @@ class Display {
   friend bool operator==(const Display&, const Display&) = default;
 
  private:
-  std::size_t Index(int row, int column) const {
-    return static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
-  }
+  std::size_t Index(int row, int column) const { return static_cast<std::size_t>((row - 1) * kColumns + (column - 1)); }
   void NextRow();
 
   int rows_;

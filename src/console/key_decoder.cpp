@@ -161,15 +161,12 @@ std::size_t KeyDecoder::ParseEscape(bool expired) {
     // Linux console function keys: ESC [ [ A..E are F1..F5.
     if (s.size() >= 3 && s[2] == '[') {
       if (s.size() == 3) return expired ? 3 : 0;
-      if (s[3] >= 'A' && s[3] <= 'E')
-        Emit(keys::Extended(static_cast<std::uint8_t>(keys::kF1 + (s[3] - 'A'))));
+      if (s[3] >= 'A' && s[3] <= 'E') Emit(keys::Extended(static_cast<std::uint8_t>(keys::kF1 + (s[3] - 'A'))));
       return 4;
     }
     // CSI: parameter bytes 0x30-0x3F, intermediate bytes 0x20-0x2F, one final byte.
     std::size_t i = 2;
-    while (i < s.size() && static_cast<unsigned char>(s[i]) >= 0x20 &&
-           static_cast<unsigned char>(s[i]) <= 0x3F)
-      ++i;
+    while (i < s.size() && static_cast<unsigned char>(s[i]) >= 0x20 && static_cast<unsigned char>(s[i]) <= 0x3F) ++i;
     if (i == s.size()) {
       if (expired || s.size() > kMaxSequence) return s.size();  // unfinished: dropped
       return 0;

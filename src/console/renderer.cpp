@@ -83,8 +83,7 @@ void Renderer::MoveTo(std::string& out, int row, int column) {
     std::size_t rewrite = 0;
     for (int c = termColumn_; c < column && rewrite != SIZE_MAX; ++c) {
       const Cell& cell = shown_.cell(row, c);
-      rewrite =
-          (attrKnown_ && cell.attr == termAttr_) ? rewrite + Cp437ToUtf8(cell.ch).size() : SIZE_MAX;
+      rewrite = (attrKnown_ && cell.attr == termAttr_) ? rewrite + Cp437ToUtf8(cell.ch).size() : SIZE_MAX;
     }
     if (rewrite <= MoveCost(row, column)) {
       for (int c = termColumn_; c < column; ++c) out += Cp437ToUtf8(shown_.cell(row, c).ch);

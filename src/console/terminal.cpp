@@ -36,8 +36,7 @@ SteadyClock::SteadyClock(std::function<void()> beforeWait)
     : beforeWait_(std::move(beforeWait)), start_(std::chrono::steady_clock::now()) {}
 
 std::uint64_t SteadyClock::TickCount() const {
-  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-      std::chrono::steady_clock::now() - start_);
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_);
   return static_cast<std::uint64_t>(ns.count()) * kTicksPerTenSeconds / kNanosPerTenSeconds;
 }
 
@@ -48,9 +47,8 @@ void SteadyClock::WaitTicks(int n) {
   if (beforeWait_) beforeWait_();
   const std::uint64_t target = TickCount() + static_cast<std::uint64_t>(n);
   // The moment the counter reaches the target tick.
-  const auto at =
-      start_ + std::chrono::nanoseconds(static_cast<std::int64_t>(
-                   (target * kNanosPerTenSeconds + kTicksPerTenSeconds - 1) / kTicksPerTenSeconds));
+  const auto at = start_ + std::chrono::nanoseconds(static_cast<std::int64_t>(
+                               (target * kNanosPerTenSeconds + kTicksPerTenSeconds - 1) / kTicksPerTenSeconds));
   while (TickCount() < target) std::this_thread::sleep_until(at);
 }
 
@@ -91,8 +89,8 @@ std::vector<int> EndingSignals() {
 }
 
 struct Saved {
-  volatile sig_atomic_t active = 0;  // the terminal is in the program's modes now
-  volatile sig_atomic_t owned = 0;   // a console is open: the terminal is taken again after a stop
+  volatile sig_atomic_t active = 0;    // the terminal is in the program's modes now
+  volatile sig_atomic_t owned = 0;     // a console is open: the terminal is taken again after a stop
   volatile sig_atomic_t stopping = 0;  // the suspend handler is stopping the process
   int in = -1;
   int out = -1;
@@ -113,8 +111,7 @@ bool g_atexitRegistered = false;
 // suspends, both through handlers that give the terminal back first; Ctrl-\ is a plain key.
 termios RawFrom(const termios& cooked) {
   termios raw = cooked;
-  raw.c_iflag &=
-      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
   raw.c_lflag |= ISIG;
@@ -246,8 +243,7 @@ void AtExit() {
 }
 
 Millis NowMillis() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
@@ -315,8 +311,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error) {
   return console;
 }
 
-TerminalConsole::TerminalConsole(int in, int out)
-    : in_(in), out_(out), clock_([this] { Present(); }) {
+TerminalConsole::TerminalConsole(int in, int out) : in_(in), out_(out), clock_([this] { Present(); }) {
   g_saved.in = in;
   g_saved.out = out;
   g_saved.console = this;
@@ -328,12 +323,10 @@ TerminalConsole::TerminalConsole(int in, int out)
   g_saved.handled.fill(false);
   for (const int sig : EndingSignals()) {
     struct sigaction now {};
-    if (::sigaction(sig, nullptr, &now) == 0 && now.sa_handler != SIG_IGN)
-      Install(sig, OnEndingSignal);
+    if (::sigaction(sig, nullptr, &now) == 0 && now.sa_handler != SIG_IGN) Install(sig, OnEndingSignal);
   }
   struct sigaction now {};
-  if (::sigaction(SIGTSTP, nullptr, &now) == 0 && now.sa_handler != SIG_IGN)
-    Install(SIGTSTP, OnSuspend);
+  if (::sigaction(SIGTSTP, nullptr, &now) == 0 && now.sa_handler != SIG_IGN) Install(SIGTSTP, OnSuspend);
   Install(SIGCONT, OnContinue, SA_RESTART);
   Install(SIGWINCH, OnResize, SA_RESTART);
   g_saved.previousTerminate = std::set_terminate(OnTerminate);
@@ -366,9 +359,7 @@ void TerminalConsole::Close() {
   if (g_saved.keepDisplay) {
     // The display's text, without its blank rows above and below, on the main screen.
     int first = 1, last = display_.rows();
-    auto blank = [&](int r) {
-      return display_.RowText(r).find_first_not_of(' ') == std::string::npos;
-    };
+    auto blank = [&](int r) { return display_.RowText(r).find_first_not_of(' ') == std::string::npos; };
     while (first <= last && blank(first)) ++first;
     while (last >= first && blank(last)) --last;
     std::string text;
@@ -401,10 +392,9 @@ void TerminalConsole::Write(std::string_view bytes) {
 std::string TerminalConsole::SizeMessage(int columns, int rows, int neededRows) {
   const std::string need = "80x" + std::to_string(neededRows);
   // The tmux command on a line of its own, so that a narrow window does not break it.
-  return "This window is " + std::to_string(columns) + "x" + std::to_string(rows) +
-         "; Skymerion I needs at least " + need + ".\n" + "Resize it to at least " + need +
-         ", or in tmux run:\n" + "    tmux resize-window -x 80 -y " + std::to_string(neededRows) +
-         "\n" + "The display comes back as soon as the window is large enough.";
+  return "This window is " + std::to_string(columns) + "x" + std::to_string(rows) + "; Skymerion I needs at least " +
+         need + ".\n" + "Resize it to at least " + need + ", or in tmux run:\n" + "    tmux resize-window -x 80 -y " +
+         std::to_string(neededRows) + "\n" + "The display comes back as soon as the window is large enough.";
 }
 
 bool TerminalConsole::CheckSize() {
@@ -505,8 +495,7 @@ std::string TerminalConsole::WaitKey() {
     if (auto key = NextKey()) return *key;
     int timeout = -1;
     if (const auto deadline = decoder_.Deadline()) {
-      timeout = static_cast<int>(
-          std::clamp<Millis>(*deadline - NowMillis(), 0, KeyDecoder::kEscapeTimeout));
+      timeout = static_cast<int>(std::clamp<Millis>(*deadline - NowMillis(), 0, KeyDecoder::kEscapeTimeout));
     }
     if (!ReadInput(timeout)) throw TerminalClosed("the terminal has closed");
   }

@@ -11,8 +11,7 @@ void VirtualConsole::PushKeys(std::string_view ordinaryChars) {
 
 void VirtualConsole::PushKey(std::string key) {
   if (key.empty() || key.size() > 2 || (key.size() == 2 && key[0] != '\0')) {
-    throw std::invalid_argument(
-        "VirtualConsole::PushKey: a key is one character or NUL + scan code");
+    throw std::invalid_argument("VirtualConsole::PushKey: a key is one character or NUL + scan code");
   }
   keys_.push_back(std::move(key));
 }
@@ -33,9 +32,8 @@ std::string VirtualConsole::PollKey() {
 std::string VirtualConsole::WaitKey() {
   Present();
   if (keys_.empty()) {
-    throw ScriptExhausted(
-        "VirtualConsole: the program waits for a key but the script has run out (" +
-        std::to_string(keysRead_) + " keys were read); screen now:\n" + display_.DumpText());
+    throw ScriptExhausted("VirtualConsole: the program waits for a key but the script has run out (" +
+                          std::to_string(keysRead_) + " keys were read); screen now:\n" + display_.DumpText());
   }
   return PollKey();
 }

@@ -190,9 +190,7 @@ namespace {
 class PageHost : public WebHost {
  public:
   double Now() override { return emscripten_get_now(); }
-  void Sleep(double ms) override {
-    emscripten_sleep(static_cast<unsigned>(std::lround(std::max(0.0, ms))));
-  }
+  void Sleep(double ms) override { emscripten_sleep(static_cast<unsigned>(std::lround(std::max(0.0, ms)))); }
   void WaitForInput(double timeoutMs) override { sky_web_wait_input(timeoutMs); }
   bool TakeInput(std::string& bytes, double& arrivedAt) override {
     char buffer[64];

@@ -108,8 +108,8 @@ void ComputePlanetGeocentric(State& s) {
   pl.geoLongitude[i] = lambda;
 
   // 4. Geocentric distance by the cosine rule.
-  const double rho = angles::Sqrt((R * R + r * r) + Cos(lh / D - s.sun.earthHelioLongitude / D) *
-                                                        r * Cos(psi / D) * R * (-2));
+  const double rho =
+      angles::Sqrt((R * R + r * r) + Cos(lh / D - s.sun.earthHelioLongitude / D) * r * Cos(psi / D) * R * (-2));
   pl.geoDistance[i] = rho;
 
   // 5. Geocentric latitude: the arctangent of q (single).
@@ -122,8 +122,7 @@ void ComputePlanetGeocentric(State& s) {
   const double cosEps = angles::CosOf(s.cache.obliquity, eps / D);
   w.raNumerator = static_cast<float>(Sin(lambda / D) * cosEps - Tan(beta / D) * sinEps);
   w.raDenominator = static_cast<float>(Cos(lambda / D));
-  pl.rightAscension[i] =
-      static_cast<float>(RightAscensionDegrees(w.raNumerator, w.raDenominator, D) / 15);
+  pl.rightAscension[i] = static_cast<float>(RightAscensionDegrees(w.raNumerator, w.raDenominator, D) / 15);
   const double alpha = F(pl.rightAscension[i]);  // every later step reads the stored single
 
   // 7. Declination through the arcsine form (s single).
@@ -132,8 +131,7 @@ void ComputePlanetGeocentric(State& s) {
 
   // 8. Pluto: the declination offset of its epoch.
   if (p == kPluto)
-    pl.declination[i] =
-        static_cast<float>(F(pl.declination[i]) + F(PlutoDeclinationOffset(s.timeBase.centuriesT)));
+    pl.declination[i] = static_cast<float>(F(pl.declination[i]) + F(PlutoDeclinationOffset(s.timeBase.centuriesT)));
   const double delta = F(pl.declination[i]);
 
   // 9. Minutes parts.
@@ -144,8 +142,7 @@ void ComputePlanetGeocentric(State& s) {
   //     half a degree, not reduced.
   if (p == kPluto) {
     const double obl = F(23.439f);
-    const float n =
-        static_cast<float>(Sin(15 * alpha / D) * Cos(obl / D) + Tan(delta / D) * Sin(obl / D));
+    const float n = static_cast<float>(Sin(15 * alpha / D) * Cos(obl / D) + Tan(delta / D) * Sin(obl / D));
     const float d = static_cast<float>(Cos(15 * alpha / D));
     lambda = RightAscensionDegrees(n, d, D) + 0.5;
     pl.geoLongitude[i] = lambda;
@@ -180,9 +177,8 @@ void ComputePlanetGeocentric(State& s) {
 
   // 16. Magnitude; a phase of exactly 0 is taken as the smallest positive single.
   const double phaseForMagnitude = phase > 0 ? F(phase) : F(std::numeric_limits<float>::min());
-  pl.magnitude[i] =
-      static_cast<float>(angles::Log(rho * r / angles::Sqrt(phaseForMagnitude)) * 5 / F(2.30259f) +
-                         F(s.elements.magnitudeAt1AU[i]) + 0.5);
+  pl.magnitude[i] = static_cast<float>(angles::Log(rho * r / angles::Sqrt(phaseForMagnitude)) * 5 / F(2.30259f) +
+                                       F(s.elements.magnitudeAt1AU[i]) + 0.5);
 
   // 17. Angular size, arc seconds (single).
   pl.angularSize[i] = static_cast<float>(F(s.elements.diameterAt1AU[i]) / rho);

@@ -25,9 +25,7 @@ using horizon::F;
 namespace {
 
 // c0 + c1 T + c2 T^2 + c3 T^3, powers by repeated multiplication, added from c0 up.
-double Cubic(const std::array<double, 4>& c, double T) {
-  return c[0] + c[1] * T + c[2] * (T * T) + c[3] * (T * T * T);
-}
+double Cubic(const std::array<double, 4>& c, double T) { return c[0] + c[1] * T + c[2] * (T * T) + c[3] * (T * T * T); }
 
 }  // namespace
 

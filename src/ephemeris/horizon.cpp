@@ -41,9 +41,9 @@ float RightAscensionHours(float n, float d, double D) {
 float AltitudeRounded(State& s, float delta, float H) {
   const double D = F(s.timeBase.degreesPerRadian);
   const double phi = F(s.observation.latitude);
-  s.riseSet.sinAltitude = static_cast<float>(
-      SinD(F(delta), D) * angles::SinOf(s.cache.latitude, phi / D) +
-      CosD(F(delta), D) * angles::CosOf(s.cache.latitude, phi / D) * CosD(F(H), D));
+  s.riseSet.sinAltitude =
+      static_cast<float>(SinD(F(delta), D) * angles::SinOf(s.cache.latitude, phi / D) +
+                         CosD(F(delta), D) * angles::CosOf(s.cache.latitude, phi / D) * CosD(F(H), D));
   return static_cast<float>(angles::AsinFormD(F(s.riseSet.sinAltitude), D));
 }
 
@@ -53,8 +53,7 @@ float AzimuthRounded(State& s, float delta, float h, float H, double guard) {
 
   // Cosine of the azimuth (single).
   const double denominator = angles::CosOf(s.cache.latitude, phi / D) * CosD(F(h), D);
-  const double numerator =
-      SinD(F(delta), D) - angles::SinOf(s.cache.latitude, phi / D) * SinD(F(h), D);
+  const double numerator = SinD(F(delta), D) - angles::SinOf(s.cache.latitude, phi / D) * SinD(F(h), D);
   if (denominator == 0) {
     s.riseSet.cosAzimuth = numerator < 0 ? -1.0f : 1.0f;
   } else {
@@ -62,8 +61,7 @@ float AzimuthRounded(State& s, float delta, float h, float H, double guard) {
   }
 
   // The arccosine form with the guard under the root (single).
-  float azimuth =
-      static_cast<float>(angles::AcosFormD(F(s.riseSet.cosAzimuth), F(1.570796f), guard, D));
+  float azimuth = static_cast<float>(angles::AcosFormD(F(s.riseSet.cosAzimuth), F(1.570796f), guard, D));
 
   // West of the meridian: the complement to 360.
   if (SinD(F(H), D) > 0) azimuth = static_cast<float>(360 - F(azimuth));

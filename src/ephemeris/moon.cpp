@@ -37,8 +37,8 @@ void ComputeMoon(State& s) {
   const double sinB = Sin(argB / Dr);
 
   // 1. Node argument: single, reduced, single again.
-  moon.moonNodeArgument = static_cast<float>(259.183275 - T * 1934.142 + T * T * F(0.002078f) +
-                                             T * T * T * F(0.0000022f));
+  moon.moonNodeArgument =
+      static_cast<float>(259.183275 - T * 1934.142 + T * T * F(0.002078f) + T * T * T * F(0.0000022f));
   moon.moonNodeArgument = static_cast<float>(Reduce360(F(moon.moonNodeArgument)));
   const double omega = F(moon.moonNodeArgument);
   const double sinOmega = Sin(omega / Dr);
@@ -153,15 +153,12 @@ void ComputeMoon(State& s) {
 
   // 12. Elongation, positive with the Moon west of the Sun.
   moon.moonSunElongation = static_cast<float>(sunLambda - lambda);
-  if (moon.moonSunElongation < -180)
-    moon.moonSunElongation = static_cast<float>(F(moon.moonSunElongation) + 360);
-  if (moon.moonSunElongation > 180)
-    moon.moonSunElongation = static_cast<float>(F(moon.moonSunElongation) - 360);
+  if (moon.moonSunElongation < -180) moon.moonSunElongation = static_cast<float>(F(moon.moonSunElongation) + 360);
+  if (moon.moonSunElongation > 180) moon.moonSunElongation = static_cast<float>(F(moon.moonSunElongation) - 360);
 
   // 13. Horizontal parallax, degrees (single).
-  moon.moonParallax =
-      static_cast<float>(F(0.051818f) * Cos(rMp) + F(0.950724f) + F(0.009531f) * Cos(rD * 2 - rMp) +
-                         F(0.007843f) * Cos(rD * 2) + F(0.002824f) * Cos(rMp * 2));
+  moon.moonParallax = static_cast<float>(F(0.051818f) * Cos(rMp) + F(0.950724f) + F(0.009531f) * Cos(rD * 2 - rMp) +
+                                         F(0.007843f) * Cos(rD * 2) + F(0.002824f) * Cos(rMp * 2));
   const double parallax = F(moon.moonParallax);
 
   // 14. Angular diameter.
@@ -173,8 +170,7 @@ void ComputeMoon(State& s) {
   // 16. Phase angle, degrees (single).
   moon.moonPhaseAngle = static_cast<float>(
       (180 - d - F(6.289f) * Sin(rMp)) +
-      (((F(2.1f) * Sin(rM) - F(1.274f) * Sin(rD * 2 - rMp)) - F(0.658f) * Sin(rD * 2)) -
-       F(0.214f) * Sin(rMp * 2)));
+      (((F(2.1f) * Sin(rM) - F(1.274f) * Sin(rD * 2 - rMp)) - F(0.658f) * Sin(rD * 2)) - F(0.214f) * Sin(rMp * 2)));
 
   // 17. Illuminated fraction.
   moon.moonPhase = static_cast<float>(Cos(F(moon.moonPhaseAngle) / Dr) * 0.5 + 0.5);
@@ -188,8 +184,7 @@ void ComputeMoon(State& s) {
   moon.moonRightAscension = alpha;
 
   // 19. Declination through the arcsine form.
-  w.sinDec =
-      static_cast<float>(sinEps * Sin(lambda / Dr) * Cos(beta / Dr) + Sin(beta / Dr) * cosEps);
+  w.sinDec = static_cast<float>(sinEps * Sin(lambda / Dr) * Cos(beta / Dr) + Sin(beta / Dr) * cosEps);
   const float delta = static_cast<float>(angles::AsinFormD(F(w.sinDec), Dr));
   moon.moonDeclination = delta;
 

@@ -68,23 +68,18 @@ void OuterPlanetCorrections(State& s, double e) {
   p.deltaMNeptune = p.deltaLNeptune - (F(0.024f) * sinH - F(0.0253f) * cosH) / e;
 
   // 4. Jupiter.
-  p.deltaLJupiter = (F(0.331364f) - F(0.010281f) * v) * sinV - F(0.064436f) * v * cosV -
-                    F(0.033839f) * cosZ * sinQ - F(0.035681f) * sinZ * cosQ + F(0.013619f) * sinZ +
-                    F(0.018472f) * sin2Z;
-  p.deltaMJupiter =
-      p.deltaLJupiter -
-      (-F(0.020428f) * cosV + F(0.034f) * cosZ * sinQ + F(0.03776f) * sinZ * cosQ) / e;
+  p.deltaLJupiter = (F(0.331364f) - F(0.010281f) * v) * sinV - F(0.064436f) * v * cosV - F(0.033839f) * cosZ * sinQ -
+                    F(0.035681f) * sinZ * cosQ + F(0.013619f) * sinZ + F(0.018472f) * sin2Z;
+  p.deltaMJupiter = p.deltaLJupiter - (-F(0.020428f) * cosV + F(0.034f) * cosZ * sinQ + F(0.03776f) * sinZ * cosQ) / e;
 
   // 5. Saturn.
-  p.deltaLSaturn = -F(0.814181f) * sinV + F(0.160906f) * v * cosV - F(0.149f) * sinZ -
-                   F(0.041f) * sin2Z + F(0.081f) * cosZ * sinQ + F(0.086f) * sinZ * cosQ -
-                   F(0.015f) * sin3Z - F(0.017f) * sin2Z * sinQ + F(0.015f) * cos2Z * sinQ +
-                   F(0.025f) * cosZ * cosQ + F(0.014f) * cos2Z * cosQ;
-  p.deltaMSaturn = p.deltaLSaturn -
-                   (F(0.077f) * sinV + F(0.046f) * cosV - F(0.076f) * sinZ * sinQ -
-                    F(0.073f) * cosQ - F(0.15f) * cosZ * cosQ) /
-                       e +
-                   F(0.024f) * sin2Z * sinQ / e - F(0.027f) * cos2Z * cosQ / e;
+  p.deltaLSaturn = -F(0.814181f) * sinV + F(0.160906f) * v * cosV - F(0.149f) * sinZ - F(0.041f) * sin2Z +
+                   F(0.081f) * cosZ * sinQ + F(0.086f) * sinZ * cosQ - F(0.015f) * sin3Z - F(0.017f) * sin2Z * sinQ +
+                   F(0.015f) * cos2Z * sinQ + F(0.025f) * cosZ * cosQ + F(0.014f) * cos2Z * cosQ;
+  p.deltaMSaturn =
+      p.deltaLSaturn -
+      (F(0.077f) * sinV + F(0.046f) * cosV - F(0.076f) * sinZ * sinQ - F(0.073f) * cosQ - F(0.15f) * cosZ * cosQ) / e +
+      F(0.024f) * sin2Z * sinQ / e - F(0.027f) * cos2Z * cosQ / e;
 }
 
 }  // namespace sky::ephemeris

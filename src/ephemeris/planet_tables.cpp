@@ -43,10 +43,8 @@ PlanetElements Tables() {
   el.eccentricityCoef[kMercury] = {0.20561421, F(0.000020463f), F(-0.00000003f), 0};
   el.eccentricityCoef[kVenus] = {F(0.00682069f), F(-0.00004774f), F(0.000000091f), 0};
   el.eccentricityCoef[kMars] = {F(0.0933129f), F(0.000092064f), F(-0.000000077f), 0};
-  el.eccentricityCoef[kJupiter] = {F(0.04833475f), F(0.00016418f), F(-0.0000004676f),
-                                   F(-0.0000000017f)};
-  el.eccentricityCoef[kSaturn] = {F(0.05589232f), F(-0.0003455f), F(-0.000000728f),
-                                  F(0.00000000074f)};
+  el.eccentricityCoef[kJupiter] = {F(0.04833475f), F(0.00016418f), F(-0.0000004676f), F(-0.0000000017f)};
+  el.eccentricityCoef[kSaturn] = {F(0.05589232f), F(-0.0003455f), F(-0.000000728f), F(0.00000000074f)};
   el.eccentricityCoef[kUranus] = {F(0.0463444f), F(-0.00002658f), F(0.000000077f), 0};
   el.eccentricityCoef[kNeptune] = {F(0.00897704f), F(0.00000633f), F(-0.000000002f), 0};
   el.eccentricityCoef[kPluto] = {F(0.250236f), 0, 0, 0};

@@ -38,8 +38,7 @@ void ComputeRiseSet(State& s, float alpha, float delta) {
   if (angles::Abs(F(w.riseSetCos)) > F(kClamp)) w.riseSetCos = kClamp;
 
   // 3. Semi-diurnal arc in hours (single; 0.06666667 is 1/15).
-  w.semiDiurnalHours =
-      static_cast<float>(angles::AcosFormD(F(w.riseSetCos), 1.57079599, 0, D) * F(0.06666667f));
+  w.semiDiurnalHours = static_cast<float>(angles::AcosFormD(F(w.riseSetCos), 1.57079599, 0, D) * F(0.06666667f));
 
   // 4. Sidereal times of rising and setting, each brought below 24 once (singles).
   w.riseSidereal = static_cast<float>(F(alpha) - F(w.semiDiurnalHours) + 24);
@@ -49,8 +48,8 @@ void ComputeRiseSet(State& s, float alpha, float delta) {
 
   // 5. GMT clock time as decimal hours minus the sidereal time of the instant (single).
   const double gmt = F(t.gmtClockTime);
-  w.siderealToMean = static_cast<float>(
-      angles::Int(gmt) + ((gmt - angles::Int(gmt)) / F(0.6f) - t.greenwichSiderealTime));
+  w.siderealToMean =
+      static_cast<float>(angles::Int(gmt) + ((gmt - angles::Int(gmt)) / F(0.6f) - t.greenwichSiderealTime));
 
   // 6. Local mean times, one correction each way.
   w.riseMeanTime = static_cast<float>(F(w.riseSidereal) + F(w.siderealToMean));

@@ -50,11 +50,10 @@ void ComputeSun(State& s) {
   const double y = F(static_cast<float>(tanObl * tanObl));
   const double e1 = F(static_cast<float>(F(0.01675104f) - T * F(0.0000418f) - T * T * 0.000000126));
   const double sinM = SinD(M, D);
-  sun.equationOfTime =
-      static_cast<float>((y * Sin(L / D * 2) - 2 * e1 * sinM +
-                          (4 * e1 * y * sinM * Cos(L / D * 2) - 0.5 * y * y * Sin(L / D * 4)) -
-                          1.25 * e1 * e1 * Sin(M / D * 2)) *
-                         D * 60 / 15);
+  sun.equationOfTime = static_cast<float>((y * Sin(L / D * 2) - 2 * e1 * sinM +
+                                           (4 * e1 * y * sinM * Cos(L / D * 2) - 0.5 * y * y * Sin(L / D * 4)) -
+                                           1.25 * e1 * e1 * Sin(M / D * 2)) *
+                                          D * 60 / 15);
 
   // 5. Eccentricity of the Earth's orbit (double, single constants).
   const double e = F(0.01675104f) - T * F(0.0000418f) - T * T * F(0.000000126f);
@@ -62,8 +61,7 @@ void ComputeSun(State& s) {
 
   // 6. Equation of centre.
   const double ec = (F(1.91946f) - T * F(0.004789f) - T * T * F(0.000014f)) * sinM +
-                    (F(0.020094f) - T * F(0.0001f)) * Sin(M / D * 2) +
-                    F(0.000293f) * Sin(M / D * 3);
+                    (F(0.020094f) - T * F(0.0001f)) * Sin(M / D * 2) + F(0.000293f) * Sin(M / D * 3);
   sun.equationOfCentre = ec;
 
   // 7. True geometric longitude before the perturbations.
@@ -77,8 +75,7 @@ void ComputeSun(State& s) {
   const double a5 = T * F(20.2f) + F(231.19f);
 
   // 9. The five perturbation terms, in this grouping.
-  lambda =
-      (F(0.00134f) * CosD(a1, D) + lambda) + F(0.00154f) * CosD(a2, D) + F(0.002f) * CosD(a3, D);
+  lambda = (F(0.00134f) * CosD(a1, D) + lambda) + F(0.00154f) * CosD(a2, D) + F(0.002f) * CosD(a3, D);
   lambda = (F(0.00179f) * SinD(a4, D) + lambda) + F(0.00178f) * SinD(a5, D);
 
   // 10. One correction each way (exactly 360 stays).
@@ -134,16 +131,14 @@ void ComputeSun(State& s) {
   ComputeRiseSet(s, alpha, delta);
 
   // 23. Twilight: the Sun 18 degrees below the horizon (zenith distance 108).
-  const float tc = static_cast<float>(
-      (CosD(108, D) - angles::SinOf(s.cache.latitude, phi / D) * SinD(F(delta), D)) /
-      (angles::CosOf(s.cache.latitude, phi / D) * CosD(F(delta), D)));
+  const float tc = static_cast<float>((CosD(108, D) - angles::SinOf(s.cache.latitude, phi / D) * SinD(F(delta), D)) /
+                                      (angles::CosOf(s.cache.latitude, phi / D) * CosD(F(delta), D)));
   const double wholeNight = 24 - F(w.setZoneTime) + F(w.riseZoneTime);
   if (angles::Abs(F(tc)) > 1) {
     sun.twilightDuration = static_cast<float>(wholeNight);
   } else {
     const float ht = static_cast<float>(angles::AcosFormD(F(tc), F(1.570796f), 0, D));
-    const float sc =
-        static_cast<float>(-angles::TanOf(s.cache.latitude, phi / D) * TanD(F(delta), D));
+    const float sc = static_cast<float>(-angles::TanOf(s.cache.latitude, phi / D) * TanD(F(delta), D));
     if (sc > 1) {
       sun.twilightDuration = static_cast<float>(wholeNight);
     } else {

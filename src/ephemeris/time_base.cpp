@@ -59,8 +59,8 @@ void ComputeTimeBase(State& s) {
 
   // Gregorian term B (0 before the reform of October 1582).
   double b = 0;
-  const bool julianCalendar = o.year < 1582 || (o.year == 1582 && o.month < 10) ||
-                              (o.year == 1582 && o.month == 10 && o.day < 15);
+  const bool julianCalendar =
+      o.year < 1582 || (o.year == 1582 && o.month < 10) || (o.year == 1582 && o.month == 10 && o.day < 15);
   if (!julianCalendar) {
     const double a = Int(static_cast<double>(y) / 100);
     b = 2 - a + Int(a / 4);
@@ -68,8 +68,7 @@ void ComputeTimeBase(State& s) {
 
   // Julian Day of the instant and of 0h of the GMT date, summed in this order.
   const double yearDays = Int(365.25 * static_cast<double>(y));
-  const double monthDays =
-      Int(static_cast<double>(m) * static_cast<double>(30.6001f) + static_cast<double>(30.6001f));
+  const double monthDays = Int(static_cast<double>(m) * static_cast<double>(30.6001f) + static_cast<double>(30.6001f));
   t.julianDay = yearDays + monthDays + o.day + 1720994.5 + b;
   t.julianDay0h = yearDays + monthDays + Int(o.day) + 1720994.5 + b;
 
@@ -79,8 +78,7 @@ void ComputeTimeBase(State& s) {
 
   // Greenwich sidereal time at 0h, in revolutions, then hours.
   const double t0 = t.centuriesT0h;
-  const double revolutions =
-      t0 * 100.0021359 + 0.276919398 + t0 * t0 * static_cast<double>(1.075E-6f);
+  const double revolutions = t0 * 100.0021359 + 0.276919398 + t0 * t0 * static_cast<double>(1.075E-6f);
   t.greenwichSiderealTime = (revolutions - Int(revolutions)) * 24;
 
   // Sidereal time elapsed since 0h; one correction above 24 (exactly 24 stays).
@@ -88,12 +86,9 @@ void ComputeTimeBase(State& s) {
   if (t.greenwichSiderealTime > 24) t.greenwichSiderealTime = t.greenwichSiderealTime - 24;
 
   // Local sidereal time (single), each adjustment at most once.
-  t.localSiderealTime =
-      static_cast<float>(-static_cast<double>(o.longitude) / 15 + t.greenwichSiderealTime);
-  if (t.localSiderealTime > 24)
-    t.localSiderealTime = static_cast<float>(static_cast<double>(t.localSiderealTime) - 24);
-  if (t.localSiderealTime < 0)
-    t.localSiderealTime = static_cast<float>(static_cast<double>(t.localSiderealTime) + 24);
+  t.localSiderealTime = static_cast<float>(-static_cast<double>(o.longitude) / 15 + t.greenwichSiderealTime);
+  if (t.localSiderealTime > 24) t.localSiderealTime = static_cast<float>(static_cast<double>(t.localSiderealTime) - 24);
+  if (t.localSiderealTime < 0) t.localSiderealTime = static_cast<float>(static_cast<double>(t.localSiderealTime) + 24);
 }
 
 }  // namespace sky::ephemeris

@@ -20,10 +20,8 @@ void ConvertToZoneTime(State& s) {
   const double daylight = static_cast<double>(zone.daylightHour);
 
   // Offset from the meridian, plus the mean time, plus the daylight hour (singles).
-  w.riseZoneTime =
-      static_cast<float>(meridianOffset + static_cast<double>(w.riseMeanTime) + daylight);
-  w.setZoneTime =
-      static_cast<float>(meridianOffset + static_cast<double>(w.setMeanTime) + daylight);
+  w.riseZoneTime = static_cast<float>(meridianOffset + static_cast<double>(w.riseMeanTime) + daylight);
+  w.setZoneTime = static_cast<float>(meridianOffset + static_cast<double>(w.setMeanTime) + daylight);
 }
 
 }  // namespace sky::ephemeris

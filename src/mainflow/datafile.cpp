@@ -54,9 +54,7 @@ std::string BaseNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool WriteProtection(int error) {
-  return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY;
-}
+bool WriteProtection(int error) { return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY; }
 
 // While it lives, a write past the file-size limit fails with EFBIG instead of ending
 // the process with SIGXFSZ: the save then fails like any other.
@@ -117,11 +115,9 @@ void RemoveStaleTemporaries(const std::string& directory, const std::string& bas
   while (const dirent* entry = ::readdir(dir)) {
     const pid_t owner = OwnerOfTemporary(entry->d_name, prefix);
     if (owner <= 0) continue;
-    if (owner != self && !(::kill(owner, 0) != 0 && errno == ESRCH))
-      continue;  // its save may be running
+    if (owner != self && !(::kill(owner, 0) != 0 && errno == ESRCH)) continue;  // its save may be running
     struct stat st {};
-    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(st.st_mode))
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
       ::unlinkat(::dirfd(dir), entry->d_name, 0);
   }
   ::closedir(dir);
@@ -189,8 +185,7 @@ ObservationTexts ReadObservationFile(const std::string& path) {
     if (!text.empty() && text.back() == '\r') text.pop_back();
     ++line;
   }
-  if (line < kFieldCount)
-    throw DataFileError(path + " holds " + std::to_string(line) + " lines, seven are needed");
+  if (line < kFieldCount) throw DataFileError(path + " holds " + std::to_string(line) + " lines, seven are needed");
   for (int i = 0; i < kFieldCount; ++i)
     if (texts.field(i).size() > kMaxLineLength) texts.field(i).resize(kMaxLineLength);
   return texts;
@@ -248,8 +243,7 @@ void WriteObservationFile(const std::string& path, const ObservationTexts& texts
     }
     mode = old.st_mode & (sameOwner ? 07777 : 0777);
   }
-  const bool written =
-      ::fchmod(out.fd, mode) == 0 && console::WriteAll(out.fd, bytes) && ::fsync(out.fd) == 0;
+  const bool written = ::fchmod(out.fd, mode) == 0 && console::WriteAll(out.fd, bytes) && ::fsync(out.fd) == 0;
   const int closed = ::close(out.fd);
   out.fd = -1;
   if (written && closed == 0 && ::rename(temp.c_str(), target.c_str()) == 0) {
@@ -259,8 +253,7 @@ void WriteObservationFile(const std::string& path, const ObservationTexts& texts
   const int error = errno;
   ::unlink(temp.c_str());
   // A sticky directory lets only the owner replace a file that others may write.
-  if (written && closed == 0 && exists && WriteProtection(error))
-    return RewriteInPlace(existing.fd, bytes, target);
+  if (written && closed == 0 && exists && WriteProtection(error)) return RewriteInPlace(existing.fd, bytes, target);
   errno = error;
   throw DataFileError(Describe("cannot write", target));
 }

@@ -57,9 +57,7 @@ bool ApplyChoice(double choice, Dispatch& d) {
   return true;
 }
 
-bool SunPageShown(const Dispatch& d) {
-  return d.outputOption <= option::kSunOnly && d.pagesSuppressed == 0;
-}
+bool SunPageShown(const Dispatch& d) { return d.outputOption <= option::kSunOnly && d.pagesSuppressed == 0; }
 bool EndsAfterSun(const Dispatch& d) { return d.outputOption == option::kSunOnly; }
 bool MoonBlockRuns(const Dispatch& d) {
   return d.outputOption == option::kAllOutput || d.outputOption == option::kMoonOnly;
@@ -90,8 +88,8 @@ void RunCalculation(ephemeris::State& s, const Dispatch& d, const StageHook& hoo
   if (!PlanetLoopRuns(d)) return;
 
   ephemeris::LoadPlanetTables(s);
-  for (s.planets.planetIndex = ephemeris::kFirstPlanet;
-       s.planets.planetIndex <= ephemeris::kLastPlanet; s.planets.planetIndex += 1) {
+  for (s.planets.planetIndex = ephemeris::kFirstPlanet; s.planets.planetIndex <= ephemeris::kLastPlanet;
+       s.planets.planetIndex += 1) {
     if (!PlanetSelected(d, s.planets.planetIndex)) continue;
     ephemeris::ComputePlanetHeliocentric(s);
     hook(Stage::kHeliocentric, PlanetPagesShown(d));

@@ -78,8 +78,7 @@ void LeaveProgram(console::Console& console) {
   console.Present();
 }
 
-int RunProgram(console::Console& console, const std::string& directory, ProgramEnd* end,
-               const FieldTable& fields) {
+int RunProgram(console::Console& console, const std::string& directory, ProgramEnd* end, const FieldTable& fields) {
   ProgramEnd unused;
   ProgramEnd& result = end != nullptr ? *end : unused;
   result = ProgramEnd{};

@@ -32,7 +32,7 @@ void LeaveProgram(console::Console& console);
 // form's fields checked against `fields` (kExtendedFields for years 1600 to 2400).
 // Returns kExitOk after the user has left, kExitTrapped after the error trap. A
 // ScriptExhausted of a virtual console is passed on, never trapped.
-int RunProgram(console::Console& console, const std::string& directory = ".",
-               ProgramEnd* end = nullptr, const FieldTable& fields = kFields);
+int RunProgram(console::Console& console, const std::string& directory = ".", ProgramEnd* end = nullptr,
+               const FieldTable& fields = kFields);
 
 }  // namespace sky::mainflow

@@ -124,8 +124,7 @@ EditOutcome HandleEditKey(Program& p, console::Console& console) {
 
 std::string ReadScreenField(const console::Display& display, int row, int width) {
   std::string text;
-  for (int c = kFieldColumn; c < kFieldColumn + width; ++c)
-    text += static_cast<char>(display.CharAt(row, c));
+  for (int c = kFieldColumn; c < kFieldColumn + width; ++c) text += static_cast<char>(display.CharAt(row, c));
   return text;
 }
 

@@ -14,8 +14,7 @@ OptionOutcome OutputOptionPrompt(Program& p, console::Console& console) {
     p.optionText = console::ReadLine(console, console::ColumnsLeftOnRow(console.display()));
     if (ApplyChoice(ConvertNumber(p.optionText), p.dispatch)) break;
   }
-  return p.dispatch.outputOption == option::kBackToForm ? OptionOutcome::kBackToForm
-                                                        : OptionOutcome::kCalculate;
+  return p.dispatch.outputOption == option::kBackToForm ? OptionOutcome::kBackToForm : OptionOutcome::kCalculate;
 }
 
 }  // namespace sky::mainflow

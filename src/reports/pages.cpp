@@ -63,8 +63,7 @@ void EmptyLine(Display& d) { d.LineEnd(); }
 // std::out_of_range.
 std::size_t Planet(const State& s) {
   const int slot = ephemeris::PlanetSlot(s.planets);
-  if (slot < ephemeris::kFirstPlanet || slot > ephemeris::kLastPlanet)
-    throw std::out_of_range("planet index");
+  if (slot < ephemeris::kFirstPlanet || slot > ephemeris::kLastPlanet) throw std::out_of_range("planet index");
   return static_cast<std::size_t>(slot);
 }
 
@@ -85,9 +84,9 @@ void PrintPageHeader(const State& s, Display& d, int startRow) {
   } else {
     d.Locate(startRow, 2);
   }
-  Line(d, "      Astronomical Data for ", NumberText(o.dayOfMonth), "/", NumberText(o.month), "/",
-       NumberText(o.year), " at ", ClockText(o.localTime), " ", ZoneAbbreviation(s),
-       " Lat= ", NumberText(o.latitude), " Long= ", NumberText(o.longitude));
+  Line(d, "      Astronomical Data for ", NumberText(o.dayOfMonth), "/", NumberText(o.month), "/", NumberText(o.year),
+       " at ", ClockText(o.localTime), " ", ZoneAbbreviation(s), " Lat= ", NumberText(o.latitude),
+       " Long= ", NumberText(o.longitude));
   EmptyLine(d);
 }
 
@@ -107,33 +106,27 @@ void PrintSunPage(const State& s, Display& d) {
   EmptyLine(d);
   Line(d, "                      Julian Day Number = ", Picture7_5(t.julianDay));
   EmptyLine(d);
-  PartsLine(d, "                    Greenwich Mean Time = ", GmtClockForm(t.gmtClockTime), " hr ",
-            " min ");
-  PartsLine(d, "                Greenwich Sidereal Time = ", HoursForm(t.greenwichSiderealTime),
-            " hr ", " min", zone);
-  PartsLine(d, "                    Local Sidereal Time = ", HoursForm(t.localSiderealTime), " hr ",
-            " min", zone);
+  PartsLine(d, "                    Greenwich Mean Time = ", GmtClockForm(t.gmtClockTime), " hr ", " min ");
+  PartsLine(d, "                Greenwich Sidereal Time = ", HoursForm(t.greenwichSiderealTime), " hr ", " min", zone);
+  PartsLine(d, "                    Local Sidereal Time = ", HoursForm(t.localSiderealTime), " hr ", " min", zone);
   Line(d, "              Equation of Time, Minutes = ", Picture3_5(sun.equationOfTime));
   Line(d, "                    Geometric Longitude = ", Picture3_5(sun.sunLongitude));
-  PartsLine(d, "                        Right Ascension = ",
-            RightAscensionForm(sun.sunRightAscension, sun.sunRaMinutes), " hr  ", " min");
-  PartsLine(d, "                            Declination = ",
-            DeclinationForm(sun.sunDeclination, sun.sunDecMinutes), " deg ", " min");
+  PartsLine(d,
+            "                        Right Ascension = ", RightAscensionForm(sun.sunRightAscension, sun.sunRaMinutes),
+            " hr  ", " min");
+  PartsLine(d, "                            Declination = ", DeclinationForm(sun.sunDeclination, sun.sunDecMinutes),
+            " deg ", " min");
   Line(d, "                          Altitude, Deg = ", Picture3_5(sun.sunAltitude));
   Line(d, "                           Azimuth, Deg = ", Picture3_5(sun.sunAzimuth));
   Line(d, "                  Angular Size, Degrees = ", Picture3_5(sun.sunAngularSize));
-  PartsLine(d, "          Sunrise for Date and Location = ", HoursForm(s.riseSet.riseZoneTime),
-            " hr ", " min", zone);
-  PartsLine(d, "           Sunset for Date and Location = ", HoursForm(s.riseSet.setZoneTime),
-            " hr ", " min", zone);
-  PartsLine(d, "                   Duration of Twilight = ", HoursForm(sun.twilightDuration),
-            " hr ", " min", zone);
+  PartsLine(d, "          Sunrise for Date and Location = ", HoursForm(s.riseSet.riseZoneTime), " hr ", " min", zone);
+  PartsLine(d, "           Sunset for Date and Location = ", HoursForm(s.riseSet.setZoneTime), " hr ", " min", zone);
+  PartsLine(d, "                   Duration of Twilight = ", HoursForm(sun.twilightDuration), " hr ", " min", zone);
   Line(d, "                   Earth's Eccentricity = ", Picture3_5(sun.earthEccentricity));
   Line(d, "                   Sun/Earth Radius, AU = ", Picture3_5(sun.sunDistance));
   // The last line fills row 24 and keeps no line end, so the display does not scroll.
   AtColumn2(d);
-  PrintPieces(d,
-              {"         Earth's Heliocentric Longitude = ", Picture3_5(sun.earthHelioLongitude)});
+  PrintPieces(d, {"         Earth's Heliocentric Longitude = ", Picture3_5(sun.earthHelioLongitude)});
 }
 
 void ShowSunPage(const State& s, console::Console& console) {
@@ -152,14 +145,12 @@ void PrintMoonPage(const State& s, Display& d) {
   Line(d, "                    Geocentric Latitude = ", Picture3_5(m.moonLatitude));
   Line(d, "                       Moon's Age, Days = ", Picture3_5(m.moonAge));
   EmptyLine(d);
-  PartsLine(d, "                        Right Ascension = ",
-            RightAscensionForm(m.moonRightAscension, m.moonRaMinutes), " hr  ", " min ");
-  PartsLine(d, "                            Declination = ",
-            DeclinationForm(m.moonDeclination, m.moonDecMinutes), " deg ", " min ");
-  PartsLine(d, "         Moonrise for Date and Location = ", HoursForm(s.riseSet.riseZoneTime),
+  PartsLine(d, "                        Right Ascension = ", RightAscensionForm(m.moonRightAscension, m.moonRaMinutes),
             " hr  ", " min ");
-  PartsLine(d, "          Moonset for Date and Location = ", HoursForm(s.riseSet.setZoneTime),
-            " hr  ", " min ");
+  PartsLine(d, "                            Declination = ", DeclinationForm(m.moonDeclination, m.moonDecMinutes),
+            " deg ", " min ");
+  PartsLine(d, "         Moonrise for Date and Location = ", HoursForm(s.riseSet.riseZoneTime), " hr  ", " min ");
+  PartsLine(d, "          Moonset for Date and Location = ", HoursForm(s.riseSet.setZoneTime), " hr  ", " min ");
   EmptyLine(d);
   Line(d, "                          Altitude, Deg = ", Picture3_5(m.moonAltitude));
   Line(d, "                           Azimuth, Deg = ", Picture3_5(m.moonAzimuth));
@@ -213,14 +204,13 @@ void PrintGeocentricPage(const State& s, Display& d) {
   Line(d, "                  Geocentric Longitude  = ", Picture3_5(p.geoLongitude[i]));
   Line(d, "                  Geocentric Latitude   = ", Picture3_5(p.geoLatitude[i]));
   EmptyLine(d);
-  PartsLine(d, "                       Right Ascension  = ",
-            RightAscensionForm(p.rightAscension[i], p.raMinutes[i]), " hr  ", " min ");
-  PartsLine(d, "                           Declination  = ",
-            GeocentricDeclinationForm(p.declination[i], p.decMinutes[i]), " deg ", " min ");
-  PartsLine(d, "            Rise for Date and Location  = ", HoursForm(s.riseSet.riseZoneTime),
+  PartsLine(d, "                       Right Ascension  = ", RightAscensionForm(p.rightAscension[i], p.raMinutes[i]),
             " hr  ", " min ");
-  PartsLine(d, "             Set for Date and Location  = ", HoursForm(s.riseSet.setZoneTime),
-            " hr  ", " min ");
+  PartsLine(d,
+            "                           Declination  = ", GeocentricDeclinationForm(p.declination[i], p.decMinutes[i]),
+            " deg ", " min ");
+  PartsLine(d, "            Rise for Date and Location  = ", HoursForm(s.riseSet.riseZoneTime), " hr  ", " min ");
+  PartsLine(d, "             Set for Date and Location  = ", HoursForm(s.riseSet.setZoneTime), " hr  ", " min ");
   EmptyLine(d);
   Line(d, "                          Azimuth, Deg  = ", Picture3_5(p.azimuth[i]));
   Line(d, "                         Altitude, Deg  = ", Picture3_5(p.altitude[i]));

@@ -13,8 +13,7 @@
 namespace sky::reports {
 
 // The continue prompt that ends every page.
-inline constexpr const char* kContinuePrompt =
-    "                          <Press Enter to Continue> ";
+inline constexpr const char* kContinuePrompt = "                          <Press Enter to Continue> ";
 
 // The zone abbreviation of the observation's zone number (rounded to a whole number);
 // a number outside the table raises std::out_of_range, which the error trap reports.

@@ -37,15 +37,11 @@ __extension__ typedef unsigned __int128 Uint128;
 
 // floor(log10(2^e)), floor(log10(3/4 * 2^e)) and floor(log2(10^e)), exact for
 // |e| <= 1100 (checked against exact rational arithmetic over that range).
-constexpr int FloorLog10Pow2(int e) {
-  return static_cast<int>((static_cast<std::int64_t>(e) * 661971961083) >> 41);
-}
+constexpr int FloorLog10Pow2(int e) { return static_cast<int>((static_cast<std::int64_t>(e) * 661971961083) >> 41); }
 constexpr int FloorLog10ThreeQuartersPow2(int e) {
   return static_cast<int>((static_cast<std::int64_t>(e) * 661971961083 - 274743187321) >> 41);
 }
-constexpr int FloorLog2Pow10(int e) {
-  return static_cast<int>((static_cast<std::int64_t>(e) * 913124641741) >> 38);
-}
+constexpr int FloorLog2Pow10(int e) { return static_cast<int>((static_cast<std::int64_t>(e) * 913124641741) >> 38); }
 
 struct Decimal {
   std::uint64_t digits;
@@ -165,8 +161,7 @@ Decimal ToDecimal(std::uint64_t fraction, std::uint32_t biased) {
 
 Decimal DecimalOf(double v) {
   const auto bits = std::bit_cast<std::uint64_t>(v);
-  return ToDecimal<53, -1074>(bits & ((std::uint64_t{1} << 52) - 1),
-                              static_cast<std::uint32_t>((bits >> 52) & 0x7ff));
+  return ToDecimal<53, -1074>(bits & ((std::uint64_t{1} << 52) - 1), static_cast<std::uint32_t>((bits >> 52) & 0x7ff));
 }
 
 Decimal DecimalOf(float v) {
@@ -205,8 +200,7 @@ inline int DecimalLength(std::uint64_t v) {
 // The digit words below hold the first character in their lowest byte and are stored
 // with memcpy: text order only in a little-endian machine's memory (x86-64, AArch64 as
 // built here, WebAssembly).
-static_assert(std::endian::native == std::endian::little,
-              "the digit words are laid out for little-endian memory");
+static_assert(std::endian::native == std::endian::little, "the digit words are laid out for little-endian memory");
 
 // The eight digits of v < 10^8 as ASCII bytes in one word, the first digit in the lowest
 // byte: four, then two, then one digit per lane, each lane divided by a multiply and a
@@ -234,13 +228,11 @@ inline Scaled<kDigits> ScaledDigits(std::uint64_t v) {
   if constexpr (kDigits == 17) {
     const auto lead = static_cast<std::uint32_t>(v / 10000000000000000u);
     const std::uint64_t rest = v % 10000000000000000u;
-    return Scaled<kDigits>{static_cast<char>('0' + lead),
-                           EightDigits(static_cast<std::uint32_t>(rest / 100000000)),
+    return Scaled<kDigits>{static_cast<char>('0' + lead), EightDigits(static_cast<std::uint32_t>(rest / 100000000)),
                            EightDigits(static_cast<std::uint32_t>(rest % 100000000))};
   } else {
     const auto lead = static_cast<std::uint32_t>(v / 100000000);
-    return Scaled<kDigits>{static_cast<char>('0' + lead),
-                           EightDigits(static_cast<std::uint32_t>(v % 100000000)), 0};
+    return Scaled<kDigits>{static_cast<char>('0' + lead), EightDigits(static_cast<std::uint32_t>(v % 100000000)), 0};
   }
 }
 
@@ -321,10 +313,8 @@ char* WriteDecimal(char* p, Decimal d, Whole whole) {
   const int length = DecimalLength(d.digits);
   const int exponent = d.exponent;
   const int sciExponent = exponent + length - 1;
-  const int fixedLength =
-      exponent >= 0 ? length + exponent : (length + exponent > 0 ? length + 1 : 2 - exponent);
-  const int sciLength =
-      length + (length > 1 ? 1 : 0) + 2 + (sciExponent >= 100 || sciExponent <= -100 ? 3 : 2);
+  const int fixedLength = exponent >= 0 ? length + exponent : (length + exponent > 0 ? length + 1 : 2 - exponent);
+  const int sciLength = length + (length > 1 ? 1 : 0) + 2 + (sciExponent >= 100 || sciExponent <= -100 ? 3 : 2);
   const Scaled<kDigits> digits = ScaledDigits<kDigits>(d.digits * kPowersOfTen[kDigits - length]);
 
   if (fixedLength <= sciLength) {
@@ -346,8 +336,7 @@ char* WriteDecimal(char* p, Decimal d, Whole whole) {
       if (before <= 7) {
         const std::uint64_t head = static_cast<unsigned char>(digits.first) | (digits.middle << 8);
         const std::uint64_t low = (std::uint64_t{1} << (8 * before)) - 1;
-        Store(p, (head & low) | (std::uint64_t{'.'} << (8 * before)) |
-                     ((head << 8) & ~((low << 8) | 0xFFu)));
+        Store(p, (head & low) | (std::uint64_t{'.'} << (8 * before)) | ((head << 8) & ~((low << 8) | 0xFFu)));
       } else {
         for (int k = 0; k < before; ++k) p[k] = p[k + 1];
         p[before] = '.';

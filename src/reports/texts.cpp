@@ -157,8 +157,7 @@ std::string SignificantText(T v, int maxDigits) {
   char digits[24];
   char* const end = digits + sizeof digits;
   char* first = end;
-  for (std::uint64_t x = shortest.digits; x != 0; x /= 10)
-    *--first = static_cast<char>('0' + x % 10);
+  for (std::uint64_t x = shortest.digits; x != 0; x /= 10) *--first = static_cast<char>('0' + x % 10);
   const auto count = static_cast<int>(end - first);
   if (count <= maxDigits)
     return LaidOut(shortest.negative, std::string_view(first, static_cast<std::size_t>(count)),
@@ -245,9 +244,7 @@ std::string PictureText(double v, int before, int decimals) {
   // The usual case, a value clear of a half at the kept decimal, needs no digit strings.
   if (decimals >= 0 && decimals <= 15) {
     std::string text;
-    if (PictureFromScaled(std::signbit(v), std::fabs(v) * kPowersOfTen[decimals], before, decimals,
-                          text))
-      return text;
+    if (PictureFromScaled(std::signbit(v), std::fabs(v) * kPowersOfTen[decimals], before, decimals, text)) return text;
   }
   const Digits d = RoundedDigits(v, decimals);
   const bool zero = d.digits.find_first_not_of('0') == std::string::npos;
@@ -257,11 +254,8 @@ std::string PictureText(double v, int before, int decimals) {
   if (std::signbit(v) && !zero) intPart.insert(0, 1, '-');
   std::string fraction;
   if (decimals > 0) fraction.append(".").append(d.digits, static_cast<std::size_t>(d.intLength));
-  if (static_cast<int>(intPart.size()) > before)
-    return std::string("%").append(intPart).append(fraction);
-  return std::string(static_cast<std::size_t>(before) - intPart.size(), ' ')
-      .append(intPart)
-      .append(fraction);
+  if (static_cast<int>(intPart.size()) > before) return std::string("%").append(intPart).append(fraction);
+  return std::string(static_cast<std::size_t>(before) - intPart.size(), ' ').append(intPart).append(fraction);
 }
 
 std::string TwoDigitMinutes(int n) { return TwoDigitText(n); }

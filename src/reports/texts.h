@@ -11,8 +11,8 @@ namespace sky::reports {
 // Number text: the shortest text of at most 7 significant digits (a single) or 16 (a
 // double) that reads back as the same value, else the value rounded to 7 (16) digits
 // with halves away from zero; no trailing zeros, no point when nothing follows it, no
-// zero before the point and no leading blank: «1990», «.5», «-.25», «40.4». Magnitudes that would
-// need more than the available digits before the point, or more than eight zeros after it, are
+// zero before the point and no leading blank: «1990», «.5», «-.25», «40.4». Magnitudes that would need more
+// than the available digits before the point, or more than eight zeros after it, are
 // written as mantissa and exponent: «1.5E+10», «-2.5E-12».
 std::string NumberText(float v);
 std::string NumberText(double v);

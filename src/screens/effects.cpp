@@ -24,16 +24,10 @@ struct Stage {
   void Frame() { console.Present(); }
 
   // Copies new columns c1..c2 of rows r1..r2 to the same place on the display.
-  void CopyNew(int r1, int c1, int r2, int c2) {
-    CopyPictureRect(display(), fresh, Rect{r1, c1, r2, c2});
-  }
+  void CopyNew(int r1, int c1, int r2, int c2) { CopyPictureRect(display(), fresh, Rect{r1, c1, r2, c2}); }
   // Copies new rows/columns of `from` to the display at (toRow, toColumn).
-  void CopyNewTo(Rect from, int toRow, int toColumn) {
-    CopyPictureRectTo(display(), fresh, from, toRow, toColumn);
-  }
-  void CopyOldTo(Rect from, int toRow, int toColumn) {
-    CopyPictureRectTo(display(), old, from, toRow, toColumn);
-  }
+  void CopyNewTo(Rect from, int toRow, int toColumn) { CopyPictureRectTo(display(), fresh, from, toRow, toColumn); }
+  void CopyOldTo(Rect from, int toRow, int toColumn) { CopyPictureRectTo(display(), old, from, toRow, toColumn); }
   void CopyNewWhole() { CopyNew(1, 1, B, kColumns); }
 };
 
@@ -163,8 +157,8 @@ void SlideIn(Stage& s) {
 
 }  // namespace
 
-void RunEffect(Console& console, int effect, const Picture& newPicture, const Picture& oldPicture,
-               Rect rect, ShowScreenState& state) {
+void RunEffect(Console& console, int effect, const Picture& newPicture, const Picture& oldPicture, Rect rect,
+               ShowScreenState& state) {
   // ShowScreen passes only checked rectangles; anything else has nothing to reveal.
   if (rect.empty() || rect.top < 1 || rect.left < 1 || rect.right > kColumns) return;
   Stage s{console, newPicture, oldPicture, rect.bottom};

@@ -15,8 +15,7 @@ namespace {
 
 // The name as the file system sees it, or nothing when it is not an acceptable name.
 bool AcceptableName(std::string_view name) {
-  return !name.empty() && name.size() <= kMaxFileNameLength &&
-         name.find('\0') == std::string_view::npos;
+  return !name.empty() && name.size() <= kMaxFileNameLength && name.find('\0') == std::string_view::npos;
 }
 
 // The regular file's status; a directory, a FIFO, a device or a socket is no file here.
@@ -50,8 +49,7 @@ std::int64_t LoadFileContent(std::string_view name, std::span<std::uint8_t> dest
     std::size_t got = 0;
     bool failed = false;
     while (got < wanted) {
-      const ssize_t n = ::pread(fd, destination.data() + got, wanted - got,
-                                kContentOffset + static_cast<off_t>(got));
+      const ssize_t n = ::pread(fd, destination.data() + got, wanted - got, kContentOffset + static_cast<off_t>(got));
       if (n < 0 && errno == EINTR) continue;
       failed = n < 0;
       if (n <= 0) break;  // an error, or the end of the file

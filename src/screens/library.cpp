@@ -18,16 +18,13 @@ std::uint8_t LowByte(std::uint16_t word) { return static_cast<std::uint8_t>(word
 std::uint8_t HighByte(std::uint16_t word) { return static_cast<std::uint8_t>(word >> 8); }
 
 // Words 0..W-1 hold the content; the last word of the table holds the trailing byte.
-std::int64_t ContentWords(const ScreenLibrary& lib) {
-  return static_cast<std::int64_t>(lib.size()) - 1;
-}
+std::int64_t ContentWords(const ScreenLibrary& lib) { return static_cast<std::int64_t>(lib.size()) - 1; }
 
 // Number of index entries, when the whole index lies inside the content.
 std::optional<int> IndexSize(const ScreenLibrary& lib) {
   if (ContentWords(lib) < 1) return std::nullopt;
   const std::int64_t n = lib[0];
-  if (n > 0 && kIndexEntryWords * n + (kIndexEntryWords - 1) >= ContentWords(lib))
-    return std::nullopt;
+  if (n > 0 && kIndexEntryWords * n + (kIndexEntryWords - 1) >= ContentWords(lib)) return std::nullopt;
   return static_cast<int>(n);
 }
 
@@ -59,8 +56,8 @@ namespace {
 // Steps of the load after the file has been found: the size checks, the check value, and
 // the copy of the content into the table. `content` is the file from offset 7 on, at
 // most 65 535 bytes; `length` the file's whole length.
-void InstallContent(std::int64_t length, std::span<const std::uint8_t> content,
-                    ScreenLibrary& screenLibrary, int& status) {
+void InstallContent(std::int64_t length, std::span<const std::uint8_t> content, ScreenLibrary& screenLibrary,
+                    int& status) {
   const std::int64_t words = WordsOfFileLength(length);
   if (words < 2) return;
   if (static_cast<std::int64_t>(screenLibrary.size()) - 1 < words) return;
@@ -79,8 +76,8 @@ void InstallContent(std::int64_t length, std::span<const std::uint8_t> content,
 }
 
 std::size_t ContentBytes(std::int64_t length) {
-  return static_cast<std::size_t>(std::clamp<std::int64_t>(
-      length - kContentOffset, 0, static_cast<std::int64_t>(kMaxContentBytes)));
+  return static_cast<std::size_t>(
+      std::clamp<std::int64_t>(length - kContentOffset, 0, static_cast<std::int64_t>(kMaxContentBytes)));
 }
 
 }  // namespace
@@ -104,14 +101,12 @@ int CountLibraryWordsOfImage(std::span<const std::uint8_t> file) {
   return static_cast<int>(std::min(words, kMaxLibraryWords));
 }
 
-void LoadScreenLibraryImage(std::span<const std::uint8_t> file, ScreenLibrary& screenLibrary,
-                            int& status) {
+void LoadScreenLibraryImage(std::span<const std::uint8_t> file, ScreenLibrary& screenLibrary, int& status) {
   status = -1;
   const std::int64_t length = static_cast<std::int64_t>(file.size());
-  const std::size_t offset =
-      std::min<std::size_t>(file.size(), static_cast<std::size_t>(kContentOffset));
-  InstallContent(length, file.subspan(offset, std::min(file.size() - offset, ContentBytes(length))),
-                 screenLibrary, status);
+  const std::size_t offset = std::min<std::size_t>(file.size(), static_cast<std::size_t>(kContentOffset));
+  InstallContent(length, file.subspan(offset, std::min(file.size() - offset, ContentBytes(length))), screenLibrary,
+                 status);
 }
 
 int FindScreen(std::string_view key, const ScreenLibrary& screenLibrary) {
@@ -121,9 +116,8 @@ int FindScreen(std::string_view key, const ScreenLibrary& screenLibrary) {
     bool matches = true;
     for (int j = 1; j <= kKeyLength; ++j) {
       const std::uint8_t c = KeyByte(screenLibrary, i, j);
-      const std::uint8_t k = j <= static_cast<int>(key.size())
-                                 ? static_cast<std::uint8_t>(key[static_cast<std::size_t>(j - 1)])
-                                 : 0;
+      const std::uint8_t k =
+          j <= static_cast<int>(key.size()) ? static_cast<std::uint8_t>(key[static_cast<std::size_t>(j - 1)]) : 0;
       if (c == 0 && k == ' ') break;
       if (k != c) {
         matches = false;
@@ -213,8 +207,7 @@ bool DecodeScreenRecord(const ScreenLibrary& lib, int start, int monoMode, CellW
           current = word;
         }
       }
-      target.Put(row, column,
-                 console::Cell{LowByte(current), ConvertAttribute(HighByte(current), monoMode)});
+      target.Put(row, column, console::Cell{LowByte(current), ConvertAttribute(HighByte(current), monoMode)});
     }
   }
   return true;

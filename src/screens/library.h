@@ -49,8 +49,7 @@ void LoadScreenLibrary(std::string& fileName, ScreenLibrary& screenLibrary, int&
 
 // The same two steps on a whole file image held in memory (the fuzzer and tests use them).
 int CountLibraryWordsOfImage(std::span<const std::uint8_t> file);
-void LoadScreenLibraryImage(std::span<const std::uint8_t> file, ScreenLibrary& screenLibrary,
-                            int& status);
+void LoadScreenLibraryImage(std::span<const std::uint8_t> file, ScreenLibrary& screenLibrary, int& status);
 
 // The number i (1..N) of the first index entry whose key matches, or 0. Only the first
 // 8 characters of `key` count; a blank in `key` where the stored key has ended matches.
@@ -81,7 +80,6 @@ std::uint8_t ConvertAttribute(std::uint8_t attribute, int monoMode);
 // Writes the record's cells into the target at their own rows and columns, converting
 // attributes by monoMode. A record that fails CheckScreenRecord writes nothing and
 // returns false.
-bool DecodeScreenRecord(const ScreenLibrary& screenLibrary, int start, int monoMode,
-                        CellWriter target);
+bool DecodeScreenRecord(const ScreenLibrary& screenLibrary, int start, int monoMode, CellWriter target);
 
 }  // namespace sky::screens

@@ -68,23 +68,20 @@ Rect ClipToDisplay(Rect r, int rows) {
 Picture Picture::OfDisplay(const Display& display, int rows) {
   Picture picture(std::max(rows, 0), kColumns);
   for (int row = 1; row <= std::min(rows, display.rows()); ++row) {
-    for (int column = 1; column <= kColumns; ++column)
-      picture.at(row, column) = display.cell(row, column);
+    for (int column = 1; column <= kColumns; ++column) picture.at(row, column) = display.cell(row, column);
   }
   return picture;
 }
 
 bool SaveRectangle(const Display& display, Rect r, std::span<Cell> picture) {
   if (r.empty()) return true;
-  const std::size_t needed =
-      static_cast<std::size_t>(r.height()) * static_cast<std::size_t>(r.width());
+  const std::size_t needed = static_cast<std::size_t>(r.height()) * static_cast<std::size_t>(r.width());
   if (picture.size() < needed) return false;
   const Rect c = ClipToDisplay(r, display.rows());
   if (c.empty()) return true;
   for (int row = c.top; row <= c.bottom; ++row) {
     for (int column = c.left; column <= c.right; ++column) {
-      picture[static_cast<std::size_t>((row - r.top) * r.width() + (column - r.left))] =
-          display.cell(row, column);
+      picture[static_cast<std::size_t>((row - r.top) * r.width() + (column - r.left))] = display.cell(row, column);
     }
   }
   return true;
@@ -94,22 +91,19 @@ bool RestoreRectangle(Display& display, Rect r, int width, std::span<const Cell>
   if (r.empty()) return true;
   if (width < r.width()) return false;
   const std::size_t needed =
-      static_cast<std::size_t>(r.height() - 1) * static_cast<std::size_t>(width) +
-      static_cast<std::size_t>(r.width());
+      static_cast<std::size_t>(r.height() - 1) * static_cast<std::size_t>(width) + static_cast<std::size_t>(r.width());
   if (source.size() < needed) return false;
   const Rect c = ClipToDisplay(r, display.rows());
   if (c.empty()) return true;
   for (int row = c.top; row <= c.bottom; ++row) {
     for (int column = c.left; column <= c.right; ++column) {
-      display.cell(row, column) =
-          source[static_cast<std::size_t>((row - r.top) * width + (column - r.left))];
+      display.cell(row, column) = source[static_cast<std::size_t>((row - r.top) * width + (column - r.left))];
     }
   }
   return true;
 }
 
-void CopyPictureRectTo(Display& display, const Picture& picture, Rect from, int toRow,
-                       int toColumn) {
+void CopyPictureRectTo(Display& display, const Picture& picture, Rect from, int toRow, int toColumn) {
   for (int row = from.top; row <= from.bottom; ++row) {
     for (int column = from.left; column <= from.right; ++column) {
       const int destRow = toRow + (row - from.top);
@@ -128,8 +122,7 @@ void CopyPictureRect(Display& display, const Picture& picture, Rect r) {
 void PaintAttribute(Display& display, Rect r, std::uint8_t attribute) {
   const Rect c = ClipToDisplay(r, display.rows());
   for (int row = c.top; row <= c.bottom; ++row) {
-    for (int column = c.left; column <= c.right; ++column)
-      display.cell(row, column).attr = attribute;
+    for (int column = c.left; column <= c.right; ++column) display.cell(row, column).attr = attribute;
   }
 }
 
@@ -159,8 +152,7 @@ void ScrollUp(Display& display, Rect r, int n, int /*page*/) {
   const Rect c = ClipToDisplay(r, display.rows());
   if (n <= 0 || c.empty()) return;
   n = std::min(n, c.height());
-  if (n < c.height())
-    MoveRectangle(display, Rect{c.top + n, c.left, c.bottom, c.right}, c.top, c.left);
+  if (n < c.height()) MoveRectangle(display, Rect{c.top + n, c.left, c.bottom, c.right}, c.top, c.left);
   BlankCharacters(display, Rect{c.bottom - n + 1, c.left, c.bottom, c.right});
 }
 
@@ -168,8 +160,7 @@ void ScrollDown(Display& display, Rect r, int n, int /*page*/) {
   const Rect c = ClipToDisplay(r, display.rows());
   if (n <= 0 || c.empty()) return;
   n = std::min(n, c.height());
-  if (n < c.height())
-    MoveRectangle(display, Rect{c.top, c.left, c.bottom - n, c.right}, c.top + n, c.left);
+  if (n < c.height()) MoveRectangle(display, Rect{c.top, c.left, c.bottom - n, c.right}, c.top + n, c.left);
   BlankCharacters(display, Rect{c.top, c.left, c.top + n - 1, c.right});
 }
 
@@ -177,8 +168,7 @@ void ShiftLeft(Display& display, Rect r, int n, int /*page*/) {
   const Rect c = ClipToDisplay(r, display.rows());
   if (n <= 0 || c.empty()) return;
   n = std::min(n, c.width());
-  if (n < c.width())
-    MoveRectangle(display, Rect{c.top, c.left + n, c.bottom, c.right}, c.top, c.left);
+  if (n < c.width()) MoveRectangle(display, Rect{c.top, c.left + n, c.bottom, c.right}, c.top, c.left);
   BlankCharacters(display, Rect{c.top, c.right - n + 1, c.bottom, c.right});
 }
 
@@ -186,8 +176,7 @@ void ShiftRight(Display& display, Rect r, int n, int /*page*/) {
   const Rect c = ClipToDisplay(r, display.rows());
   if (n <= 0 || c.empty()) return;
   n = std::min(n, c.width());
-  if (n < c.width())
-    MoveRectangle(display, Rect{c.top, c.left, c.bottom, c.right - n}, c.top, c.left + n);
+  if (n < c.width()) MoveRectangle(display, Rect{c.top, c.left, c.bottom, c.right - n}, c.top, c.left + n);
   BlankCharacters(display, Rect{c.top, c.left, c.bottom, c.left + n - 1});
 }
 

@@ -31,9 +31,7 @@ const AdapterTraits& TraitsOfAdapterClass(int adapterClass);
 class Adapter {
  public:
   int DetectAdapter(const console::Console& console);
-  const AdapterTraits& traits(const console::Console& console) {
-    return TraitsOfAdapterClass(DetectAdapter(console));
-  }
+  const AdapterTraits& traits(const console::Console& console) { return TraitsOfAdapterClass(DetectAdapter(console)); }
 
  private:
   int adapterClass_ = 0;  // 0 until detected
@@ -63,25 +61,20 @@ Rect ClipToDisplay(Rect r, int rows);
 class Picture {
  public:
   Picture() = default;
-  Picture(int rows, int width)
-      : rows_(rows), width_(width), cells_(static_cast<std::size_t>(rows * width)) {}
+  Picture(int rows, int width) : rows_(rows), width_(width), cells_(static_cast<std::size_t>(rows * width)) {}
   // Rows 1..rows of the display (blank where the display has fewer), 80 cells a row.
   static Picture OfDisplay(const console::Display& display, int rows);
 
   int rows() const { return rows_; }
   int width() const { return width_; }
-  bool Contains(int row, int column) const {
-    return row >= 1 && row <= rows_ && column >= 1 && column <= width_;
-  }
+  bool Contains(int row, int column) const { return row >= 1 && row <= rows_ && column >= 1 && column <= width_; }
   console::Cell& at(int row, int column) { return cells_[Index(row, column)]; }
   const console::Cell& at(int row, int column) const { return cells_[Index(row, column)]; }
   std::span<console::Cell> cells() { return cells_; }
   std::span<const console::Cell> cells() const { return cells_; }
 
  private:
-  std::size_t Index(int row, int column) const {
-    return static_cast<std::size_t>((row - 1) * width_ + (column - 1));
-  }
+  std::size_t Index(int row, int column) const { return static_cast<std::size_t>((row - 1) * width_ + (column - 1)); }
   int rows_ = 0;
   int width_ = 0;
   std::vector<console::Cell> cells_;
@@ -93,15 +86,13 @@ class Picture {
 bool SaveRectangle(const console::Display& display, Rect r, std::span<console::Cell> picture);
 // Copies cells from `source` to the rectangle; the source advances by `width` cells from
 // one row to the next. Refused (false) when the source is too short or width < r.width().
-bool RestoreRectangle(console::Display& display, Rect r, int width,
-                      std::span<const console::Cell> source);
+bool RestoreRectangle(console::Display& display, Rect r, int width, std::span<const console::Cell> source);
 // Copies the same rectangle of a picture laid out like the display (rows from 1, columns
 // from 1) onto the display.
 void CopyPictureRect(console::Display& display, const Picture& picture, Rect r);
 // Copies picture rectangle `from` to the display with its top-left corner at
 // (toRow, toColumn).
-void CopyPictureRectTo(console::Display& display, const Picture& picture, Rect from, int toRow,
-                       int toColumn);
+void CopyPictureRectTo(console::Display& display, const Picture& picture, Rect from, int toRow, int toColumn);
 
 // Sets the attribute of every cell of the rectangle, leaving the characters.
 void PaintAttribute(console::Display& display, Rect r, std::uint8_t attribute);

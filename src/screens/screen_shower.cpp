@@ -11,12 +11,9 @@ int ScreenShower::Load(std::string fileName) {
   return status_;
 }
 
-int ScreenShower::Show(console::Console& console, std::string_view key) {
-  return Show(console, key, screenOptions_);
-}
+int ScreenShower::Show(console::Console& console, std::string_view key) { return Show(console, key, screenOptions_); }
 
-int ScreenShower::Show(console::Console& console, std::string_view key, int& screenOptions,
-                       int monoMode) {
+int ScreenShower::Show(console::Console& console, std::string_view key, int& screenOptions, int monoMode) {
   std::string k(key);
   ShowScreen(console, k, library_, monoMode, screenOptions, status_, state_);
   return status_;

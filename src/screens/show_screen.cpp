@@ -30,27 +30,23 @@ int LineCapacity(const AdapterTraits& traits, int wanted) {
 
 void DrawShadow(console::Display& display, Rect rect, int current) {
   if (rect.right < 79) {
-    PaintAttribute(
-        display,
-        Rect{rect.top + 1, rect.right + 1, std::min(rect.bottom + 1, current), rect.right + 2},
-        kShadowAttribute);
+    PaintAttribute(display, Rect{rect.top + 1, rect.right + 1, std::min(rect.bottom + 1, current), rect.right + 2},
+                   kShadowAttribute);
   }
   if (current > rect.bottom) {
-    PaintAttribute(display, Rect{rect.bottom + 1, rect.left + 2, rect.bottom + 1, rect.right},
-                   kShadowAttribute);
+    PaintAttribute(display, Rect{rect.bottom + 1, rect.left + 2, rect.bottom + 1, rect.right}, kShadowAttribute);
   }
 }
 
 }  // namespace
 
-void ShowScreen(console::Console& console, std::string& key, const ScreenLibrary& screenLibrary,
-                int monoMode, int& screenOptions, int& status, ShowScreenState& state) {
+void ShowScreen(console::Console& console, std::string& key, const ScreenLibrary& screenLibrary, int monoMode,
+                int& screenOptions, int& status, ShowScreenState& state) {
   status = kShown;
   TrimAndUpperCase(key);
 
   const int index = FindScreen(key, screenLibrary);
-  const std::optional<ScreenEntry> entry =
-      index == 0 ? std::nullopt : ReadScreenEntry(screenLibrary, index);
+  const std::optional<ScreenEntry> entry = index == 0 ? std::nullopt : ReadScreenEntry(screenLibrary, index);
   if (!entry) {
     status = kNotInLibrary;
     return;

@@ -37,13 +37,13 @@ inline constexpr std::uint8_t kShadowAttribute = 0x08;
 // becomes the entry's options word. status: 0 shown, 1 not in the library (or a corrupt
 // entry), 2 more rows than the adapter allows. Nothing is drawn and screenOptions is kept
 // when status is not 0.
-void ShowScreen(console::Console& console, std::string& key, const ScreenLibrary& screenLibrary,
-                int monoMode, int& screenOptions, int& status, ShowScreenState& state);
+void ShowScreen(console::Console& console, std::string& key, const ScreenLibrary& screenLibrary, int monoMode,
+                int& screenOptions, int& status, ShowScreenState& state);
 
 // Draws an effect of the table: the new picture (display rows 1..B with the record over
 // them), the old picture (display rows 1..B unchanged) and the rectangle; B = rect.bottom.
 // Effects 0 and 1 are handled by ShowScreen itself; codes outside 2..11 do nothing here.
-void RunEffect(console::Console& console, int effect, const Picture& newPicture,
-               const Picture& oldPicture, Rect rect, ShowScreenState& state);
+void RunEffect(console::Console& console, int effect, const Picture& newPicture, const Picture& oldPicture, Rect rect,
+               ShowScreenState& state);
 
 }  // namespace sky::screens

@@ -41,9 +41,7 @@ const std::vector<Case>& Cases() {
        "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
        {Ext(63), Ext(64), Ext(65), Ext(66), Ext(67), Ext(68)}},
       {"F1-F5 rxvt CSI", "\x1b[11~\x1b[15~", {Ext(59), Ext(63)}},
-      {"F1-F5 linux console",
-       "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E",
-       {Ext(59), Ext(60), Ext(61), Ext(62), Ext(63)}},
+      {"F1-F5 linux console", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {Ext(59), Ext(60), Ext(61), Ext(62), Ext(63)}},
       {"modified F keys", "\x1b[1;2P\x1b[15;5~", {Ext(59), Ext(63)}},
       {"Alt letters, either case",
        "\x1bx\x1bX\x1b"
@@ -57,9 +55,7 @@ const std::vector<Case>& Cases() {
       {"Escape then Enter is both keys", "\x1b\r", {Ch(27), Ch(13)}},
       {"broken-off CSI keeps the following key", "\x1b[12\r", {Ch(13)}},
       {"keypad in application mode", "\x1bOM\x1bOq\x1bOn", {Ch(13), Ch('1'), Ch('.')}},
-      {"UTF-8 of CP437 characters",
-       "\xc2\xb0\xc3\xa9\xe2\x96\x91",
-       {Ch('\xf8'), Ch('\x82'), Ch('\xb0')}},
+      {"UTF-8 of CP437 characters", "\xc2\xb0\xc3\xa9\xe2\x96\x91", {Ch('\xf8'), Ch('\x82'), Ch('\xb0')}},
       {"UTF-8 without a CP437 code is swallowed",
        "\xe2\x82\xac"
        "a",
@@ -161,12 +157,9 @@ TEST(KeyDecoder, EndlessSequenceIsDropped) {
 
 TEST(KeyDecoder, AltLetterScanCodes) {
   const std::string row1 = "QWERTYUIOP", row2 = "ASDFGHJKL", row3 = "ZXCVBNM";
-  for (std::size_t i = 0; i < row1.size(); ++i)
-    EXPECT_EQ(AltLetterScan(row1[i]), 16 + i) << row1[i];
-  for (std::size_t i = 0; i < row2.size(); ++i)
-    EXPECT_EQ(AltLetterScan(row2[i]), 30 + i) << row2[i];
-  for (std::size_t i = 0; i < row3.size(); ++i)
-    EXPECT_EQ(AltLetterScan(row3[i]), 44 + i) << row3[i];
+  for (std::size_t i = 0; i < row1.size(); ++i) EXPECT_EQ(AltLetterScan(row1[i]), 16 + i) << row1[i];
+  for (std::size_t i = 0; i < row2.size(); ++i) EXPECT_EQ(AltLetterScan(row2[i]), 30 + i) << row2[i];
+  for (std::size_t i = 0; i < row3.size(); ++i) EXPECT_EQ(AltLetterScan(row3[i]), 44 + i) << row3[i];
   EXPECT_EQ(AltLetterScan('c'), keys::kAltC);
   EXPECT_EQ(AltLetterScan('1'), 0);
 }

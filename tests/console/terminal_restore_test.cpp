@@ -161,8 +161,8 @@ struct Pty {
 };
 
 bool SameSettings(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
 TEST(TerminalRestore, EveryWayOutGivesTheTerminalBack) {
@@ -214,18 +214,15 @@ TEST(TerminalRestore, InputThatIsNotATerminalIsRefused) {
   pty.Start(Ending::kClose, 25, /*stdinNotATerminal=*/true);
   const int status = pty.Finish();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
-  EXPECT_NE(pty.output.find("OPEN FAILED: standard input is not a terminal"), std::string::npos)
-      << pty.output;
-  EXPECT_EQ(pty.output.find("\x1b["), std::string::npos)
-      << "no escape codes when there is no terminal";
+  EXPECT_NE(pty.output.find("OPEN FAILED: standard input is not a terminal"), std::string::npos) << pty.output;
+  EXPECT_EQ(pty.output.find("\x1b["), std::string::npos) << "no escape codes when there is no terminal";
 }
 
 TEST(TerminalRestore, SmallWindowShowsWhatToDoUntilItGrows) {
   Pty pty;
   pty.Start(Ending::kClose, 24);
   ASSERT_TRUE(pty.ReadUntil("-y 25")) << pty.output;
-  EXPECT_NE(pty.output.find("This window is 80x24; Skymerion I needs at least 80x25."),
-            std::string::npos)
+  EXPECT_NE(pty.output.find("This window is 80x24; Skymerion I needs at least 80x25."), std::string::npos)
       << pty.output;
   EXPECT_NE(pty.output.find("tmux resize-window -x 80 -y 25"), std::string::npos);
   EXPECT_EQ(pty.output.find("HELLO"), std::string::npos);
@@ -242,15 +239,13 @@ TEST(TerminalRestore, SmallWindowShowsWhatToDoUntilItGrows) {
 // Whether the output from `from` on gives the terminal back after the last frame.
 bool GivenBackAfterTheLastFrame(const std::string& output) {
   const auto left = output.rfind(std::string(kLeaveProgramModes));
-  return left != std::string::npos && left > output.rfind("\x1b[?1049h") &&
-         left > output.rfind("HELLO");
+  return left != std::string::npos && left > output.rfind("\x1b[?1049h") && left > output.rfind("HELLO");
 }
 
 TEST(TerminalRestore, EveryDeadlySignalGivesTheTerminalBackAndStillEndsTheProcess) {
-  std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,   SIGTRAP,      SIGABRT,
-                              SIGBUS,  SIGFPE,  SIGUSR1,   SIGSEGV,  SIGUSR2,      SIGPIPE,
-                              SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,  SIGXFSZ,      SIGVTALRM,
-                              SIGPROF, SIGSYS,  SIGPWR,    SIGRTMIN, SIGRTMIN + 5, SIGRTMAX};
+  std::vector<int> signals = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,  SIGBUS,       SIGFPE,
+                              SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,  SIGSTKFLT,    SIGXCPU,
+                              SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,  SIGPWR,  SIGRTMIN, SIGRTMIN + 5, SIGRTMAX};
   for (const int sig : signals) {
     SCOPED_TRACE(std::string(::strsignal(sig)) + " (" + std::to_string(sig) + ")");
     Pty pty;

@@ -135,8 +135,7 @@ TEST(RowHtml, TextIsTheRowsGlyphsWhateverTheAttributes) {
   for (int row = 1; row <= 4; ++row) {
     std::string expected;
     for (int c = 1; c <= kColumns; ++c) expected += Cp437ToUtf8(d.cell(row, c).ch);
-    for (int cursor : {0, 1, 41, 80})
-      EXPECT_EQ(TextOf(RowHtml(d, row, cursor)), expected + "\n") << row;
+    for (int cursor : {0, 1, 41, 80}) EXPECT_EQ(TextOf(RowHtml(d, row, cursor)), expected + "\n") << row;
   }
 }
 
@@ -167,8 +166,7 @@ TEST(WebConsole, SendsOnlyTheRowsThatChanged) {
   console.Present();
   ASSERT_EQ(host.shown.size(), 1u);
   EXPECT_EQ(host.shown[0].first, 7);
-  EXPECT_NE(host.shown[0].second.find("b0 c\"> </span>"), std::string::npos)
-      << host.shown[0].second;
+  EXPECT_NE(host.shown[0].second.find("b0 c\"> </span>"), std::string::npos) << host.shown[0].second;
   host.shown.clear();
   d.Locate(9, 2);
   console.Present();

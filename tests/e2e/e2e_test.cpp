@@ -81,8 +81,7 @@ std::u32string DecodeUtf8(const std::string& s) {
     const auto b = static_cast<unsigned char>(s[i]);
     int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : 3;
     char32_t cp = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-    for (int k = 1; k <= extra && i + k < s.size(); ++k)
-      cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    for (int k = 1; k <= extra && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
     out += cp;
     i += static_cast<std::size_t>(extra) + 1;
   }
@@ -109,10 +108,9 @@ class Terminal {
   // Starts the program in `directory`; after it ends the window shows its exit status
   // and whether the terminal is back in line mode.
   bool Start(const std::string& directory, const std::string& arguments = "") {
-    const std::string script =
-        "cd " + Quote(directory) + " && " + Quote(kProgram) +
-        (arguments.empty() ? "" : " " + arguments) +
-        "; echo EXIT=$?; stty -a | grep -o -- '-*icanon' | sed 's/^/MODE=/'; sleep 120";
+    const std::string script = "cd " + Quote(directory) + " && " + Quote(kProgram) +
+                               (arguments.empty() ? "" : " " + arguments) +
+                               "; echo EXIT=$?; stty -a | grep -o -- '-*icanon' | sed 's/^/MODE=/'; sleep 120";
     // Given as separate words, tmux runs sh itself, so the program is the shell's child.
     return Shell(Tmux("new-session -d -s run -x 80 -y 25 sh -c " + Quote(script)));
   }
@@ -120,8 +118,8 @@ class Terminal {
   // Starts an interactive shell with job control in `directory`, as a user's terminal
   // window has; the test types the commands.
   bool StartShell(const std::string& directory) {
-    return Shell(Tmux("new-session -d -s run -x 80 -y 25 -c " + Quote(directory) +
-                      " env PS1='$ ' bash --norc --noprofile -i"));
+    return Shell(
+        Tmux("new-session -d -s run -x 80 -y 25 -c " + Quote(directory) + " env PS1='$ ' bash --norc --noprofile -i"));
   }
 
   void Send(const std::string& keys) { Shell(Tmux("send-keys -t run " + keys)); }
@@ -221,11 +219,9 @@ class EndToEnd : public ::testing::Test {
 };
 
 bool ShowsTrapMessage(const Screen& s, int firstRow) {
-  return s.Ascii(firstRow, 15, 66) ==
-             "   File not found. SKYMR1.SLB and SKDATA files must be in current" &&
+  return s.Ascii(firstRow, 15, 66) == "   File not found. SKYMR1.SLB and SKDATA files must be in current" &&
          s.Ascii(firstRow + 1, 1, 10) == "directory." &&
-         s.Ascii(firstRow + 3, 1, 62) ==
-             "      Press Enter to exit and copy files to current directory.";
+         s.Ascii(firstRow + 3, 1, 62) == "      Press Enter to exit and copy files to current directory.";
 }
 
 // The row that shows the exit status, "" while the program runs.
@@ -251,9 +247,8 @@ TEST_F(EndToEnd, WholeSessionFromTheBundledFiles) {
 
   // The form with the bundled observation.
   // The labels come with the screen; the texts are printed after it, the longitude last.
-  Screen form = t.WaitFor(
-      [](const Screen& s) { return s.Contains("Time zone number") && s.Ascii(19, 39, 2) == "80"; },
-      "the form with the bundled texts");
+  Screen form = t.WaitFor([](const Screen& s) { return s.Contains("Time zone number") && s.Ascii(19, 39, 2) == "80"; },
+                          "the form with the bundled texts");
   EXPECT_EQ(form.Ascii(14, 39, 5), "21.30");
   EXPECT_EQ(form.Ascii(17, 39, 4), "1994");
 
@@ -271,8 +266,7 @@ TEST_F(EndToEnd, WholeSessionFromTheBundledFiles) {
   t.Type("-33.9");
   t.Send("Enter");
   t.Type("-151.2");
-  form = t.WaitFor([](const Screen& s) { return s.Ascii(19, 39, 6) == "-151.2"; },
-                   "the typed longitude");
+  form = t.WaitFor([](const Screen& s) { return s.Ascii(19, 39, 6) == "-151.2"; }, "the typed longitude");
   EXPECT_EQ(form.Ascii(13, 39, 1), "1");
   EXPECT_EQ(form.Ascii(14, 39, 5), "23.59");
   EXPECT_EQ(form.Ascii(15, 39, 2), "31");
@@ -297,8 +291,7 @@ TEST_F(EndToEnd, WholeSessionFromTheBundledFiles) {
       if (!s.Contains("<Press Enter to Continue>")) return false;
       for (std::size_t r = 0; r < lines.size(); ++r)
         for (std::size_t c = 0; c < lines[r].size(); ++c)
-          if (lines[r][c] != ' ' &&
-              s.Ascii(static_cast<int>(r) + 1, static_cast<int>(c) + 1, 1)[0] != lines[r][c])
+          if (lines[r][c] != ' ' && s.Ascii(static_cast<int>(r) + 1, static_cast<int>(c) + 1, 1)[0] != lines[r][c])
             return false;
       return true;
     };
@@ -312,8 +305,7 @@ TEST_F(EndToEnd, WholeSessionFromTheBundledFiles) {
   EXPECT_EQ(done.Ascii(12, 35, 9), "23:59 GMT");
   EXPECT_EQ(done.Ascii(14, 35, 23), "Lat= -33.9 Long= -151.2");
   t.Send("x");
-  Screen after =
-      t.WaitFor([](const Screen& s) { return s.Contains("MODE="); }, "the program's end");
+  Screen after = t.WaitFor([](const Screen& s) { return s.Contains("MODE="); }, "the program's end");
   EXPECT_EQ(ExitLine(after), "EXIT=0");
   EXPECT_TRUE(after.Contains("MODE=icanon")) << after.text;  // line mode again
   EXPECT_FALSE(t.AlternateOn());
@@ -336,8 +328,7 @@ TEST_F(EndToEnd, LeavingFromTheFormWithEscapeThenX) {
   // Typed but never calculated: the stored observation is saved as it was.
   t.Type("7");
   t.Send("Escape x");
-  Screen after =
-      t.WaitFor([](const Screen& s) { return s.Contains("MODE="); }, "the program's end");
+  Screen after = t.WaitFor([](const Screen& s) { return s.Contains("MODE="); }, "the program's end");
   EXPECT_EQ(ExitLine(after), "EXIT=0");
   EXPECT_TRUE(after.Contains("MODE=icanon")) << after.text;
   EXPECT_EQ(ReadFile(dir_ + "/skdata"), bundled);
@@ -358,9 +349,7 @@ TEST_F(EndToEnd, HostileDataFileShowsAsTextWithinTheForm) {
   t.Send("Enter");
   // The labels come with the screen; the texts are printed after it, the longitude last.
   Screen form = t.WaitFor(
-      [](const Screen& s) {
-        return s.Contains("Time zone number") && s.Ascii(19, 39, 42) == std::string(42, 'Z');
-      },
+      [](const Screen& s) { return s.Contains("Time zone number") && s.Ascii(19, 39, 42) == std::string(42, 'Z'); },
       "the form with the stored texts");
   // The bytes are shown as their glyphs; nothing reached the terminal as a command.
   ASSERT_GE(form.rows.size(), 20u);
@@ -372,8 +361,7 @@ TEST_F(EndToEnd, HostileDataFileShowsAsTextWithinTheForm) {
   EXPECT_EQ(form.Ascii(20).find('Z'), std::string::npos);
   EXPECT_EQ(form.rows[19].substr(0, 1), U"\u2551");
   t.Send("Escape x");
-  Screen after =
-      t.WaitFor([](const Screen& s) { return s.Contains("MODE="); }, "the program's end");
+  Screen after = t.WaitFor([](const Screen& s) { return s.Contains("MODE="); }, "the program's end");
   EXPECT_EQ(ExitLine(after), "EXIT=0");
   EXPECT_EQ(ReadFile(dir_ + "/skdata"),
             "2\r\n" + time + "\r\n19\r\n4\r\n1990\r\n40.4\r\n" + std::string(255, 'Z') + "\r\n");
@@ -393,8 +381,7 @@ TEST_F(EndToEnd, TerminatedOnTheFormTheTerminalIsGivenBack) {
   ASSERT_FALSE(pid.empty());
   ASSERT_EQ(pid.find_first_not_of("0123456789"), std::string::npos) << pid;
   ASSERT_TRUE(Shell("kill -TERM " + pid));
-  Screen after =
-      t.WaitFor([](const Screen& s) { return s.Contains("MODE="); }, "the program's end");
+  Screen after = t.WaitFor([](const Screen& s) { return s.Contains("MODE="); }, "the program's end");
   EXPECT_NE(ExitLine(after), "EXIT=0");
   EXPECT_TRUE(after.Contains("MODE=icanon")) << after.text;
   EXPECT_FALSE(t.AlternateOn());
@@ -408,13 +395,11 @@ TEST_F(EndToEnd, WithoutTheScreenLibraryTheMessageComesAtOnce) {
   EXPECT_TRUE(ShowsTrapMessage(s, 12)) << s.text;
   EXPECT_FALSE(s.Contains("S  O  F  T  W  A  R  E"));
   t.Send("Enter");
-  Screen after =
-      t.WaitFor([](const Screen& sc) { return sc.Contains("MODE="); }, "the program's end");
+  Screen after = t.WaitFor([](const Screen& sc) { return sc.Contains("MODE="); }, "the program's end");
   EXPECT_EQ(ExitLine(after), "EXIT=1");
   EXPECT_TRUE(after.Contains("MODE=icanon")) << after.text;
   // The message stays readable on the normal screen, and the reason names the file.
-  EXPECT_TRUE(after.Contains("File not found. SKYMR1.SLB and SKDATA files must be in current"))
-      << after.text;
+  EXPECT_TRUE(after.Contains("File not found. SKYMR1.SLB and SKDATA files must be in current")) << after.text;
   EXPECT_TRUE(after.Contains("skymerion: cannot load the screen library skymr1.slb")) << after.text;
 }
 
@@ -429,11 +414,9 @@ TEST_F(EndToEnd, WithoutTheDataFileBannerAndTitleComeFirst) {
   Screen s = t.WaitFor("File not found");
   EXPECT_TRUE(ShowsTrapMessage(s, 12)) << s.text;
   t.Send("Enter");
-  Screen after =
-      t.WaitFor([](const Screen& sc) { return sc.Contains("MODE="); }, "the program's end");
+  Screen after = t.WaitFor([](const Screen& sc) { return sc.Contains("MODE="); }, "the program's end");
   EXPECT_EQ(ExitLine(after), "EXIT=1");
-  EXPECT_TRUE(after.Contains("File not found. SKYMR1.SLB and SKDATA files must be in current"))
-      << after.text;
+  EXPECT_TRUE(after.Contains("File not found. SKYMR1.SLB and SKDATA files must be in current")) << after.text;
   EXPECT_TRUE(after.Contains("skdata")) << after.text;
   EXPECT_FALSE(fs::exists(dir_ + "/skdata"));  // never created
 }
@@ -452,23 +435,20 @@ TEST_F(EndToEnd, ExtendedTakesTheYear2026AndTheDefaultRefusesIt) {
     t.WaitFor("Time zone number");
     t.Send("Enter Enter Enter Down");  // the year row, at its first digit
     t.Type("2026");
-    Screen form =
-        t.WaitFor([](const Screen& s) { return s.Ascii(17, 39, 4) == "2026"; }, "the typed year");
+    Screen form = t.WaitFor([](const Screen& s) { return s.Ascii(17, 39, 4) == "2026"; }, "the typed year");
     EXPECT_EQ(form.Ascii(14, 39, 5), "21.30");
     t.Send("M-c");
     t.WaitFor("Output Options");
     t.Type("2");
     t.Send("Enter");
     Screen sun = t.WaitFor("Data for the Sun");
-    EXPECT_TRUE(sun.Contains("Astronomical Data for 4/7/2026 at 21:30 EST Lat= 40.4 Long= 80"))
-        << sun.text;
+    EXPECT_TRUE(sun.Contains("Astronomical Data for 4/7/2026 at 21:30 EST Lat= 40.4 Long= 80")) << sun.text;
     EXPECT_TRUE(sun.Contains("Julian Day Number = 2461226.60417")) << sun.text;
     t.Send("Enter");
     Screen done = t.WaitFor("Calculations completed for:");
     EXPECT_EQ(done.Ascii(10, 35, 8), "4/7/2026");
     t.Send("x");
-    Screen after =
-        t.WaitFor([](const Screen& s) { return s.Contains("MODE="); }, "the program's end");
+    Screen after = t.WaitFor([](const Screen& s) { return s.Contains("MODE="); }, "the program's end");
     EXPECT_EQ(ExitLine(after), "EXIT=0");
   }
   const std::string saved = ReadFile(dir_ + "/skdata");
@@ -484,11 +464,9 @@ TEST_F(EndToEnd, ExtendedTakesTheYear2026AndTheDefaultRefusesIt) {
   t.Send("M-c");
   t.WaitFor("Input data is incorrect");
   t.Send("Enter");
-  t.WaitFor([](const Screen& s) { return !s.Contains("Input data is incorrect"); },
-            "the error line to go");
+  t.WaitFor([](const Screen& s) { return !s.Contains("Input data is incorrect"); }, "the error line to go");
   t.Send("Escape x");
-  Screen after =
-      t.WaitFor([](const Screen& s) { return s.Contains("MODE="); }, "the program's end");
+  Screen after = t.WaitFor([](const Screen& s) { return s.Contains("MODE="); }, "the program's end");
   EXPECT_EQ(ExitLine(after), "EXIT=0");
   EXPECT_EQ(ReadFile(dir_ + "/skdata"), saved);
 }
@@ -505,8 +483,7 @@ bool ShowsPrompt(const Screen& s) {
 
 std::size_t Count(const std::string& text, const std::string& what) {
   std::size_t n = 0;
-  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
-    ++n;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
   return n;
 }
 
@@ -544,36 +521,30 @@ TEST_F(EndToEnd, SuspendedFromTheShellAndBroughtBack) {
       ASSERT_TRUE(Shell("kill -TSTP " + pid));
     }
     ++stops;
-    Screen stopped = t.WaitFor([&](const Screen& s) { return Count(s.text, "Stopped") == stops; },
-                               "the job stopped");
+    Screen stopped = t.WaitFor([&](const Screen& s) { return Count(s.text, "Stopped") == stops; }, "the job stopped");
     EXPECT_FALSE(t.AlternateOn());
     EXPECT_FALSE(stopped.Contains("Time zone number"));
     t.Type("stty -a | grep -o -- '-*icanon' | sed 's/^/MODE=/'");
     t.Send("Enter");
     // The rows the command printed (its own line holds "MODE=/").
-    Screen mode =
-        t.WaitFor([&](const Screen& s) { return Count(s.text, "\nMODE=") == stops; }, "the mode");
+    Screen mode = t.WaitFor([&](const Screen& s) { return Count(s.text, "\nMODE=") == stops; }, "the mode");
     EXPECT_EQ(Count(mode.text, "\nMODE=icanon"), stops) << mode.text;
 
     const std::string before = suspend.key == "7" ? "5" : "7";
     t.Type("fg");
     t.Send("Enter");
-    Screen back = t.WaitFor(
-        [&](const Screen& s) {
-          return s.Contains("Time zone number") && s.Ascii(13, 39, 1) == before;
-        },
-        "the form repainted");
+    Screen back =
+        t.WaitFor([&](const Screen& s) { return s.Contains("Time zone number") && s.Ascii(13, 39, 1) == before; },
+                  "the form repainted");
     EXPECT_TRUE(t.AlternateOn());
     EXPECT_EQ(back.Ascii(14, 39, 5), "21.30");
     EXPECT_EQ(back.Ascii(17, 39, 4), "1994");
     t.Type(suspend.key);
-    t.WaitFor([&](const Screen& s) { return s.Ascii(13, 39, 1) == suspend.key; },
-              "the key after fg");
+    t.WaitFor([&](const Screen& s) { return s.Ascii(13, 39, 1) == suspend.key; }, "the key after fg");
   }
 
   t.Send("Escape x");
-  t.WaitFor([](const Screen& s) { return !s.Contains("Time zone number") && ShowsPrompt(s); },
-            "the shell");
+  t.WaitFor([](const Screen& s) { return !s.Contains("Time zone number") && ShowsPrompt(s); }, "the shell");
   t.Type("echo EXIT=$?");
   t.Send("Enter");
   Screen after = t.WaitFor([](const Screen& s) { return !ExitLine(s).empty(); }, "the exit status");
@@ -615,21 +586,16 @@ TEST_F(EndToEnd, FileSavedAfterACalculationIsTakenByThePrintTool) {
   EXPECT_EQ(done.Ascii(12, 35, 8), "9:30 EST");
   EXPECT_EQ(done.Ascii(14, 35, 19), "Lat= 40.4 Long= 80 ");
   t.Send("x");
-  Screen after =
-      t.WaitFor([](const Screen& s) { return s.Contains("MODE="); }, "the program's end");
+  Screen after = t.WaitFor([](const Screen& s) { return s.Contains("MODE="); }, "the program's end");
   EXPECT_EQ(ExitLine(after), "EXIT=0");
   const std::string saved = ReadFile(dir_ + "/skdata");
-  ASSERT_EQ(saved, "2\r\n" + std::string("9.3\0\r", 5) +
-                       "\r\n19\r\n4\xC3\r\n1990\xE2\r\n40.4\x01\r\n80    \r\n");
+  ASSERT_EQ(saved, "2\r\n" + std::string("9.3\0\r", 5) + "\r\n19\r\n4\xC3\r\n1990\xE2\r\n40.4\x01\r\n80    \r\n");
 
   // The print tool takes that very file, with the values the program calculated with.
   std::string fromFile, fromOptions;
-  ASSERT_TRUE(
-      Shell(Quote(kPrintTool) + " --observation " + Quote(dir_ + "/skdata") + " --format pages",
-            &fromFile))
+  ASSERT_TRUE(Shell(Quote(kPrintTool) + " --observation " + Quote(dir_ + "/skdata") + " --format pages", &fromFile))
       << fromFile;
-  ASSERT_TRUE(Shell(Quote(kPrintTool) +
-                        " --zone 2 --time 9.3 --date 19/4/1990 --lat 40.4 --long 80 --format pages",
+  ASSERT_TRUE(Shell(Quote(kPrintTool) + " --zone 2 --time 9.3 --date 19/4/1990 --lat 40.4 --long 80 --format pages",
                     &fromOptions))
       << fromOptions;
   EXPECT_EQ(fromFile, fromOptions);
@@ -660,8 +626,7 @@ TEST_F(EndToEnd, FifoInPlaceOfAFileIsRefusedAtOnce) {
     Screen s = t.WaitFor("File not found");
     EXPECT_TRUE(ShowsTrapMessage(s, 12)) << s.text;
     t.Send("Enter");
-    Screen after =
-        t.WaitFor([](const Screen& sc) { return sc.Contains("MODE="); }, "the program's end");
+    Screen after = t.WaitFor([](const Screen& sc) { return sc.Contains("MODE="); }, "the program's end");
     EXPECT_EQ(ExitLine(after), "EXIT=1");
     EXPECT_TRUE(after.Contains(c.reason)) << after.text;
   }

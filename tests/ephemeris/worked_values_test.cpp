@@ -42,8 +42,7 @@ TEST(WorkedValues, ZoneFractionsAreSingles) {
   };
   for (const auto& c : cases) {
     const State s = Observed(c.zone, 9.30, 19, 4, 1990);
-    EXPECT_EQ(s.observation.day - static_cast<double>(s.timeBase.localDay), c.fraction)
-        << "zone " << c.zone;
+    EXPECT_EQ(s.observation.day - static_cast<double>(s.timeBase.localDay), c.fraction) << "zone " << c.zone;
   }
   EXPECT_EQ(static_cast<double>(0.20833333f), 0.2083333283662796);
 }
@@ -79,8 +78,7 @@ TEST(WorkedValues, JulianDaySeams) {
   EXPECT_EQ(Observed(1, 0, 19, 4, 1990).timeBase.julianDay, 2448000.5);
   EXPECT_EQ(Observed(1, 12, 31, 12, 1999).timeBase.julianDay, 2451544.0);
   EXPECT_EQ(Observed(1, 12, 1, 1, 1900).timeBase.julianDay0h, 2415020.5);
-  EXPECT_NEAR(Observed(1, 19.264, 4, 10, 1957).timeBase.julianDay, 2436116.31,
-              1e-6);  // 4.81 October
+  EXPECT_NEAR(Observed(1, 19.264, 4, 10, 1957).timeBase.julianDay, 2436116.31, 1e-6);  // 4.81 October
   // The 1900 epoch: 1900 January 0.5 GMT is JD 2415020.0, T = 0.
   const State epoch = Observed(1, 12, 0.0, 1, 1900);
   EXPECT_EQ(epoch.timeBase.julianDay, 2415020.0);
@@ -173,8 +171,7 @@ TEST(WorkedValues, PlutoHasSeriesPositionAndZeroAnomalies) {
     EXPECT_EQ(p.helioLatitude[kPluto], s.perturbations.plutoLatitude);
     EXPECT_GE(p.helioLongitude[kPluto], 0.0);
     EXPECT_LT(p.helioLongitude[kPluto], 360.0);
-    EXPECT_NEAR(std::remainder(p.helioLongitude[kPluto] - s.perturbations.plutoLongitude, 360), 0,
-                1e-9);
+    EXPECT_NEAR(std::remainder(p.helioLongitude[kPluto] - s.perturbations.plutoLongitude, 360), 0, 1e-9);
     EXPECT_GT(p.radiusVector[kPluto], 29);
     EXPECT_LT(p.radiusVector[kPluto], 50);
   }
@@ -225,8 +222,7 @@ TEST(WorkedValues, AzimuthAndAltitudeStayDefinedAtThePoles) {
     EXPECT_GE(s.sun.sunAzimuth, 0);
     EXPECT_LE(s.sun.sunAzimuth, 360);
     // At a pole the altitude is the declination.
-    EXPECT_NEAR(s.sun.sunAltitude, latitude > 0 ? s.sun.sunDeclination : -s.sun.sunDeclination,
-                1e-3);
+    EXPECT_NEAR(s.sun.sunAltitude, latitude > 0 ? s.sun.sunDeclination : -s.sun.sunDeclination, 1e-3);
   }
 }
 
@@ -238,9 +234,8 @@ TEST(WorkedValues, PlanetSlotOfTheLoopIndex) {
   const struct {
     float index;
     int slot;
-  } cases[] = {{kMercury, kMercury},     {kPluto, kPluto}, {2.4f, kVenus},
-               {kPluto + 1, kPluto + 1}, {kMoon, kMoon},   {-0.6f, -1},
-               {kBodyCount, -1},         {1e30f, -1},      {std::nanf(""), -1}};
+  } cases[] = {{kMercury, kMercury}, {kPluto, kPluto}, {2.4f, kVenus}, {kPluto + 1, kPluto + 1}, {kMoon, kMoon},
+               {-0.6f, -1},          {kBodyCount, -1}, {1e30f, -1},    {std::nanf(""), -1}};
   for (const auto& c : cases) {
     PlanetResults p;
     p.planetIndex = c.index;
@@ -278,8 +273,8 @@ TEST(WorkedValues, RightAscensionQuadrants) {
     EXPECT_LE(alpha, c.high) << c.n << " / " << c.d;
   }
   // Rounded to single after the arctangent, after the correction and after / 15.
-  const float stepped = static_cast<float>(
-      static_cast<float>(static_cast<float>(std::atan(0.5 / -0.8) * D) + 180.0) / 15.0);
+  const float stepped =
+      static_cast<float>(static_cast<float>(static_cast<float>(std::atan(0.5 / -0.8) * D) + 180.0) / 15.0);
   EXPECT_EQ(sky::ephemeris::horizon::RightAscensionHours(0.5f, -0.8f, D), stepped);
 }
 
@@ -287,8 +282,7 @@ TEST(WorkedValues, APlanetNotComputedKeepsItsEntries) {
   State s = Observed(2, 9.30, 19, 4, 1990);
   ComputeSun(s);
   LoadPlanetTables(s);
-  for (s.planets.planetIndex = kFirstPlanet; s.planets.planetIndex <= kLastPlanet;
-       s.planets.planetIndex += 1) {
+  for (s.planets.planetIndex = kFirstPlanet; s.planets.planetIndex <= kLastPlanet; s.planets.planetIndex += 1) {
     ComputePlanetHeliocentric(s);
     ComputePlanetGeocentric(s);
   }
@@ -316,8 +310,7 @@ void FullPass(State& s) {
   ComputeSun(s);
   ComputeMoon(s);
   LoadPlanetTables(s);
-  for (s.planets.planetIndex = kFirstPlanet; s.planets.planetIndex <= kLastPlanet;
-       s.planets.planetIndex += 1) {
+  for (s.planets.planetIndex = kFirstPlanet; s.planets.planetIndex <= kLastPlanet; s.planets.planetIndex += 1) {
     ComputePlanetHeliocentric(s);
     ComputePlanetGeocentric(s);
   }
@@ -387,8 +380,7 @@ TEST(WorkedValues, APassWithoutItsCacheGivesTheSameBits) {
   };
   const auto same = [](float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; };
   for (const auto& c : cases) {
-    const std::string where =
-        "latitude " + std::to_string(c.latitude) + " year " + std::to_string(c.year);
+    const std::string where = "latitude " + std::to_string(c.latitude) + " year " + std::to_string(c.year);
     State kept = Observed(2, 9.30, c.day, 4, c.year, c.latitude);
     State dropped = kept;
     const auto step = [&](const std::string& block, void (*run)(State&)) {

@@ -139,8 +139,8 @@ std::string RunInChild(Action action, const std::string& path) {
   if (child == 0) {
     ::close(report[0]);
     std::string outcome;
-    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedGroup) != 0 ||
-                             ::setuid(kUnprivileged) != 0)) {
+    if (::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedGroup) != 0 || ::setuid(kUnprivileged) != 0)) {
       outcome = "cannot drop privileges";
     } else {
       try {
@@ -221,8 +221,7 @@ void WriteData(const std::string& path, const ObservationTexts& texts, mode_t mo
 
 TEST(DataFile, UnderRealConditions) {
   const std::string oldBytes = DataFileBytes(kOld), newBytes = DataFileBytes(kNew);
-  const ObservationTexts longer{"2      ", "9.30   ", "19     ", "4      ",
-                                "1990   ", "40.4   ", "80     "};
+  const ObservationTexts longer{"2      ", "9.30   ", "19     ", "4      ", "1990   ", "40.4   ", "80     "};
   const std::string stale = ".skdata.skymerion-" + std::to_string(EndedProcessId()) + "-Ab1Cd2";
   const std::string running = ".skdata.skymerion-" + std::to_string(::getpid()) + "-Ef3Gh4";
   const std::string foreign = ".skdata-Ij5Kl6";  // an earlier naming, or another program's
@@ -240,40 +239,21 @@ TEST(DataFile, UnderRealConditions) {
     mode_t mode;
     std::vector<std::string> listing;  // the entries of the data file's own directory afterwards
     std::function<void(const std::string& dir)> also;
+    // clang-format off
   } cases[] = {
       {"a private file stays private",
        [&](const std::string& d) { WriteData(d + "/skdata", kOld, 0600); },
-       "skdata",
-       Action::kSave,
-       "saved",
-       "skdata",
-       newBytes,
-       0600,
-       {"skdata"},
-       nullptr},
+       "skdata", Action::kSave, "saved", "skdata", newBytes, 0600, {"skdata"}, nullptr},
       {"a write-protected file is refused and kept",
        [&](const std::string& d) { WriteData(d + "/skdata", kOld, 0444); },
-       "skdata",
-       Action::kSave,
-       "is write-protected",
-       "skdata",
-       oldBytes,
-       0444,
-       {"skdata"},
-       nullptr},
+       "skdata", Action::kSave, "is write-protected", "skdata", oldBytes, 0444, {"skdata"}, nullptr},
       {"a link is followed: the file it points at gets the observation, the link stays",
        [&](const std::string& d) {
          std::filesystem::create_directory(d + "/real");
          WriteData(d + "/real/obs", kOld, 0640);
          ASSERT_EQ(::symlink("real/obs", (d + "/skdata").c_str()), 0);
        },
-       "skdata",
-       Action::kSave,
-       "saved",
-       "real/obs",
-       newBytes,
-       0640,
-       {"real", "skdata"},
+       "skdata", Action::kSave, "saved", "real/obs", newBytes, 0640, {"real", "skdata"},
        [](const std::string& d) {
          char link[64] = {};
          EXPECT_EQ(::readlink((d + "/skdata").c_str(), link, sizeof link - 1), 8);
@@ -287,71 +267,32 @@ TEST(DataFile, UnderRealConditions) {
          inodeBefore = InodeOf(d + "/ro/skdata");
          ASSERT_EQ(::chmod((d + "/ro").c_str(), 0555), 0);
        },
-       "ro/skdata",
-       Action::kSave,
-       "saved",
-       "ro/skdata",
-       newBytes,
-       0644,
-       {"skdata"},
+       "ro/skdata", Action::kSave, "saved", "ro/skdata", newBytes, 0644, {"skdata"},
        [&](const std::string& d) { EXPECT_EQ(InodeOf(d + "/ro/skdata"), inodeBefore); }},
       {"a FIFO is refused at once when read",
        [](const std::string& d) { ASSERT_EQ(::mkfifo((d + "/skdata").c_str(), 0644), 0); },
-       "skdata",
-       Action::kRead,
-       "skdata is a FIFO, not a regular file",
-       "",
-       "",
-       0,
-       {"skdata"},
-       nullptr},
+       "skdata", Action::kRead, "skdata is a FIFO, not a regular file", "", "", 0, {"skdata"}, nullptr},
       {"a FIFO is refused at once when saved",
        [](const std::string& d) { ASSERT_EQ(::mkfifo((d + "/skdata").c_str(), 0644), 0); },
-       "skdata",
-       Action::kSave,
-       "skdata is a FIFO, not a regular file",
-       "",
-       "",
-       0,
-       {"skdata"},
-       nullptr},
+       "skdata", Action::kSave, "skdata is a FIFO, not a regular file", "", "", 0, {"skdata"}, nullptr},
       {"a 1 MB first line counts as one line, cut like the 1 MB last line",
        [&](const std::string& d) {
          WriteFile(d + "/skdata", megabyteX + "\r\n2\r\n3\r\n4\r\n5\r\n6\r\n" + megabyteZ + "\r\n");
        },
-       "skdata",
-       Action::kRead,
-       "read " + std::string(255, 'x') + "|2|3|4|5|6|" + std::string(255, 'z'),
-       "",
-       "",
-       0,
-       {"skdata"},
-       nullptr},
+       "skdata", Action::kRead,
+       "read " + std::string(255, 'x') + "|2|3|4|5|6|" + std::string(255, 'z'), "", "", 0, {"skdata"}, nullptr},
       {"the file-size limit fails the save, without a signal or a leftover",
        [&](const std::string& d) { WriteData(d + "/skdata", kOld, 0644); },
-       "skdata",
-       Action::kSaveUnderFileSizeLimit,
-       std::strerror(EFBIG),
-       "skdata",
-       oldBytes,
-       0644,
-       {"skdata"},
+       "skdata", Action::kSaveUnderFileSizeLimit, std::strerror(EFBIG), "skdata", oldBytes, 0644, {"skdata"},
        nullptr},
       {"leftovers of a save that died are removed, those of a running one kept",
        [&](const std::string& d) {
          WriteData(d + "/skdata", kOld, 0644);
-         for (const std::string& name : {stale, running, foreign})
-           WriteFile(d + "/" + name, "partial");
+         for (const std::string& name : {stale, running, foreign}) WriteFile(d + "/" + name, "partial");
        },
-       "skdata",
-       Action::kSave,
-       "saved",
-       "skdata",
-       newBytes,
-       0644,
-       {foreign, running, "skdata"},
-       nullptr},
+       "skdata", Action::kSave, "saved", "skdata", newBytes, 0644, {foreign, running, "skdata"}, nullptr},
   };
+  // clang-format on
   const bool root = ::geteuid() == 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -395,12 +336,11 @@ TEST(DataFile, TextsAreCutAsTheFormCutsThem) {
   const struct {
     ObservationTexts texts;
     bool accepted;
+    // clang-format off
   } cases[] = {
       {{"2", "9.30 ", "19", "4 ", "1990 ", "40.4 ", "80    "}, true},
       // Longer than the fields, with NUL, CR, a control byte and UTF-8 cut in half.
-      {{"2\x01", std::string("9.30\0x", 6), "19\r", "4\xC3\xA9", "1990\xE2\x98\xBA", "40.4N",
-        "-80.5\xC3\xA9"},
-       true},
+      {{"2\x01", std::string("9.30\0x", 6), "19\r", "4\xC3\xA9", "1990\xE2\x98\xBA", "40.4N", "-80.5\xC3\xA9"}, true},
       // Numbers that run on past the field: the form reads only their start.
       {{"21", "9.305", "19", "4", "1990.5", "40.456", "-80.5059"}, true},
       {{"9", "24", "31", "12", "1999", "-90", "-180"}, true},
@@ -410,6 +350,7 @@ TEST(DataFile, TextsAreCutAsTheFormCutsThem) {
       {{"2", "9.30", "19", "4", "", "40.4", "80"}, false},
       {{"", "", "", "", "", "", ""}, false},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(Joined(c.texts));
     console::VirtualConsole console;
@@ -422,8 +363,7 @@ TEST(DataFile, TextsAreCutAsTheFormCutsThem) {
     EXPECT_EQ(FirstInvalidField(shown) < 0, c.accepted);
     EXPECT_EQ(FirstInvalidField(cut) < 0, c.accepted);
     if (!c.accepted) continue;
-    for (int i = 0; i < kFieldCount; ++i)
-      EXPECT_EQ(ConvertNumber(cut.field(i)), ConvertNumber(shown.field(i))) << i;
+    for (int i = 0; i < kFieldCount; ++i) EXPECT_EQ(ConvertNumber(cut.field(i)), ConvertNumber(shown.field(i))) << i;
   }
 }
 

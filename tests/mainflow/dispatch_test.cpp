@@ -24,12 +24,8 @@ std::vector<std::string> BlocksOf(double choice) {
     switch (stage) {
       case Stage::kSun: name = "sun"; break;
       case Stage::kMoon: name = "moon"; break;
-      case Stage::kHeliocentric:
-        name = "helio" + std::to_string(static_cast<int>(s.planets.planetIndex));
-        break;
-      case Stage::kGeocentric:
-        name = "geo" + std::to_string(static_cast<int>(s.planets.planetIndex));
-        break;
+      case Stage::kHeliocentric: name = "helio" + std::to_string(static_cast<int>(s.planets.planetIndex)); break;
+      case Stage::kGeocentric: name = "geo" + std::to_string(static_cast<int>(s.planets.planetIndex)); break;
     }
     blocks.push_back(name + (shown ? "+" : ""));
   });
@@ -68,8 +64,7 @@ TEST(Dispatch, EachChoiceRunsItsBlocksAndShowsItsPages) {
 
 TEST(Dispatch, ChoicesOutsideTheRangeAreRefused) {
   Dispatch d;
-  for (double choice : {0.0, -1.0, 0.99, 14.01, 15.0, 1e40})
-    EXPECT_FALSE(ApplyChoice(choice, d)) << choice;
+  for (double choice : {0.0, -1.0, 0.99, 14.01, 15.0, 1e40}) EXPECT_FALSE(ApplyChoice(choice, d)) << choice;
   // The option is a single: a choice that rounds to 14 as a single is 14.
   EXPECT_TRUE(ApplyChoice(14.0000001, d));
   EXPECT_EQ(d.outputOption, 14.0f);

@@ -64,8 +64,7 @@ TEST(Editor, CursorFollowsTheLimitsOfEachRow) {
       {"enter goes to column 39 of the next row", {kEnter}, 14, 39},
       {"time reaches column 43", Repeat(kEnter, 1, Repeat(kRight, 9)), 14, 43},
       {"day and month reach column 40", Repeat(kEnter, 2, Repeat(kRight, 5)), 15, 40},
-      {"down keeps the column, then the limits",
-       Repeat(kEnter, 1, {kRight, kRight, kRight, kRight, kDown}), 15, 40},
+      {"down keeps the column, then the limits", Repeat(kEnter, 1, {kRight, kRight, kRight, kRight, kDown}), 15, 40},
       {"up from the time field's end", Repeat(kEnter, 1, Repeat(kRight, 4, {kUp})), 13, 39},
       {"enter into the year row skips the limits", Repeat(kEnter, 4), 17, 39},
       {"down into the year row lands on 42", Repeat(kEnter, 3, {kDown}), 17, 42},
@@ -80,12 +79,9 @@ TEST(Editor, CursorFollowsTheLimitsOfEachRow) {
       {"longitude reaches 44", Repeat(kEnter, 6, Repeat(kRight, 9)), 19, 44},
       {"down on the last row", Repeat(kEnter, 6, {kDown}), 19, 39},
       {"enter on the last row wraps to the first", Repeat(kEnter, 7), 13, 39},
-      {"the wrap keeps the column, then the limits", Repeat(kEnter, 6, Repeat(kRight, 5, {kEnter})),
-       13, 39},
-      {"enter on row 18 from its last column", Repeat(kEnter, 5, Repeat(kRight, 4, {kEnter})), 19,
-       39},
-      {"typing in the last column stays there",
-       Repeat(kEnter, 1, {"1", "2", ".", "4", "5", "6", "7"}), 14, 43},
+      {"the wrap keeps the column, then the limits", Repeat(kEnter, 6, Repeat(kRight, 5, {kEnter})), 13, 39},
+      {"enter on row 18 from its last column", Repeat(kEnter, 5, Repeat(kRight, 4, {kEnter})), 19, 39},
+      {"typing in the last column stays there", Repeat(kEnter, 1, {"1", "2", ".", "4", "5", "6", "7"}), 14, 43},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -107,8 +103,7 @@ TEST(Editor, TypingOverwritesTheFieldsInPlace) {
   };
   const Case cases[] = {
       {"zone, typed twice", {"7", "8"}, 0, "8"},
-      {"time, the last column overwritten again",
-       Repeat(kEnter, 1, {"1", "2", ".", "4", "5", "6", "7"}), 1, "12.47"},
+      {"time, the last column overwritten again", Repeat(kEnter, 1, {"1", "2", ".", "4", "5", "6", "7"}), 1, "12.47"},
       {"day", Repeat(kEnter, 2, {"2", "1"}), 2, "21"},
       {"year after enter: one character in column 39", Repeat(kEnter, 4, {"8"}), 4, "8990 "},
       {"year after enter: then only column 42", Repeat(kEnter, 4, {"8", "5", "6"}), 4, "8996 "},
@@ -158,8 +153,7 @@ TEST(Editor, ValueOutOfRangeShowsTheErrorLineAndEditingGoesOn) {
   ASSERT_EQ(waits.size(), 6u);  // "0", Alt-C, the three keys of the error line, the next key
   const testing::Wait& atError = waits[2];
   EXPECT_EQ(atError.beeps, 1);
-  EXPECT_EQ(atError.display.RowText(24).substr(2, std::string(kInputErrorPrompt).size()),
-            kInputErrorPrompt);
+  EXPECT_EQ(atError.display.RowText(24).substr(2, std::string(kInputErrorPrompt).size()), kInputErrorPrompt);
   EXPECT_EQ(atError.cursorRow, 24);
   EXPECT_EQ(atError.cursorColumn, 3 + static_cast<int>(std::string(kInputErrorPrompt).size()));
 

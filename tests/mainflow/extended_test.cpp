@@ -95,8 +95,8 @@ TEST(ExtendedFields, TheFormTakesAYearOfTodayOnlyWhenExtended) {
     testing::RecordingConsole console;
     ShowObservationFields(start, console.display());
     // Down into the year row, two steps left, then the four digits.
-    for (const std::string& k : {enter, enter, enter, down, left, left, std::string("2"),
-                                 std::string("0"), std::string("2"), std::string("6"), altC})
+    for (const std::string& k : {enter, enter, enter, down, left, left, std::string("2"), std::string("0"),
+                                 std::string("2"), std::string("6"), altC})
       console.PushKey(k);
     EXPECT_EQ(EditObservation(p, console), EditOutcome::kCalculate);
     EXPECT_EQ(p.texts.yearText, c.year);

@@ -19,13 +19,16 @@ TEST(ConvertNumber, TakesTheNumberATextBeginsWith) {
     const char* text;
     double expected;
   };
+  // clang-format off
   const Case cases[] = {
-      {"40.4N", 40.4},    {"80", 80},     {"  -12.5", -12.5}, {"+3", 3},  {"9.30 ", 9.3},
-      {".5", 0.5},        {"5.", 5},      {"-.25", -0.25},    {"A", 0},   {"", 0},
-      {"     ", 0},       {".", 0},       {"-", 0},           {"+.", 0},  {"1 2", 1},
-      {"1e5", 1},         {"12-3", 12},   {"1.2.3", 1.2},     {"\t5", 0}, {"--1", 0},
+      {"40.4N", 40.4},   {"80", 80},         {"  -12.5", -12.5}, {"+3", 3},
+      {"9.30 ", 9.3},    {".5", 0.5},        {"5.", 5},          {"-.25", -0.25},
+      {"A", 0},          {"", 0},            {"     ", 0},        {".", 0},
+      {"-", 0},          {"+.", 0},          {"1 2", 1},         {"1e5", 1},
+      {"12-3", 12},      {"1.2.3", 1.2},     {"\t5", 0},         {"--1", 0},
       {"0.000001", 1e-6}, {"1994", 1994},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(ConvertNumber(c.text), c.expected) << '"' << c.text << '"';
 }
 
@@ -35,8 +38,7 @@ TEST(ConvertNumber, LongDigitStringsRoundOnceOrLeaveTheDoubleRange) {
   EXPECT_EQ(ConvertNumber("0.1000000000000000055511151231257827"), 0.1);
   EXPECT_EQ(ConvertNumber("40.39999999999999857891452847979962825775146484375001"), 40.4);
   EXPECT_EQ(ConvertNumber("1" + std::string(400, '0')), std::numeric_limits<double>::infinity());
-  EXPECT_EQ(ConvertNumber("-1" + std::string(400, '0') + "x"),
-            -std::numeric_limits<double>::infinity());
+  EXPECT_EQ(ConvertNumber("-1" + std::string(400, '0') + "x"), -std::numeric_limits<double>::infinity());
   EXPECT_EQ(ConvertNumber("+0." + std::string(400, '0') + "1"), 0.0);
 }
 
@@ -75,8 +77,7 @@ TEST(ConvertNumber, GivesFromCharsDoubleForEveryNumberText) {
     for (int k = 0; k < whole; ++k) text += static_cast<char>('0' + random() % 10);
     if (fraction > 0 || whole == 0) {
       text += '.';
-      for (int k = 0; k < std::max(fraction, 1); ++k)
-        text += static_cast<char>('0' + random() % 10);
+      for (int k = 0; k < std::max(fraction, 1); ++k) text += static_cast<char>('0' + random() % 10);
     }
     texts.push_back(text);
   }
@@ -84,8 +85,7 @@ TEST(ConvertNumber, GivesFromCharsDoubleForEveryNumberText) {
   for (const std::string& text : texts) {
     const double expected = fromChars(text);
     const double got = ConvertNumber(text + " rest");  // what follows the number is not read
-    if (std::bit_cast<std::uint64_t>(got) != std::bit_cast<std::uint64_t>(expected) &&
-        ++differing <= 10)
+    if (std::bit_cast<std::uint64_t>(got) != std::bit_cast<std::uint64_t>(expected) && ++differing <= 10)
       ADD_FAILURE() << '"' << text << "\" reads as " << got << ", from_chars gives " << expected;
   }
   EXPECT_EQ(differing, 0);
@@ -100,13 +100,15 @@ TEST(FirstInvalidField, ChecksTheFieldsInOrderAgainstInclusiveRanges) {
     const char* text;
     int expected;  // first invalid field, -1 for none
   };
+  // clang-format off
   const Case cases[] = {
-      {0, "0", 0},     {0, "A", 0},     {0, "9", -1},     {0, "10", 0},    {0, "1", -1},
-      {1, "24", -1},   {1, "24.1", 1},  {1, "0", -1},     {1, "-0.1", 1},  {1, "9.75", -1},
-      {2, "31", -1},   {2, "32", 2},    {2, "0", 2},      {3, "12", -1},   {3, "13", 3},
-      {4, "1900", -1}, {4, "1899", 4},  {4, "1999", -1},  {4, "2000", 4},  {4, "  99", 4},
-      {5, "-90", -1},  {5, "90.01", 5}, {5, "40.4N", -1}, {6, "-180", -1}, {6, "180.5", 6},
+      {0, "0", 0},     {0, "A", 0},      {0, "9", -1},     {0, "10", 0},    {0, "1", -1},
+      {1, "24", -1},   {1, "24.1", 1},   {1, "0", -1},     {1, "-0.1", 1},  {1, "9.75", -1},
+      {2, "31", -1},   {2, "32", 2},     {2, "0", 2},      {3, "12", -1},   {3, "13", 3},
+      {4, "1900", -1}, {4, "1899", 4},   {4, "1999", -1},  {4, "2000", 4},  {4, "  99", 4},
+      {5, "-90", -1},  {5, "90.01", 5},  {5, "40.4N", -1}, {6, "-180", -1}, {6, "180.5", 6},
   };
+  // clang-format on
   for (const Case& c : cases) {
     ObservationTexts texts = good;
     texts.field(c.field) = c.text;

@@ -75,9 +75,7 @@ struct ProgramRun {
   const std::vector<Wait>& waits() const { return console.waits(); }
 };
 
-bool ShowsCompletion(const console::Display& d) {
-  return d.RowText(7).substr(25, 27) == kCompletedText;
-}
+bool ShowsCompletion(const console::Display& d) { return d.RowText(7).substr(25, 27) == kCompletedText; }
 
 int CompletionScreensShown(const ProgramRun& run) {
   int shown = 0;
@@ -90,9 +88,7 @@ int CompletionScreensShown(const ProgramRun& run) {
   return shown;
 }
 
-bool ShowsForm(const console::Display& d) {
-  return d.RowText(13).find("Time zone number") != std::string::npos;
-}
+bool ShowsForm(const console::Display& d) { return d.RowText(13).find("Time zone number") != std::string::npos; }
 
 bool ShowsTrap(const console::Display& d) {
   return d.RowText(12) == std::string(14, ' ') + kMessage.substr(0, 66) &&
@@ -111,10 +107,8 @@ void ExpectPageShows(const console::Display& d, const std::string& page, const s
     for (std::size_t c = 0; c < line.size() && c < 80; ++c) {
       if (line[c] == ' ') continue;
       ++compared;
-      if (d.CharAt(row, static_cast<int>(c) + 1) != static_cast<std::uint8_t>(line[c]) &&
-          ++mismatches <= 3)
-        ADD_FAILURE() << title << ": row " << row << " reads \"" << d.RowText(row)
-                      << "\", expected \"" << line << '"';
+      if (d.CharAt(row, static_cast<int>(c) + 1) != static_cast<std::uint8_t>(line[c]) && ++mismatches <= 3)
+        ADD_FAILURE() << title << ": row " << row << " reads \"" << d.RowText(row) << "\", expected \"" << line << '"';
     }
   }
   EXPECT_GT(compared, 300) << title;  // a whole page, header and data lines
@@ -148,8 +142,7 @@ TEST(Program, AllOutputShowsEveryPageThenLeaves) {
   for (const Wait& w : waits)
     if (testing::ShowsContinuePrompt(w.display)) pages.push_back(&w);
   ASSERT_EQ(pages.size(), ref.pages.size());
-  for (std::size_t i = 0; i < pages.size(); ++i)
-    ExpectPageShows(pages[i]->display, ref.pages[i], ref.pageNames[i]);
+  for (std::size_t i = 0; i < pages.size(); ++i) ExpectPageShows(pages[i]->display, ref.pages[i], ref.pageNames[i]);
 
   // The completion screen, then the data file as the form's columns read.
   const console::Display& done = waits.back().display;
@@ -239,21 +232,19 @@ TEST(Program, OptionsScreenListsTheNamedChoices) {
     label[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));
     // Right-aligned numbers: "   1  All output", "  10  Uranus only".
     const std::string number = std::to_string(c);
-    EXPECT_NE(screen.find(std::string(3 - number.size(), ' ') + number + "  " + label + " "),
-              std::string::npos)
+    EXPECT_NE(screen.find(std::string(3 - number.size(), ' ') + number + "  " + label + " "), std::string::npos)
         << c << " " << label << "\n"
         << screen;
   }
   for (int c : {option::kComputeWithoutPages, option::kBackToForm})
     EXPECT_NE(screen.find("\n  " + std::to_string(c) + "  "), std::string::npos) << c;
   const std::string range = std::to_string(option::kFirst) + "-" + std::to_string(option::kLast);
-  EXPECT_NE(menu->display.RowText(18).find("(" + range + "):"), std::string::npos)
-      << menu->display.RowText(18);
+  EXPECT_NE(menu->display.RowText(18).find("(" + range + "):"), std::string::npos) << menu->display.RowText(18);
 
   std::ifstream in(std::string(SKY_SOURCE_DIR) + "/README.md");
   const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_NE(readme.find("| Output options | " + std::to_string(option::kFirst) + "–" +
-                        std::to_string(option::kLast) + ", Enter |"),
+  EXPECT_NE(readme.find("| Output options | " + std::to_string(option::kFirst) + "–" + std::to_string(option::kLast) +
+                        ", Enter |"),
             std::string::npos);
 }
 
@@ -489,8 +480,7 @@ TEST(ErrorTrap, FailedWriteKeepsTheOldFileAndEndsInTheTrap) {
     EXPECT_TRUE(run.end.trapped);
     EXPECT_TRUE(ShowsTrap(run.console.display()));
     EXPECT_EQ(run.DataFile(), before);
-    EXPECT_EQ(testing::ListDirectory(run.dir.path()),
-              (std::vector<std::string>{"skdata", "skymr1.slb"}));
+    EXPECT_EQ(testing::ListDirectory(run.dir.path()), (std::vector<std::string>{"skdata", "skymr1.slb"}));
   }
 }
 
@@ -513,8 +503,8 @@ TEST(Program, HostileDataFileCannotWreckTheForm) {
   EXPECT_EQ(form.RowText(20).find('Z'), std::string::npos);
   EXPECT_EQ(form.RowText(14).substr(38, 9), std::string("9.30\x01\x1b[2J", 9));
   // Saved as loaded, bounded to 255 bytes a line.
-  EXPECT_EQ(run.DataFile(), "2\r\n" + std::string("9.30\x01\x1b[2J", 9) +
-                                "\r\n19\r\n4\r\n1990\r\n40.4\r\n" + std::string(255, 'Z') + "\r\n");
+  EXPECT_EQ(run.DataFile(), "2\r\n" + std::string("9.30\x01\x1b[2J", 9) + "\r\n19\r\n4\r\n1990\r\n40.4\r\n" +
+                                std::string(255, 'Z') + "\r\n");
 }
 
 }  // namespace

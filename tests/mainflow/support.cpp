@@ -42,8 +42,7 @@ bool FileExists(const std::string& path) { return std::filesystem::exists(path);
 
 std::vector<std::string> ListDirectory(const std::string& path) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(path))
-    names.push_back(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(path)) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -56,8 +55,7 @@ std::string DataFileBytes(const ObservationTexts& texts) {
 
 std::string BuiltLibraryPath() { return std::string(SKY_BINARY_DIR) + "/run/skymr1.slb"; }
 
-void PrepareRunDirectory(const TempDir& dir, const ObservationTexts& texts, bool withLibrary,
-                         bool withData) {
+void PrepareRunDirectory(const TempDir& dir, const ObservationTexts& texts, bool withLibrary, bool withData) {
   if (withLibrary) WriteFile(dir.File("skymr1.slb"), ReadFile(BuiltLibraryPath()));
   if (withData) WriteFile(dir.File("skdata"), DataFileBytes(texts));
 }
@@ -81,8 +79,7 @@ std::string Trim(std::string text) {
 
 bool ShowsContinuePrompt(const console::Display& d) {
   for (int row : {24, 25})
-    if (row <= d.rows() && d.RowText(row).find("<Press Enter to Continue>") != std::string::npos)
-      return true;
+    if (row <= d.rows() && d.RowText(row).find("<Press Enter to Continue>") != std::string::npos) return true;
   return false;
 }
 
@@ -106,8 +103,7 @@ std::vector<std::string> RecordingConsole::PageTitles() const {
 }
 
 std::vector<std::string> PlanetPageTitles(int planet) {
-  static const char* kNames[] = {"Mercury", "Venus",  "Mars",    "Jupiter",
-                                 "Saturn",  "Uranus", "Neptune", "Pluto"};
+  static const char* kNames[] = {"Mercury", "Venus", "Mars", "Jupiter", "Saturn", "Uranus", "Neptune", "Pluto"};
   const std::string name = kNames[planet - 1];
   return {"Heliocentric Data for " + name, "Geocentric Data for " + name};
 }

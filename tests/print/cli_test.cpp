@@ -22,8 +22,7 @@ using testing::RunTool;
 const std::vector<std::string> kGood = {"--zone",    "2",     "--time", "9.30",   "--date",
                                         "19/4/1990", "--lat", "40.4",   "--long", "80"};
 
-std::vector<std::string> With(std::vector<std::string> extra,
-                              std::vector<std::string> args = kGood) {
+std::vector<std::string> With(std::vector<std::string> extra, std::vector<std::string> args = kGood) {
   args.insert(args.end(), extra.begin(), extra.end());
   return args;
 }
@@ -63,11 +62,13 @@ TEST_P(BadInput, OneLineAndStatus2) {
   for (const std::string& a : c.absent) EXPECT_EQ(run.err.find(a), std::string::npos) << run.err;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Print, BadInput,
     ::testing::Values(
         BadCase{"ZoneZero", With({"--zone", "0"}), {"zone \"0\"", "1 to 9", "out of range"}},
-        BadCase{"ZoneTen", With({"--zone", "9", "--zone=10"}), {"zone \"10\"", "1 to 9"}},
+        BadCase{"ZoneTen", With({"--zone", "9", "--zone=10"}),
+                {"zone \"10\"", "1 to 9"}},
         BadCase{"ZoneLetter", With({"--zone", "x"}), {"zone \"x\"", "not a number", "1 to 9"}},
         BadCase{"TimePast24", With({"--time", "24.1"}), {"time \"24.1\"", "0 to 24"}},
         BadCase{"TimeTooWide", With({"--time", "12.305"}), {"time", "5 characters", "0 to 24"}},
@@ -84,8 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"LongitudeWest", With({"--long", "180.5"}), {"longitude \"180.5\"", "-180 to 180"}},
         BadCase{"LongitudeEast", With({"--long", "-181"}), {"longitude \"-181\"", "-180 to 180"}},
         BadCase{"ControlCharacter", With({"--lat", "40\t"}), {"latitude", "character"}},
-        BadCase{"MissingFile",
-                With({"--observation", "/nonexistent/obs"}),
+        BadCase{"MissingFile", With({"--observation", "/nonexistent/obs"}),
                 {"no observation", "/nonexistent/obs"}},
         BadCase{"NoObservation", {"--zone", "2", "--time", "9.30"}, {"no observation", "--date"}},
         BadCase{"UnknownOption", With({"--colour", "red"}), {"unknown option", "--colour"}},
@@ -104,49 +104,33 @@ INSTANTIATE_TEST_SUITE_P(
                 {"past 1999"}},
         BadCase{"SeriesBeforeStart", With({"--until", "18/4/1990,23.59"}), {"before the start"}},
         BadCase{"UntilNotADate", With({"--until", "31/4/1990"}), {"--until", "D/M/YYYY"}},
-        BadCase{"SeriesFromFraction",
-                With({"--until", "20/4/1990"}, With({"--time", "9.305"})),
+        BadCase{"SeriesFromFraction", With({"--until", "20/4/1990"}, With({"--time", "9.305"})),
                 {"whole minutes"}},
         // The end's year out of range is named as --date names it, whichever side it is on.
-        BadCase{"UntilYearTwoDigits",
-                With({"--until", "1/1/90"}),
+        BadCase{"UntilYearTwoDigits", With({"--until", "1/1/90"}),
                 {"year \"90\" (from --until) is out of range; the year must be 1900 to 1999"},
                 {"before the start"}},
-        BadCase{"UntilYear1899WithTime",
-                With({"--until", "31/12/1899,23.59"}),
-                {"year \"1899\" (from --until)", "1900 to 1999"},
-                {"before the start"}},
-        BadCase{"UntilInRangeBeforeStart",
-                With({"--until", "1/1/1900"}),
-                {"before the start"},
-                {"year \""}},
+        BadCase{"UntilYear1899WithTime", With({"--until", "31/12/1899,23.59"}),
+                {"year \"1899\" (from --until)", "1900 to 1999"}, {"before the start"}},
+        BadCase{"UntilInRangeBeforeStart", With({"--until", "1/1/1900"}), {"before the start"}, {"year \""}},
         // A huge value is quoted by its first 60 characters and said to be cut.
-        BadCase{"HugeZone",
-                With({"--zone", kHuge}),
-                {"zone \"" + kHuge.substr(0, 60) +
-                     "\"... (cut; 100000 characters in all) (from --zone)",
+        BadCase{"HugeZone", With({"--zone", kHuge}),
+                {"zone \"" + kHuge.substr(0, 60) + "\"... (cut; 100000 characters in all) (from --zone)",
                  "1 character"},
                 {kHuge.substr(0, 61)}},
-        BadCase{"HugeControlCharacters",
-                With({"--lat", std::string(5000, '\x01')}),
+        BadCase{"HugeControlCharacters", With({"--lat", std::string(5000, '\x01')}),
                 {"latitude \"" + Repeated("\\x01", 15) + "\"... (cut; 5000 characters in all)"}},
-        BadCase{"SixtyCharactersWhole",
-                With({"--long", std::string(60, '7')}),
-                {"longitude \"" + std::string(60, '7') + "\" (from --long)"},
-                {"cut"}},
-        BadCase{"SixtyOneCharactersCut",
-                With({"--long", std::string(61, '7')}),
+        BadCase{"SixtyCharactersWhole", With({"--long", std::string(60, '7')}),
+                {"longitude \"" + std::string(60, '7') + "\" (from --long)"}, {"cut"}},
+        BadCase{"SixtyOneCharactersCut", With({"--long", std::string(61, '7')}),
                 {"\"" + std::string(60, '7') + "\"... (cut; 61 characters in all)"}},
-        BadCase{"HugeUnknownOption",
-                With({"--" + std::string(100000, 'q')}),
+        BadCase{"HugeUnknownOption", With({"--" + std::string(100000, 'q')}),
                 {"unknown option \"--" + std::string(58, 'q') + "\"... (cut; 100002"}},
-        BadCase{"HugeUntil",
-                With({"--until", kHuge}),
-                {"--until \"" + kHuge.substr(0, 60) + "\"...", "D/M/YYYY"}},
-        BadCase{"HugeObservationPath",
-                With({"--observation", "/nonexistent/" + std::string(100000, 'p')}),
+        BadCase{"HugeUntil", With({"--until", kHuge}), {"--until \"" + kHuge.substr(0, 60) + "\"...", "D/M/YYYY"}},
+        BadCase{"HugeObservationPath", With({"--observation", "/nonexistent/" + std::string(100000, 'p')}),
                 {"no observation", "/nonexistent/pppp", "(cut; 100013 characters in all)"}}),
     [](const auto& param) { return std::string(param.param.name); });
+// clang-format on
 
 // Output that cannot be written: one line that says why in the system's words, status 1,
 // and no write after the first that failed, whichever write it is.
@@ -182,18 +166,13 @@ TEST_P(WriteFailure, SaysWhyOnce) {
   EXPECT_EQ(writesAfterFailure, 0);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Print, WriteFailure,
     ::testing::Values(
-        WriteFailureCase{"Help",
-                         {"--help"},
-                         1,
-                         "Broken pipe",
+        WriteFailureCase{"Help", {"--help"}, 1, "Broken pipe",
                          "skymerion-print: cannot write the output: Broken pipe\n"},
-        WriteFailureCase{"Version",
-                         {"--version"},
-                         1,
-                         "No space left on device",
+        WriteFailureCase{"Version", {"--version"}, 1, "No space left on device",
                          "skymerion-print: cannot write the output: No space left on device\n"},
         WriteFailureCase{"FirstWrite", kGood, 1, "Input/output error",
                          "skymerion-print: cannot write the output: Input/output error\n"},
@@ -205,20 +184,19 @@ INSTANTIATE_TEST_SUITE_P(
         WriteFailureCase{"StreamGivesNoReason", kGood, 1, nullptr,
                          "skymerion-print: cannot write the output: reason unknown\n"}),
     [](const auto& param) { return std::string(param.param.name); });
+// clang-format on
 
 // What the form accepts, the tool accepts and computes: the header of the Sun page
 // shows the texts as the calculation read them.
 TEST(PrintCommandLine, AcceptsWhatTheFormAccepts) {
-  const auto run = RunTool({"--zone", "3", "--time", "9.75", "--date", "31/2/1990", "--lat",
-                            "40.4N", "--long", "-80.5", "--option", "2"});
+  const auto run = RunTool(
+      {"--zone", "3", "--time", "9.75", "--date", "31/2/1990", "--lat", "40.4N", "--long", "-80.5", "--option", "2"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("Astronomical Data for 31/2/1990 at 9:75 EDT Lat= 40.4 Long= -80.5\n"),
-            std::string::npos)
+  EXPECT_NE(run.out.find("Astronomical Data for 31/2/1990 at 9:75 EDT Lat= 40.4 Long= -80.5\n"), std::string::npos)
       << run.out;
-  const auto json =
-      testing::ParseJson(RunTool({"--zone", "3", "--time", "9.75", "--date", "31/2/1990", "--lat",
-                                  "40.4N", "--long", "-80.5", "--option", "2", "--format", "json"})
-                             .out);
+  const auto json = testing::ParseJson(RunTool({"--zone", "3", "--time", "9.75", "--date", "31/2/1990", "--lat",
+                                                "40.4N", "--long", "-80.5", "--option", "2", "--format", "json"})
+                                           .out);
   EXPECT_EQ(json["fields"]["latitudeText"].text, "40.4N");
   EXPECT_EQ(json["fields"]["timeText"].text, "9.75");
   // A time of exactly 24 is in range.
@@ -229,12 +207,11 @@ TEST(PrintCommandLine, HelpAndVersion) {
   const auto help = RunTool({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
-  for (const char* option :
-       {"--zone", "--time", "--date", "--lat", "--long", "--option", "--format", "--until",
-        "--every", "--jobs", "--observation", "--help", "--version"})
+  for (const char* option : {"--zone", "--time", "--date", "--lat", "--long", "--option", "--format", "--until",
+                             "--every", "--jobs", "--observation", "--help", "--version"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
-  for (const char* range : {"1 to 9", "0 to 24", "1 to 31", "1 to 12", "1900 to 1999", "-90 to 90",
-                            "-180 to 180", "1 to 1024", "pages (default), csv or json"})
+  for (const char* range : {"1 to 9", "0 to 24", "1 to 31", "1 to 12", "1900 to 1999", "-90 to 90", "-180 to 180",
+                            "1 to 1024", "pages (default), csv or json"})
     EXPECT_NE(help.out.find(range), std::string::npos) << range;
   const auto version = RunTool({"--version"});
   EXPECT_EQ(version.status, 0);
@@ -262,8 +239,7 @@ std::string Between(const std::string& text, const std::string& from, const std:
 std::vector<std::string> Words(const std::string& text) {
   static const std::regex kWord("[A-Za-z_][A-Za-z_0-9]*");
   std::vector<std::string> words;
-  for (std::sregex_iterator it(text.begin(), text.end(), kWord), end; it != end; ++it)
-    words.push_back(it->str());
+  for (std::sregex_iterator it(text.begin(), text.end(), kWord), end; it != end; ++it) words.push_back(it->str());
   return words;
 }
 
@@ -280,17 +256,14 @@ std::string Squeezed(const std::string& text) {
 
 // Every column of the CSV header, in order, among the words of a description; reports
 // the first one missing or out of order.
-void ExpectColumnsInOrder(const std::vector<std::string>& columns, const std::string& text,
-                          const char* where) {
+void ExpectColumnsInOrder(const std::vector<std::string>& columns, const std::string& text, const char* where) {
   const std::vector<std::string> words = Words(text);
   auto at = words.begin();
   for (const std::string& column : columns) {
     const auto found = std::find(at, words.end(), column);
     if (found == words.end()) {
       ADD_FAILURE() << where << " does not list the CSV column " << column
-                    << (std::find(words.begin(), words.end(), column) != words.end()
-                            ? " in its place"
-                            : "");
+                    << (std::find(words.begin(), words.end(), column) != words.end() ? " in its place" : "");
       return;
     }
     at = found + 1;
@@ -307,15 +280,12 @@ TEST(PrintCommandLine, HelpAndManPageListTheCsvColumnsInOrder) {
   for (std::string column; std::getline(header, column, ',');) columns.push_back(column);
   ASSERT_GT(columns.size(), 7u);
 
-  ExpectColumnsInOrder(columns, Between(std::string(RunTool({"--help"}).out), "  csv ", "  json "),
-                       "--help");
+  ExpectColumnsInOrder(columns, Between(std::string(RunTool({"--help"}).out), "  csv ", "  json "), "--help");
   ExpectColumnsInOrder(columns, Between(ManPage(), ".B csv", ".B json"), "the man page");
   // The check itself tells a column left out or moved from one that is there.
   ExpectColumnsInOrder({"date", "time"}, "date, time", "a test sentence");
-  EXPECT_NONFATAL_FAILURE(ExpectColumnsInOrder({"time", "date"}, "date, time", "text"),
-                          "CSV column date in its place");
-  EXPECT_NONFATAL_FAILURE(ExpectColumnsInOrder({"date", "zone"}, "date, time", "text"),
-                          "CSV column zone");
+  EXPECT_NONFATAL_FAILURE(ExpectColumnsInOrder({"time", "date"}, "date, time", "text"), "CSV column date in its place");
+  EXPECT_NONFATAL_FAILURE(ExpectColumnsInOrder({"date", "zone"}, "date, time", "text"), "CSV column zone");
 }
 
 // The choices of --option read the same in --help and in the man page.
@@ -335,8 +305,8 @@ TEST(PrintCommandLine, OptionRangeIsTestedOnTheStoredSingle) {
     const char* option;
     int status;
   };
-  for (const Case& c : {Case{"12.0000001", 0}, Case{"0.99999999", 0}, Case{"12.001", 2},
-                        Case{"0.999", 2}, Case{"12", 0}, Case{"1", 0}}) {
+  for (const Case& c : {Case{"12.0000001", 0}, Case{"0.99999999", 0}, Case{"12.001", 2}, Case{"0.999", 2},
+                        Case{"12", 0}, Case{"1", 0}}) {
     const auto run = RunTool(With({"--option", c.option, "--format", "csv"}));
     EXPECT_EQ(run.status, c.status) << c.option << ": " << run.err;
   }
@@ -345,13 +315,12 @@ TEST(PrintCommandLine, OptionRangeIsTestedOnTheStoredSingle) {
 // The man page documents every option and range that --help lists.
 TEST(PrintCommandLine, ManPageSaysWhatHelpSays) {
   const std::string page = ManPage();
-  for (const char* option :
-       {"--zone", "--time", "--date", "--lat", "--long", "--option", "--format", "--until",
-        "--every", "--jobs", "--observation", "--help", "--version"})
+  for (const char* option : {"--zone", "--time", "--date", "--lat", "--long", "--option", "--format", "--until",
+                             "--every", "--jobs", "--observation", "--help", "--version"})
     EXPECT_NE(page.find(option), std::string::npos) << option;
-  for (const char* text : {"1 to 9", "0 to 24", "1 to 31", "1 to 12", "1900 to 1999", "-90 to 90",
-                           "-180 to 180", "1 to 1024", "1 to 52596000", "circumpolar", "neverRises",
-                           "riseZoneTime", "moonAscendingNode", "magnitude", "time_base"})
+  for (const char* text :
+       {"1 to 9", "0 to 24", "1 to 31", "1 to 12", "1900 to 1999", "-90 to 90", "-180 to 180", "1 to 1024",
+        "1 to 52596000", "circumpolar", "neverRises", "riseZoneTime", "moonAscendingNode", "magnitude", "time_base"})
     EXPECT_NE(page.find(text), std::string::npos) << text;
 }
 
@@ -359,8 +328,7 @@ class PrintDataFile : public ::testing::Test {
  protected:
   void SetUp() override {
     // One file per test: ctest runs the tests side by side.
-    path_ = ::testing::TempDir() + "skdata-print-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    path_ = ::testing::TempDir() + "skdata-print-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::ofstream out(path_, std::ios::binary);
     // As the interactive program saves it: CR LF lines, blanks left by the form.
     out << "2\r\n9.30 \r\n19\r\n4\r\n1990 \r\n40.4\r\n80\r\n";

@@ -29,12 +29,11 @@ struct Result {
 // Runs the program with `args` from an empty directory of its own (no skdata there).
 Result RunProgram(const std::string& args, const std::string& stdoutTarget = "") {
   // Each test in its own directory: ctest runs them side by side.
-  const std::string dir = ::testing::TempDir() + "print-exe-" +
-                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+  const std::string dir =
+      ::testing::TempDir() + "print-exe-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
   const std::string out = dir + "out", err = dir + "err";
-  const std::string command = "mkdir -p '" + dir + "' && cd '" + dir + "' && '" + kTool + "' " +
-                              args + " >" + (stdoutTarget.empty() ? out : stdoutTarget) + " 2>" +
-                              err;
+  const std::string command = "mkdir -p '" + dir + "' && cd '" + dir + "' && '" + kTool + "' " + args + " >" +
+                              (stdoutTarget.empty() ? out : stdoutTarget) + " 2>" + err;
   const int raw = std::system(command.c_str());
   Result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
   std::remove(out.c_str());
@@ -46,8 +45,7 @@ TEST(PrintExecutable, PagesOnStandardOutput) {
   const auto r = RunProgram("--zone 2 --time 9.30 --date 19/4/1990 --lat 40.4 --long 80");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out,
-            Slurp(std::string(SKY_SOURCE_DIR) + "/tests/reference/pittsburgh-1990-04-19.pages"));
+  EXPECT_EQ(r.out, Slurp(std::string(SKY_SOURCE_DIR) + "/tests/reference/pittsburgh-1990-04-19.pages"));
 }
 
 TEST(PrintExecutable, BadInputIsStatus2) {
@@ -65,12 +63,10 @@ TEST(PrintExecutable, BadInputIsStatus2) {
 // The output fails at the last flush (a short text) or in the middle (a long series,
 // past the output buffer); either way the message gives the system's reason.
 TEST(PrintExecutable, FailedOutputIsStatus1) {
-  const std::string because =
-      std::string("cannot write the output: ") + std::strerror(ENOSPC) + "\n";
+  const std::string because = std::string("cannot write the output: ") + std::strerror(ENOSPC) + "\n";
   for (const char* args :
        {"--zone 2 --time 9.30 --date 19/4/1990 --lat 40.4 --long 80",
-        "--zone 2 --time 9.30 --date 19/4/1990 --lat 40.4 --long 80 --until 21/4/1990", "--help",
-        "--version"}) {
+        "--zone 2 --time 9.30 --date 19/4/1990 --lat 40.4 --long 80 --until 21/4/1990", "--help", "--version"}) {
     const auto r = RunProgram(args, "/dev/full");
     EXPECT_EQ(r.status, 1) << args;
     EXPECT_EQ(r.err, "skymerion-print: " + because) << args;

@@ -96,14 +96,12 @@ class ReferenceObservation : public ::testing::TestWithParam<std::string> {
 TEST_P(ReferenceObservation, PagesEqualTheReferenceBytes) {
   const auto run = RunTool(Args(ref_, "pages"));
   ASSERT_EQ(run.status, 0) << run.err;
-  const std::string expected =
-      ReadFile(std::string(SKY_SOURCE_DIR) + "/tests/reference/" + GetParam() + ".pages");
+  const std::string expected = ReadFile(std::string(SKY_SOURCE_DIR) + "/tests/reference/" + GetParam() + ".pages");
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(run.out, expected);
   // 25 rows a page, one separator line between pages.
   const auto pages = ref_.pageNames.size();
-  EXPECT_EQ(static_cast<std::size_t>(std::count(run.out.begin(), run.out.end(), '\n')),
-            pages * 25 + (pages - 1));
+  EXPECT_EQ(static_cast<std::size_t>(std::count(run.out.begin(), run.out.end(), '\n')), pages * 25 + (pages - 1));
 }
 
 TEST_P(ReferenceObservation, JsonHoldsTheStateAfterEachBlock) {
@@ -113,8 +111,7 @@ TEST_P(ReferenceObservation, JsonHoldsTheStateAfterEachBlock) {
   for (const auto& [name, text] : ref_.fields) EXPECT_EQ(doc["fields"][name].text, text);
   EXPECT_EQ(doc["option"].text, ref_.option);
   ASSERT_EQ(doc["pages"].items.size(), ref_.pageNames.size());
-  for (std::size_t i = 0; i < ref_.pageNames.size(); ++i)
-    EXPECT_EQ(doc["pages"].items[i].text, ref_.pageNames[i]);
+  for (std::size_t i = 0; i < ref_.pageNames.size(); ++i) EXPECT_EQ(doc["pages"].items[i].text, ref_.pageNames[i]);
 
   // Same blocks, same names in the same order, and every number equal to the
   // reference value (written at full precision, floats widened exactly).
@@ -176,8 +173,7 @@ TEST_P(ReferenceObservation, JsonHoldsTheStateAfterEachBlock) {
         EXPECT_EQ(ReadBack(num("riseZoneTime"), true), s.riseSet.riseZoneTime);
         break;
     }
-    if (snap.stage != Stage::kHeliocentric)
-      EXPECT_EQ(blocks[b]["riseSet"].text, KindName(s.riseSet.riseSetKind)) << b;
+    if (snap.stage != Stage::kHeliocentric) EXPECT_EQ(blocks[b]["riseSet"].text, KindName(s.riseSet.riseSetKind)) << b;
     else EXPECT_FALSE(blocks[b].Has("riseSet"));
     ++b;
   }
@@ -228,8 +224,8 @@ TEST_P(ReferenceObservation, CsvRowsHoldTheStateOfEachBody) {
     ASSERT_LT(r, rows.size());
     const auto& row = rows[r++];
     const auto cell = [&](const char* name) { return row[column.at(name)]; };
-    const std::string date = ref_.fields.at("dayText") + "/" + ref_.fields.at("monthText") + "/" +
-                             ref_.fields.at("yearText");
+    const std::string date =
+        ref_.fields.at("dayText") + "/" + ref_.fields.at("monthText") + "/" + ref_.fields.at("yearText");
     EXPECT_EQ(cell("date"), date);
     EXPECT_EQ(cell("time"), ref_.fields.at("timeText"));
     EXPECT_EQ(cell("latitude"), ref_.fields.at("latitudeText"));
@@ -244,18 +240,14 @@ TEST_P(ReferenceObservation, CsvRowsHoldTheStateOfEachBody) {
         EXPECT_EQ(ReadBack(cell("sunDeclination"), true), s.sun.sunDeclination);
         EXPECT_EQ(ReadBack(cell("sunDistance"), false), s.sun.sunDistance);
         filled = {{SunColumns(), &s}};
-        empty = {{MoonColumns(), nullptr},
-                 {HeliocentricColumns(), nullptr},
-                 {GeocentricColumns(), nullptr}};
+        empty = {{MoonColumns(), nullptr}, {HeliocentricColumns(), nullptr}, {GeocentricColumns(), nullptr}};
         break;
       case Stage::kMoon:
         EXPECT_EQ(cell("body"), "Moon");
         EXPECT_EQ(ReadBack(cell("moonDistanceAU"), true), s.moon.moonDistanceAU);
         EXPECT_EQ(ReadBack(cell("moonAscendingNode"), false), s.moon.moonAscendingNode);
         filled = {{MoonColumns(), &s}};
-        empty = {{SunColumns(), nullptr},
-                 {HeliocentricColumns(), nullptr},
-                 {GeocentricColumns(), nullptr}};
+        empty = {{SunColumns(), nullptr}, {HeliocentricColumns(), nullptr}, {GeocentricColumns(), nullptr}};
         break;
       case Stage::kGeocentric: {
         ASSERT_NE(helio, nullptr);
@@ -272,21 +264,19 @@ TEST_P(ReferenceObservation, CsvRowsHoldTheStateOfEachBody) {
       case Stage::kHeliocentric: break;
     }
     for (const auto& [list, state] : filled)
-      for (const Quantity& q : list)
-        EXPECT_EQ(ReadBack(cell(q.name), q.single), q.value(*state, p)) << q.name;
+      for (const Quantity& q : list) EXPECT_EQ(ReadBack(cell(q.name), q.single), q.value(*state, p)) << q.name;
     for (const auto& [list, state] : empty)
       for (const Quantity& q : list) EXPECT_EQ(cell(q.name), "") << q.name;
   }
   EXPECT_EQ(r, rows.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Print, ReferenceObservation, ::testing::ValuesIn(ReferenceStems()),
-                         [](const auto& param) {
-                           std::string n = param.param;
-                           for (char& c : n)
-                             if (c == '-') c = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Print, ReferenceObservation, ::testing::ValuesIn(ReferenceStems()), [](const auto& param) {
+  std::string n = param.param;
+  for (char& c : n)
+    if (c == '-') c = '_';
+  return n;
+});
 
 // The polar night: the Sun stays below the horizon all day, and the data formats say
 // so although the page prints clamped times.
@@ -332,9 +322,8 @@ TEST(PrintOptions, PagesFollowTheOption) {
 }
 
 TEST(PrintJson, SeriesIsAnArrayInSeriesOrder) {
-  const auto run =
-      RunTool({"--zone", "1", "--time", "23.00", "--date", "28/2/1900", "--lat", "51.5", "--long",
-               "0", "--until", "1/3/1900,1.00", "--option", "3", "--format", "json"});
+  const auto run = RunTool({"--zone", "1", "--time", "23.00", "--date", "28/2/1900", "--lat", "51.5", "--long", "0",
+                            "--until", "1/3/1900,1.00", "--option", "3", "--format", "json"});
   ASSERT_EQ(run.status, 0) << run.err;
   const auto doc = ParseJson(run.out);
   ASSERT_EQ(doc.kind, JsonValue::kArray);

@@ -13,8 +13,8 @@ using testing::JsonValue;
 using testing::ParseJson;
 
 TEST(JsonReader, KeepsNumberTextsOrderAndNesting) {
-  const JsonValue doc = ParseJson(
-      R"({"b":[1,-2.50,3e-7,{"x":null}],"a":"q\"\\\n","c":true,"d":0.1000000000000000055511})");
+  const JsonValue doc =
+      ParseJson(R"({"b":[1,-2.50,3e-7,{"x":null}],"a":"q\"\\\n","c":true,"d":0.1000000000000000055511})");
   ASSERT_EQ(doc.kind, JsonValue::kObject);
   EXPECT_EQ(doc.keys, (std::vector<std::string>{"b", "a", "c", "d"}));
   const JsonValue& b = doc["b"];
@@ -25,8 +25,8 @@ TEST(JsonReader, KeepsNumberTextsOrderAndNesting) {
     JsonValue::Kind kind;
     const char* text;
   };
-  for (const Case& c : {Case{0, JsonValue::kNumber, "1"}, Case{1, JsonValue::kNumber, "-2.50"},
-                        Case{2, JsonValue::kNumber, "3e-7"}}) {
+  for (const Case& c :
+       {Case{0, JsonValue::kNumber, "1"}, Case{1, JsonValue::kNumber, "-2.50"}, Case{2, JsonValue::kNumber, "3e-7"}}) {
     EXPECT_EQ(b.items[c.index].kind, c.kind) << c.index;
     EXPECT_EQ(b.items[c.index].text, c.text) << c.index;
   }

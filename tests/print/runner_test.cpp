@@ -62,9 +62,8 @@ TEST(PrintRunner, WorkerExceptionReachesTheCaller) {
 // The real series: three days hourly, every format, with several workers, equals the
 // one-worker output byte for byte.
 TEST(PrintRunner, SeriesOutputIndependentOfJobs) {
-  const std::vector<std::string> base = {"--zone", "5",         "--time",  "21.30",
-                                         "--date", "30/1/1996", "--lat",   "41.9",
-                                         "--long", "87.6",      "--until", "2/2/1996,21.30"};
+  const std::vector<std::string> base = {"--zone", "5",    "--time", "21.30", "--date",  "30/1/1996",
+                                         "--lat",  "41.9", "--long", "87.6",  "--until", "2/2/1996,21.30"};
   for (const char* format : {"pages", "csv", "json"}) {
     auto args = base;
     args.insert(args.end(), {"--format", format});

@@ -11,8 +11,7 @@
 namespace sky::print {
 namespace {
 
-mainflow::ObservationTexts Texts(std::string time, std::string day, std::string month,
-                                 std::string year) {
+mainflow::ObservationTexts Texts(std::string time, std::string day, std::string month, std::string year) {
   return {"2", std::move(time), std::move(day), std::move(month), std::move(year), "40.4", "80"};
 }
 
@@ -64,39 +63,29 @@ TEST_P(SeriesSteps, CarriesTheCalendar) {
   }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Print, SeriesSteps,
     ::testing::Values(
-        StepCase{"MonthEnd",
-                 Texts("23.00", "30", "4", "1990"),
-                 60,
+        StepCase{"MonthEnd", Texts("23.00", "30", "4", "1990"), 60,
                  {"30/4/1990 23.00", "1/5/1990 0.00", "1/5/1990 1.00"}},
-        StepCase{"YearEnd",
-                 Texts("23.30", "31", "12", "1950"),
-                 45,
+        StepCase{"YearEnd", Texts("23.30", "31", "12", "1950"), 45,
                  {"31/12/1950 23.30", "1/1/1951 0.15", "1/1/1951 1.00"}},
-        StepCase{"February1900",
-                 Texts("12.00", "27", "2", "1900"),
-                 1440,
+        StepCase{"February1900", Texts("12.00", "27", "2", "1900"), 1440,
                  {"27/2/1900 12.00", "28/2/1900 12.00", "1/3/1900 12.00"}},
-        StepCase{"February1996",
-                 Texts("12.00", "27", "2", "1996"),
-                 1440,
+        StepCase{"February1996", Texts("12.00", "27", "2", "1996"), 1440,
                  {"27/2/1996 12.00", "28/2/1996 12.00", "29/2/1996 12.00", "1/3/1996 12.00"}},
-        StepCase{"AcrossMidnight",
-                 Texts("22.50", "9", "6", "1975"),
-                 25,
+        StepCase{"AcrossMidnight", Texts("22.50", "9", "6", "1975"), 25,
                  {"9/6/1975 22.50", "9/6/1975 23.15", "9/6/1975 23.40", "10/6/1975 0.05"}},
         // The start is the form's own text; the steps are proper clock times and dates.
-        StepCase{"MinutesPast59",
-                 Texts("9.75", "19", "4", "1990"),
-                 60,
+        StepCase{"MinutesPast59", Texts("9.75", "19", "4", "1990"), 60,
                  {"19/4/1990 9.75", "19/4/1990 11.15"}},
-        StepCase{
-            "ImpossibleDate", Texts("0", "31", "2", "1990"), 60, {"31/2/1990 0", "3/3/1990 1.00"}},
-        StepCase{
-            "TimeOf24", Texts("24", "31", "12", "1998"), 5, {"31/12/1998 24", "1/1/1999 0.05"}}),
+        StepCase{"ImpossibleDate", Texts("0", "31", "2", "1990"), 60,
+                 {"31/2/1990 0", "3/3/1990 1.00"}},
+        StepCase{"TimeOf24", Texts("24", "31", "12", "1998"), 5,
+                 {"31/12/1998 24", "1/1/1999 0.05"}}),
     [](const auto& param) { return std::string(param.param.name); });
+// clang-format on
 
 TEST(PrintSeries, StartNeedsWholeNumbers) {
   EXPECT_FALSE(InstantOf(Texts("9.305", "19", "4", "1990")));
@@ -118,24 +107,22 @@ TEST(PrintSeries, UntilForms) {
   EXPECT_EQ(ParseUntil("1/1/1990,9.3")->minutes, DaysFrom1900(1990, 1, 1) * 1440 + 9 * 60 + 30);
   EXPECT_EQ(ParseUntil("1/1/1990,24")->minutes, DaysFrom1900(1990, 1, 2) * 1440);
   EXPECT_EQ(ParseUntil("1/1/2000")->year, 2000);
-  for (const char* bad :
-       {"29/2/1900", "31/4/1990", "0/1/1990", "1/13/1990", "1/1/1990,9.60", "1/1/1990,24.01",
-        "1/1/1990,", "1/1", "1-1-1990", "a/1/1990", "1/1/1990,9.5x", " 1/1/1990", "1/1/1990,-1"})
+  for (const char* bad : {"29/2/1900", "31/4/1990", "0/1/1990", "1/13/1990", "1/1/1990,9.60", "1/1/1990,24.01",
+                          "1/1/1990,", "1/1", "1-1-1990", "a/1/1990", "1/1/1990,9.5x", " 1/1/1990", "1/1/1990,-1"})
     EXPECT_FALSE(ParseUntil(bad)) << bad;
 }
 
 TEST(PrintSeries, CountIncludesTheEndInstant) {
   using testing::RunTool;
   // A year of hours: 1/1 0.00 through 31/12 23.00.
-  auto run = RunTool({"--zone", "1", "--time", "0", "--date", "1/1/1990", "--lat", "0", "--long",
-                      "0", "--until", "31/12/1990", "--option", "2", "--format", "csv"});
+  auto run = RunTool({"--zone", "1", "--time", "0", "--date", "1/1/1990", "--lat", "0", "--long", "0", "--until",
+                      "31/12/1990", "--option", "2", "--format", "csv"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1 + 8760);
   EXPECT_NE(run.out.find("\n31/12/1990,23.00,1,0,0,Sun,"), std::string::npos);
   // An end that falls between steps is not passed.
-  run =
-      RunTool({"--zone", "1", "--time", "0", "--date", "28/2/1996", "--lat", "0", "--long", "0",
-               "--until", "1/3/1996,0.10", "--every", "1440", "--option", "2", "--format", "csv"});
+  run = RunTool({"--zone", "1", "--time", "0", "--date", "28/2/1996", "--lat", "0", "--long", "0", "--until",
+                 "1/3/1996,0.10", "--every", "1440", "--option", "2", "--format", "csv"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1 + 3);
   EXPECT_NE(run.out.find("\n29/2/1996,0.00,"), std::string::npos);

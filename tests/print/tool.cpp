@@ -9,9 +9,8 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& dataFil
   CommandLineDefaults defaults;
   defaults.dataFile = dataFile;
   defaults.jobs = jobs;
-  PrintStreams streams{[&](std::string_view t) { return run.out.append(t), true; },
-                       [&](std::string_view t) { run.err.append(t); },
-                       {}};
+  PrintStreams streams{
+      [&](std::string_view t) { return run.out.append(t), true; }, [&](std::string_view t) { run.err.append(t); }, {}};
   run.status = PrintMain(views, defaults, streams);
   return run;
 }

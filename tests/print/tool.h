@@ -21,8 +21,8 @@ struct ToolRun {
 
 // Runs the tool; the data file defaults to one that does not exist, so only the field
 // options (or --observation) give the observation.
-ToolRun RunTool(const std::vector<std::string>& args,
-                const std::string& dataFile = "/nonexistent/skdata", unsigned jobs = 1);
+ToolRun RunTool(const std::vector<std::string>& args, const std::string& dataFile = "/nonexistent/skdata",
+                unsigned jobs = 1);
 
 // The arguments that give the seven field texts.
 std::vector<std::string> FieldArgs(const std::map<std::string, std::string>& fields);

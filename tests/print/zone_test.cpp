@@ -19,12 +19,11 @@ using testing::JsonValue;
 using testing::ParseJson;
 using testing::RunTool;
 
-std::vector<std::string> Observation(std::vector<std::string> zone, const std::string& date,
-                                     const std::string& time, std::vector<std::string> extra = {}) {
+std::vector<std::string> Observation(std::vector<std::string> zone, const std::string& date, const std::string& time,
+                                     std::vector<std::string> extra = {}) {
   std::vector<std::string> args = std::move(zone);
-  for (const std::string& a :
-       {std::string("--date"), date, std::string("--time"), time, std::string("--lat"),
-        std::string("52.5"), std::string("--long"), std::string("-13.4")})
+  for (const std::string& a : {std::string("--date"), date, std::string("--time"), time, std::string("--lat"),
+                               std::string("52.5"), std::string("--long"), std::string("-13.4")})
     args.push_back(a);
   args.insert(args.end(), extra.begin(), extra.end());
   return args;
@@ -66,88 +65,27 @@ TEST(GivenZone, OffsetAndAbbreviationInForceAtTheInstant) {
     const char* gmtDate;       // the same instant on the GMT clock
     const char* gmtTime;
   };
+  // clang-format off
   const Case cases[] = {
-      {"Berlin in winter",
-       {"--tz", "Europe/Berlin"},
-       "15/1/2026",
-       "12.00",
-       "1",
-       "CET",
-       "15/1/2026",
-       "11.00"},
-      {"Berlin in summer",
-       {"--tz", "Europe/Berlin"},
-       "15/7/2026",
-       "12.00",
-       "2",
-       "CEST",
-       "15/7/2026",
-       "10.00"},
-      {"Berlin in summer past the listed transitions",
-       {"--tz", "Europe/Berlin"},
-       "15/7/2100",
-       "12.00",
-       "2",
-       "CEST",
-       "15/7/2100",
-       "10.00"},
-      {"Sydney in the southern summer",
-       {"--tz", "Australia/Sydney"},
-       "15/1/2026",
-       "12.00",
-       "11",
-       "AEDT",
-       "15/1/2026",
-       "1.00"},
-      {"Sydney in the southern winter",
-       {"--tz", "Australia/Sydney"},
-       "15/7/2026",
-       "12.00",
-       "10",
-       "AEST",
-       "15/7/2026",
-       "2.00"},
-      {"the repeated hour in New York: first, daylight occurrence",
-       {"--tz", "America/New_York"},
-       "1/11/2026",
-       "1.30",
-       "-4",
-       "EDT",
-       "1/11/2026",
-       "5.30"},
-      {"a zone without letters",
-       {"--tz", "Asia/Kathmandu"},
-       "15/1/2026",
-       "12.00",
-       "5.75",
-       "+0545",
-       "15/1/2026",
+      {"Berlin in winter", {"--tz", "Europe/Berlin"}, "15/1/2026", "12.00", "1", "CET", "15/1/2026", "11.00"},
+      {"Berlin in summer", {"--tz", "Europe/Berlin"}, "15/7/2026", "12.00", "2", "CEST", "15/7/2026", "10.00"},
+      {"Berlin in summer past the listed transitions", {"--tz", "Europe/Berlin"}, "15/7/2100", "12.00", "2",
+       "CEST", "15/7/2100", "10.00"},
+      {"Sydney in the southern summer", {"--tz", "Australia/Sydney"}, "15/1/2026", "12.00", "11", "AEDT",
+       "15/1/2026", "1.00"},
+      {"Sydney in the southern winter", {"--tz", "Australia/Sydney"}, "15/7/2026", "12.00", "10", "AEST",
+       "15/7/2026", "2.00"},
+      {"the repeated hour in New York: first, daylight occurrence", {"--tz", "America/New_York"}, "1/11/2026",
+       "1.30", "-4", "EDT", "1/11/2026", "5.30"},
+      {"a zone without letters", {"--tz", "Asia/Kathmandu"}, "15/1/2026", "12.00", "5.75", "+0545", "15/1/2026",
        "6.15"},
-      {"a fixed offset with minutes",
-       {"--utc-offset", "+5.45"},
-       "15/1/2026",
-       "12.00",
-       "5.75",
-       "+0545",
-       "15/1/2026",
-       "6.15"},
-      {"a fixed offset west",
-       {"--utc-offset", "-3.30"},
-       "15/1/2026",
-       "12.00",
-       "-3.5",
-       "-0330",
-       "15/1/2026",
+      {"a fixed offset with minutes", {"--utc-offset", "+5.45"}, "15/1/2026", "12.00", "5.75", "+0545",
+       "15/1/2026", "6.15"},
+      {"a fixed offset west", {"--utc-offset", "-3.30"}, "15/1/2026", "12.00", "-3.5", "-0330", "15/1/2026",
        "15.30"},
-      {"UTC across midnight",
-       {"--tz", "UTC"},
-       "31/12/2026",
-       "23.30",
-       "0",
-       "UTC",
-       "31/12/2026",
-       "23.30"},
+      {"UTC across midnight", {"--tz", "UTC"}, "31/12/2026", "23.30", "0", "UTC", "31/12/2026", "23.30"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const auto args = Observation(c.zone, c.date, c.time);
@@ -156,8 +94,8 @@ TEST(GivenZone, OffsetAndAbbreviationInForceAtTheInstant) {
     EXPECT_EQ(zoned["utcOffset"].text, c.utcOffset);
     const std::string header = Header(args);
     EXPECT_NE(header.find(std::string(" at ") + std::to_string(std::stoi(c.time)) + ":" +
-                          std::string(c.time).substr(std::string(c.time).find('.') + 1) + " " +
-                          c.abbreviation + " Lat= 52.5"),
+                          std::string(c.time).substr(std::string(c.time).find('.') + 1) + " " + c.abbreviation +
+                          " Lat= 52.5"),
               std::string::npos)
         << header;
 
@@ -203,8 +141,7 @@ TEST(GivenZone, AnHourlySeriesHas23StepsInSpringAnd25InAutumn) {
   EXPECT_EQ(spring[2], "8/3/2026 3.00 -4");  // 2:00 EST is 3:00 EDT
   EXPECT_EQ(spring[22], "8/3/2026 23.00 -4");
 
-  const auto autumn =
-      TimesAndOffsets(Observation(ny, "1/11/2026", "0.00", {"--until", "1/11/2026"}));
+  const auto autumn = TimesAndOffsets(Observation(ny, "1/11/2026", "0.00", {"--until", "1/11/2026"}));
   ASSERT_EQ(autumn.size(), 25u);
   EXPECT_EQ(autumn[0], "1/11/2026 0.00 -4");
   EXPECT_EQ(autumn[1], "1/11/2026 1.00 -4");  // 1:00 EDT
@@ -213,10 +150,9 @@ TEST(GivenZone, AnHourlySeriesHas23StepsInSpringAnd25InAutumn) {
   EXPECT_EQ(autumn[24], "1/11/2026 23.00 -5");
 
   // Steps of 90 minutes across the autumn change keep elapsed time, not the clock.
-  const auto ninety = TimesAndOffsets(
-      Observation(ny, "1/11/2026", "0.00", {"--until", "1/11/2026,3.00", "--every", "90"}));
-  EXPECT_EQ(ninety, (std::vector<std::string>{"1/11/2026 0.00 -4", "1/11/2026 1.30 -4",
-                                              "1/11/2026 2.00 -5"}));
+  const auto ninety =
+      TimesAndOffsets(Observation(ny, "1/11/2026", "0.00", {"--until", "1/11/2026,3.00", "--every", "90"}));
+  EXPECT_EQ(ninety, (std::vector<std::string>{"1/11/2026 0.00 -4", "1/11/2026 1.30 -4", "1/11/2026 2.00 -5"}));
 }
 
 TEST(GivenZone, TheSkippedHourIsAnErrorNamingTheZoneAndTheGap) {
@@ -224,6 +160,7 @@ TEST(GivenZone, TheSkippedHourIsAnErrorNamingTheZoneAndTheGap) {
     std::vector<std::string> args;
     const char* message;
   };
+  // clang-format off
   const Case cases[] = {
       {Observation({"--tz", "America/New_York"}, "8/3/2026", "2.30"),
        "skymerion-print: 8/3/2026 2:30 does not exist in America/New_York: the clocks go forward "
@@ -236,6 +173,7 @@ TEST(GivenZone, TheSkippedHourIsAnErrorNamingTheZoneAndTheGap) {
        "skymerion-print: 29/3/2026 2:59 does not exist in Europe/Berlin: the clocks go forward "
        "from 2:00 CET to 3:00 CEST\n"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const auto run = RunTool(c.args);
     EXPECT_EQ(run.status, 2);
@@ -249,38 +187,32 @@ TEST(GivenZone, RejectedCombinationsAndValues) {
     std::vector<std::string> args;
     std::vector<std::string> mentions;
   };
+  // clang-format off
   const Case cases[] = {
-      {Observation({"--tz", "Europe/Berlin", "--zone", "1"}, "1/1/2026", "0"),
-       {"only one of --zone, --tz"}},
-      {Observation({"--tz", "Europe/Berlin", "--utc-offset", "+1"}, "1/1/2026", "0"),
-       {"only one of"}},
-      {Observation({"--tz", "Europe/Nowhere"}, "1/1/2026", "0"),
-       {"Europe/Nowhere", "not a time zone"}},
+      {Observation({"--tz", "Europe/Berlin", "--zone", "1"}, "1/1/2026", "0"), {"only one of --zone, --tz"}},
+      {Observation({"--tz", "Europe/Berlin", "--utc-offset", "+1"}, "1/1/2026", "0"), {"only one of"}},
+      {Observation({"--tz", "Europe/Nowhere"}, "1/1/2026", "0"), {"Europe/Nowhere", "not a time zone"}},
       {Observation({"--utc-offset", "+15"}, "1/1/2026", "0"), {"--utc-offset +15", "-12 to +14"}},
       {Observation({"--utc-offset", "+1.5"}, "1/1/2026", "0"), {"--utc-offset +1.5"}},
       {Observation({"--utc-offset", "+1.60"}, "1/1/2026", "0"), {"--utc-offset +1.60"}},
       {Observation({"--utc-offset", "1:30"}, "1/1/2026", "0"), {"--utc-offset 1:30"}},
       {Observation({"--tz", "UTC"}, "1/1/2026", "9.305"), {"whole minutes"}},
-      {{"--now", "--until", "1/1/2027", "--lat", "0", "--long", "0", "--tz", "UTC"},
-       {"--now", "--until"}},
-      {{"--now", "--time", "1.00", "--lat", "0", "--long", "0", "--tz", "UTC"},
-       {"--now", "--time"}},
+      {{"--now", "--until", "1/1/2027", "--lat", "0", "--long", "0", "--tz", "UTC"}, {"--now", "--until"}},
+      {{"--now", "--time", "1.00", "--lat", "0", "--long", "0", "--tz", "UTC"}, {"--now", "--time"}},
       // The years: the default range without the flag, the extended one with it.
       {Observation({"--zone", "1"}, "1/1/2026", "0"), {"year \"2026\"", "1900 to 1999"}},
-      {Observation({"--zone", "1", "--extended"}, "1/1/2401", "0"),
-       {"year \"2401\"", "1600 to 2400"}},
+      {Observation({"--zone", "1", "--extended"}, "1/1/2401", "0"), {"year \"2401\"", "1600 to 2400"}},
       {Observation({"--tz", "UTC"}, "31/12/1599", "0"), {"year \"1599\"", "1600 to 2400"}},
-      {Observation({"--zone", "1", "--extended"}, "1/1/2400", "0", {"--until", "1/1/2401"}),
-       {"past 2400"}},
+      {Observation({"--zone", "1", "--extended"}, "1/1/2400", "0", {"--until", "1/1/2401"}), {"past 2400"}},
       {Observation({"--zone", "1"}, "1/1/1999", "0", {"--until", "1/1/2000"}), {"past 1999"}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const auto run = RunTool(c.args);
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
-    for (const std::string& m : c.mentions)
-      EXPECT_NE(run.err.find(m), std::string::npos) << run.err;
+    for (const std::string& m : c.mentions) EXPECT_NE(run.err.find(m), std::string::npos) << run.err;
   }
 }
 
@@ -290,38 +222,36 @@ TEST(Extended, JulianDaysAcrossFourCenturiesOfTheGregorianCalendar) {
     const char* time;
     double julianDay;
   };
+  // clang-format off
   const Case cases[] = {
-      {"1/1/1600", "0", 2305447.5}, {"28/2/1700", "0", 2342030.5},
-      {"1/3/1700", "0", 2342031.5}, {"1/1/2000", "12.00", 2451545},
-      {"1/1/2400", "0", 2597641.5}, {"29/2/2400", "0", 2597700.5},
-      {"1/3/2400", "0", 2597701.5}, {"31/12/2400", "23.59", 2598006.5 + 1439.0 / 1440},
+      {"1/1/1600", "0", 2305447.5},   {"28/2/1700", "0", 2342030.5}, {"1/3/1700", "0", 2342031.5},
+      {"1/1/2000", "12.00", 2451545}, {"1/1/2400", "0", 2597641.5},  {"29/2/2400", "0", 2597700.5},
+      {"1/3/2400", "0", 2597701.5},   {"31/12/2400", "23.59", 2598006.5 + 1439.0 / 1440},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.date);
     const JsonValue j = Json(Observation({"--zone", "1", "--extended"}, c.date, c.time));
     EXPECT_NEAR(Value(j, 0, "julianDay"), c.julianDay, 1e-6);
   }
   // A series may run to the last minute of 2400.
-  const auto run =
-      RunTool(Observation({"--zone", "1", "--extended"}, "31/12/2400", "23.00",
-                          {"--until", "31/12/2400,23.59", "--every", "59", "--format", "csv"}));
+  const auto run = RunTool(Observation({"--zone", "1", "--extended"}, "31/12/2400", "23.00",
+                                       {"--until", "31/12/2400,23.59", "--every", "59", "--format", "csv"}));
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("31/12/2400,23.59,1,"), std::string::npos);
 }
 
 // The tool with a fixed clock, and Berlin as the system's zone.
 testing::ToolRun RunAt(std::vector<std::string> args, std::chrono::system_clock::time_point now) {
-  for (const char* a : {"--lat", "52.5", "--long", "-13.4", "--format", "json", "--option", "2"})
-    args.push_back(a);
+  for (const char* a : {"--lat", "52.5", "--long", "-13.4", "--format", "json", "--option", "2"}) args.push_back(a);
   testing::ToolRun run;
   std::vector<std::string_view> views(args.begin(), args.end());
   CommandLineDefaults defaults;
   defaults.dataFile = "/nonexistent/skdata";
   defaults.clock = [now] { return now; };
   defaults.localZone = "Europe/Berlin";
-  PrintStreams streams{[&](std::string_view t) { return run.out.append(t), true; },
-                       [&](std::string_view t) { run.err.append(t); },
-                       {}};
+  PrintStreams streams{
+      [&](std::string_view t) { return run.out.append(t), true; }, [&](std::string_view t) { run.err.append(t); }, {}};
   run.status = PrintMain(views, defaults, streams);
   return run;
 }
@@ -332,8 +262,7 @@ TEST(Now, TheCurrentMinuteOnTheClockOfTheZone) {
   using std::chrono::seconds;
   using std::chrono::sys_days;
   // 24 December 2026, 18:42:37 UTC, and 1 July 2026, 0:30:59 UTC.
-  const auto winter =
-      sys_days{std::chrono::year{2026} / 12 / 24} + hours{18} + minutes{42} + seconds{37};
+  const auto winter = sys_days{std::chrono::year{2026} / 12 / 24} + hours{18} + minutes{42} + seconds{37};
   const auto summer = sys_days{std::chrono::year{2026} / 7 / 1} + minutes{30} + seconds{59};
   struct Case {
     std::vector<std::string> zone;
@@ -343,6 +272,7 @@ TEST(Now, TheCurrentMinuteOnTheClockOfTheZone) {
     const char* time;
     const char* utcOffset;  // "" when the field must be absent
   };
+  // clang-format off
   const Case cases[] = {
       {{}, winter, "Europe/Berlin", "24/12/2026", "19.42", "1"},
       {{}, summer, "Europe/Berlin", "1/7/2026", "2.30", "2"},
@@ -352,6 +282,7 @@ TEST(Now, TheCurrentMinuteOnTheClockOfTheZone) {
       {{"--zone", "2"}, winter, "2", "24/12/2026", "13.42", ""},
       {{"--zone", "1"}, summer, "1", "1/7/2026", "0.30", ""},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.zoneText) + " " + c.date);
     std::vector<std::string> args = c.zone;
@@ -381,53 +312,40 @@ TEST(Now, TheCurrentMinuteOnTheClockOfTheZone) {
 // An almanac of one observation (the Pittsburgh reference: its pages give the same
 // right ascensions, rising and setting times, distances and phases, rounded).
 TEST(Table, OneObservationAtAGlance) {
-  const auto run = RunTool({"--zone", "2", "--time", "9.30", "--date", "19/4/1990", "--lat", "40.4",
-                            "--long", "80", "--format", "table"});
+  const auto run = RunTool(
+      {"--zone", "2", "--time", "9.30", "--date", "19/4/1990", "--lat", "40.4", "--long", "80", "--format", "table"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
             "Body    RA       Dec        Alt     Az  Rises  Sets     Distance   Mag  Phase\n"
             "19/4/1990 at 9:30 EST, latitude 40.4 N, longitude 80 W\n"
             "Sun     01h 49m  +11\u00B013\u2032  42.7\u00B0 116.0\u00B0  05:40  18:58   1.0045 AU\n"
-            "Moon    21h 09m  -16\u00B017\u2032  27.7\u00B0 210.3\u00B0  02:36  12:41   383321 km  "
-            "      0.37\n"
-            "Mercury 02h 54m  +19\u00B042\u2032  36.3\u00B0  94.4\u00B0  06:13  20:35   0.7358 AU  "
-            "-1.0  0.20\n"
-            "Venus   23h 02m  -06\u00B041\u2032  42.9\u00B0 179.4\u00B0  03:54  15:08   0.8408 AU  "
-            "-4.4  0.59\n"
-            "Mars    22h 07m  -13\u00B010\u2032  35.0\u00B0 195.9\u00B0  03:22  13:50   1.6142 AU  "
-            " 0.9  0.89\n"
-            "Jupiter 06h 23m  +23\u00B027\u2032   0.6\u00B0  59.1\u00B0  09:26  00:19   5.5196 AU  "
-            "-1.6  0.99\n"
-            "Saturn  19h 48m  -20\u00B056\u2032  14.2\u00B0 225.6\u00B0  01:34  11:02   9.9379 AU  "
-            " 1.6  1.00\n"
-            "Uranus  18h 41m  -23\u00B024\u2032   2.4\u00B0 236.1\u00B0  00:38  09:45  19.0631 AU  "
-            " 6.2  1.00\n"
-            "Neptune 19h 03m  -21\u00B047\u2032   6.9\u00B0 233.5\u00B0  00:52  10:13  29.9792 AU  "
-            " 8.4  1.00\n"
-            "Pluto   15h 13m  -01\u00B039\u2032 -21.2\u00B0 286.8\u00B0  19:48  07:37  28.7489 AU  "
-            "14.2  1.00\n");
+            "Moon    21h 09m  -16\u00B017\u2032  27.7\u00B0 210.3\u00B0  02:36  12:41   383321 km        0.37\n"
+            "Mercury 02h 54m  +19\u00B042\u2032  36.3\u00B0  94.4\u00B0  06:13  20:35   0.7358 AU  -1.0  0.20\n"
+            "Venus   23h 02m  -06\u00B041\u2032  42.9\u00B0 179.4\u00B0  03:54  15:08   0.8408 AU  -4.4  0.59\n"
+            "Mars    22h 07m  -13\u00B010\u2032  35.0\u00B0 195.9\u00B0  03:22  13:50   1.6142 AU   0.9  0.89\n"
+            "Jupiter 06h 23m  +23\u00B027\u2032   0.6\u00B0  59.1\u00B0  09:26  00:19   5.5196 AU  -1.6  0.99\n"
+            "Saturn  19h 48m  -20\u00B056\u2032  14.2\u00B0 225.6\u00B0  01:34  11:02   9.9379 AU   1.6  1.00\n"
+            "Uranus  18h 41m  -23\u00B024\u2032   2.4\u00B0 236.1\u00B0  00:38  09:45  19.0631 AU   6.2  1.00\n"
+            "Neptune 19h 03m  -21\u00B047\u2032   6.9\u00B0 233.5\u00B0  00:52  10:13  29.9792 AU   8.4  1.00\n"
+            "Pluto   15h 13m  -01\u00B039\u2032 -21.2\u00B0 286.8\u00B0  19:48  07:37  28.7489 AU  14.2  1.00\n");
 }
 
 TEST(Table, SeriesLinesFitEightyColumnsAndCircumpolarBodiesSaySo) {
   // Midsummer and midwinter far north: the Sun always up, then never rising; a
   // series of two, a blank line between them.
-  const auto run = RunTool({"--zone", "1", "--time", "12.00", "--date", "21/6/1990", "--lat", "78",
-                            "--long", "-15", "--option", "2", "--format", "table", "--until",
-                            "21/6/1990,12.00", "--every", "1"});
+  const auto run = RunTool({"--zone", "1", "--time", "12.00", "--date", "21/6/1990", "--lat", "78", "--long", "-15",
+                            "--option", "2", "--format", "table", "--until", "21/6/1990,12.00", "--every", "1"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("always up"), std::string::npos) << run.out;
-  const auto polarNight =
-      RunTool({"--zone", "1", "--time", "12.00", "--date", "21/12/1990", "--lat", "78", "--long",
-               "-15", "--format", "table", "--until", "21/12/1990,13.00"});
+  const auto polarNight = RunTool({"--zone", "1", "--time", "12.00", "--date", "21/12/1990", "--lat", "78", "--long",
+                                   "-15", "--format", "table", "--until", "21/12/1990,13.00"});
   ASSERT_EQ(polarNight.status, 0) << polarNight.err;
   const auto sunLine = polarNight.out.find("\nSun ");
   ASSERT_NE(sunLine, std::string::npos) << polarNight.out;
-  EXPECT_NE(polarNight.out.substr(sunLine, polarNight.out.find('\n', sunLine + 1) - sunLine)
-                .find("never rises"),
+  EXPECT_NE(polarNight.out.substr(sunLine, polarNight.out.find('\n', sunLine + 1) - sunLine).find("never rises"),
             std::string::npos)
       << polarNight.out;
-  EXPECT_NE(polarNight.out.find("\n\n21/12/1990 at 13:00 GMT"), std::string::npos)
-      << polarNight.out;
+  EXPECT_NE(polarNight.out.find("\n\n21/12/1990 at 13:00 GMT"), std::string::npos) << polarNight.out;
   std::istringstream lines(polarNight.out);
   int count = 0;
   for (std::string line; std::getline(lines, line); ++count) {
@@ -435,8 +353,7 @@ TEST(Table, SeriesLinesFitEightyColumnsAndCircumpolarBodiesSaySo) {
     for (const char c : line) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     EXPECT_LE(columns, 80) << line;
   }
-  EXPECT_EQ(count,
-            1 + 2 * 11 + 1);  // heads, two observations of a heading and ten bodies, one blank
+  EXPECT_EQ(count, 1 + 2 * 11 + 1);  // heads, two observations of a heading and ten bodies, one blank
 }
 
 }  // namespace

@@ -26,8 +26,7 @@ Setter Set(T& (*member)(State&)) {
   return [member](State& s, double v) { member(s) = static_cast<T>(v); };
 }
 
-#define SCALAR(path) \
-  Set<decltype(State{}.path)>([](State& s) -> decltype(State{}.path) & { return s.path; })
+#define SCALAR(path) Set<decltype(State{}.path)>([](State& s) -> decltype(State{}.path) & { return s.path; })
 
 // Members of the per-body tables, stored at the planet of the block.
 using TableSetter = std::function<void(State&, int, double)>;
@@ -130,8 +129,7 @@ State ObservationState(const testing::Reference& ref) {
   mainflow::ParseObservation(texts, s.observation);
   for (int z = ephemeris::kFirstZone; z <= ephemeris::kLastZone; ++z)
     s.observation.zoneName[static_cast<std::size_t>(z)] = ephemeris::ZoneAbbreviation(z);
-  const char* bodies[] = {"Mercury", "Venus  ", "Mars   ", "Jupiter",
-                          "Saturn ", "Uranus ", "Neptune", "Pluto  "};
+  const char* bodies[] = {"Mercury", "Venus  ", "Mars   ", "Jupiter", "Saturn ", "Uranus ", "Neptune", "Pluto  "};
   for (int p = ephemeris::kFirstPlanet; p <= ephemeris::kLastPlanet; ++p)
     s.elements.bodyName[static_cast<std::size_t>(p)] = bodies[p - ephemeris::kFirstPlanet];
   return s;
@@ -222,8 +220,7 @@ TEST(Pages, PrintOverTheLibraryScreenWithoutErasingOrScrolling) {
   const console::Display& d = console.display();
   EXPECT_EQ(d.RowText(1), std::string(80, '.'));
   EXPECT_EQ(d.RowText(2), std::string(80, '.'));  // an empty line end erases nothing
-  const std::string header =
-      ".      Astronomical Data for 5/1/1990 at 9:05 EST Lat= .5 Long= -80.5...";
+  const std::string header = ".      Astronomical Data for 5/1/1990 at 9:05 EST Lat= .5 Long= -80.5...";
   EXPECT_EQ(d.RowText(3).substr(0, header.size()), header);
   const std::string last = ".         Earth's Heliocentric Longitude =   0.00000..";
   EXPECT_EQ(d.RowText(24).substr(0, last.size()), last);
@@ -236,8 +233,8 @@ TEST(Pages, AValueTooWideForItsPictureShiftsTheLineAndWrapsAtColumn80) {
   s.planets.geoDistance[ephemeris::kMars] = -1e30;
   console::Display d;
   PrintGeocentricPage(s, d);
-  const std::string line = std::string("               Geocentric Distance, AU  = ") +
-                           "%-1000000000000000019884624838656.00000";
+  const std::string line =
+      std::string("               Geocentric Distance, AU  = ") + "%-1000000000000000019884624838656.00000";
   EXPECT_EQ(d.RowText(7), " " + line.substr(0, 79));
   EXPECT_EQ(d.RowText(8).substr(0, 3), line.substr(79) + " ");
   // The rest of the page moves down one row with the wrapped line.

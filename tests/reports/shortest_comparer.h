@@ -32,20 +32,18 @@ class Comparer {
     char* end = WriteShortest(actual, v);
     const std::string_view want(expected, static_cast<std::size_t>(expectedEnd - expected));
     const auto length = end - actual;
-    bool same = length >= 0 && length <= kShortestMax &&
-                std::string_view(actual, static_cast<std::size_t>(length)) == want;
+    bool same =
+        length >= 0 && length <= kShortestMax && std::string_view(actual, static_cast<std::size_t>(length)) == want;
     // Scratch stores may run past the returned end, never past kShortestMax.
-    if (same)
-      same = std::all_of(actual + kShortestMax, actual + sizeof actual,
-                         [](char c) { return c == '#'; });
+    if (same) same = std::all_of(actual + kShortestMax, actual + sizeof actual, [](char c) { return c == '#'; });
     if (!same) {
       ++failures_;
       if (failures_ <= 10) {
         char hex[64];
         std::snprintf(hex, sizeof hex, "%a", static_cast<double>(v));
         log_ += std::string(hex) + ": expected \"" + std::string(want) + "\", got \"" +
-                std::string(actual, static_cast<std::size_t>(std::clamp<long>(
-                                        static_cast<long>(length), 0, kShortestMax))) +
+                std::string(actual,
+                            static_cast<std::size_t>(std::clamp<long>(static_cast<long>(length), 0, kShortestMax))) +
                 "\"\n";
       }
     }
@@ -74,11 +72,10 @@ class Comparer {
   std::string log_;
 };
 
-#define EXPECT_ALL_SAME(comparer)                                                        \
-  do {                                                                                   \
-    EXPECT_EQ((comparer).failures(), 0) << "of " << (comparer).checked() << " values:\n" \
-                                        << (comparer).log();                             \
-    EXPECT_GT((comparer).checked(), 0);                                                  \
+#define EXPECT_ALL_SAME(comparer)                                                                             \
+  do {                                                                                                        \
+    EXPECT_EQ((comparer).failures(), 0) << "of " << (comparer).checked() << " values:\n" << (comparer).log(); \
+    EXPECT_GT((comparer).checked(), 0);                                                                       \
   } while (false)
 
 }  // namespace sky::reports

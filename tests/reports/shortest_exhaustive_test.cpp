@@ -25,8 +25,7 @@ void OnEveryCore(std::uint64_t values, Check check) {
   const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
   std::vector<Comparer> comparers(threads);
   std::vector<std::thread> workers;
-  for (unsigned t = 0; t < threads; ++t)
-    workers.emplace_back([&, t] { check(comparers[t], t, threads); });
+  for (unsigned t = 0; t < threads; ++t) workers.emplace_back([&, t] { check(comparers[t], t, threads); });
   for (std::thread& w : workers) w.join();
   long checked = 0, failures = 0;
   std::string log;
@@ -52,8 +51,7 @@ TEST(WriteShortestExhaustive, BillionRandomDoubles) {
   // 2^30 random double patterns, another seed per thread.
   OnEveryCore(std::uint64_t{1} << 30, [](Comparer& c, unsigned t, unsigned threads) {
     std::mt19937_64 random(1000 + t);
-    for (std::uint64_t k = t; k < (std::uint64_t{1} << 30); k += threads)
-      c.Check(std::bit_cast<double>(random()));
+    for (std::uint64_t k = t; k < (std::uint64_t{1} << 30); k += threads) c.Check(std::bit_cast<double>(random()));
   });
 }
 

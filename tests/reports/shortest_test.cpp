@@ -79,8 +79,7 @@ TEST(WriteShortest, KnownTexts) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   EXPECT_EQ(std::string(buffer, WriteShortest(buffer, nan)), "nan");
   EXPECT_EQ(std::string(buffer, WriteShortest(buffer, -nan)), "-nan");
-  EXPECT_EQ(std::string(buffer, WriteShortest(buffer, -std::numeric_limits<float>::quiet_NaN())),
-            "-nan");
+  EXPECT_EQ(std::string(buffer, WriteShortest(buffer, -std::numeric_limits<float>::quiet_NaN())), "-nan");
 }
 
 TEST(WriteShortest, RandomDoubleBitPatterns) {
@@ -116,9 +115,8 @@ TEST(WriteShortest, DoublesAroundPowersOfTenAndTwo) {
   // Decimal fractions and whole numbers k * 10^n: the fixed/scientific boundary, exact
   // decimal ties, and whole numbers beyond 2^53 whose fixed form is the exact value.
   for (int n = -30; n <= 30; ++n) {
-    for (const double k :
-         {1.0, 2.0, 5.0, 9.0, 12.0, 99.0, 123.0, 999.0, 1234.0, 9999.0, 12345.0, 99999.0, 123456.0,
-          999999.0, 1234567.0, 9999999.0, 12345678901234567.0, 99999999999999999.0}) {
+    for (const double k : {1.0, 2.0, 5.0, 9.0, 12.0, 99.0, 123.0, 999.0, 1234.0, 9999.0, 12345.0, 99999.0, 123456.0,
+                           999999.0, 1234567.0, 9999999.0, 12345678901234567.0, 99999999999999999.0}) {
       const double v = n >= 0 ? k * std::pow(10.0, n) : k / std::pow(10.0, -n);
       c.CheckAround(v, 3);
       c.CheckAround(-v, 1);
@@ -140,12 +138,10 @@ TEST(WriteShortest, DoubleSubnormalsAndLimits) {
   c.CheckAround(DBL_MAX, 1000);
   c.CheckAround(std::numeric_limits<double>::denorm_min(), 1000);
   std::mt19937_64 random(11);
-  for (int k = 0; k < 100'000; ++k)
-    c.Check(std::bit_cast<double>(random() & ((std::uint64_t{1} << 52) - 1)));
+  for (int k = 0; k < 100'000; ++k) c.Check(std::bit_cast<double>(random() & ((std::uint64_t{1} << 52) - 1)));
   // Few mantissa bits: short digit strings, exact bounds, halfway ties.
   for (std::uint64_t exponent = 0; exponent < 2047; ++exponent)
-    for (std::uint64_t top = 0; top < 16; ++top)
-      c.Check(std::bit_cast<double>(exponent << 52 | top << 48));
+    for (std::uint64_t top = 0; top < 16; ++top) c.Check(std::bit_cast<double>(exponent << 52 | top << 48));
   EXPECT_ALL_SAME(c);
 }
 
@@ -182,8 +178,7 @@ TEST(WriteShortest, FloatBitPatternSweep) {
 
 template <typename T>
 T ReadBack(const ShortestDecimal& d) {
-  std::string text =
-      (d.negative ? "-" : "") + std::to_string(d.digits) + "e" + std::to_string(d.exponent);
+  std::string text = (d.negative ? "-" : "") + std::to_string(d.digits) + "e" + std::to_string(d.exponent);
   T v{};
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   EXPECT_EQ(ec, std::errc{}) << text;
@@ -217,8 +212,8 @@ TEST(ShortestOf, ReadsBackWithoutTrailingZeros) {
   EXPECT_EQ(tenth.exponent, -1);
   EXPECT_TRUE(tenth.negative);
   // Values without digits: no digits, and no endless trimming of zeros.
-  for (const double v : {0.0, -0.0, std::numeric_limits<double>::infinity(),
-                         std::numeric_limits<double>::quiet_NaN()}) {
+  for (const double v :
+       {0.0, -0.0, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
     const ShortestDecimal none = ShortestOf(v);
     EXPECT_EQ(none.digits, 0u) << v;
     EXPECT_EQ(none.negative, std::signbit(v)) << v;

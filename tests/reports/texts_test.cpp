@@ -11,9 +11,7 @@
 
 namespace sky::reports {
 
-void PrintTo(const TwoPartText& t, std::ostream* os) {
-  *os << "{\"" << t.first << "\", \"" << t.minutes << "\"}";
-}
+void PrintTo(const TwoPartText& t, std::ostream* os) { *os << "{\"" << t.first << "\", \"" << t.minutes << "\"}"; }
 
 namespace {
 
@@ -81,8 +79,7 @@ TEST(PictureText, AgreesWithCorrectRoundingAwayFromTies) {
     if (i % 2 == 0) {  // a few ulps from a half at the last kept decimal
       const double scale = std::pow(10.0, decimals);
       v = (std::floor(v * scale) + 0.5) / scale;
-      for (int step = i % 7 - 3; step != 0; step += step < 0 ? 1 : -1)
-        v = std::nextafter(v, step < 0 ? 0.0 : 1e300);
+      for (int step = i % 7 - 3; step != 0; step += step < 0 ? 1 : -1) v = std::nextafter(v, step < 0 ? 0.0 : 1e300);
       ++nearHalf;
     }
     if (i % 5 == 0) v = -v;

@@ -19,8 +19,7 @@ namespace {
 
 using console::Cell;
 
-const std::vector<std::string> kKeys{"tolvaren", "title", "input", "outopt", "sun",
-                                     "moon",     "helio", "geo",   "another"};
+const std::vector<std::string> kKeys{"tolvaren", "title", "input", "outopt", "sun", "moon", "helio", "geo", "another"};
 
 std::string SourcePath(const std::string& key) {
   return std::string(SKY_SOURCE_DIR) + "/data/screens/" + key + ".screen";
@@ -28,8 +27,7 @@ std::string SourcePath(const std::string& key) {
 
 std::vector<tools::ScreenSource> BundledSources() {
   std::vector<tools::ScreenSource> sources;
-  for (const std::string& key : kKeys)
-    sources.push_back(tools::ReadScreenSourceFile(SourcePath(key)));
+  for (const std::string& key : kKeys) sources.push_back(tools::ReadScreenSourceFile(SourcePath(key)));
   return sources;
 }
 
@@ -55,8 +53,7 @@ TEST(Compiler, BundledScreensRoundTrip) {
     for (int r = 1; r <= d.rows(); ++r) {
       for (int c = 1; c <= 80; ++c) {
         const bool inside = r >= s.top && r <= s.bottom && c >= s.left && c <= s.right;
-        ASSERT_EQ(d.cell(r, c), inside ? s.at(r, c) : (Cell{' ', 0x5A}))
-            << "row " << r << " column " << c;
+        ASSERT_EQ(d.cell(r, c), inside ? s.at(r, c) : (Cell{' ', 0x5A})) << "row " << r << " column " << c;
       }
     }
   }
@@ -65,8 +62,7 @@ TEST(Compiler, BundledScreensRoundTrip) {
 TEST(Compiler, TheBuiltLibraryIsTheCompiledSources) {
   std::ifstream in(std::string(SKY_BINARY_DIR) + "/run/skymr1.slb", std::ios::binary);
   ASSERT_TRUE(in) << "the build writes run/skymr1.slb";
-  const std::vector<std::uint8_t> built((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
+  const std::vector<std::uint8_t> built((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(built, tools::BuildLibraryFile(BundledSources()));
 }
 
@@ -109,17 +105,14 @@ TEST(Compiler, ScreensLeaveThePlacesTheProgramPrintsOn) {
       {12, "   4  All planets           8  Jupiter only         12  Pluto only"},
       {14, "  13  Calculate all, show no pages"},
       {15, "  14  Return to the input screen"}};
-  for (const auto& [row, line] : menu)
-    EXPECT_EQ(text(outopt, row, 1, static_cast<int>(line.size())), line) << row;
+  for (const auto& [row, line] : menu) EXPECT_EQ(text(outopt, row, 1, static_cast<int>(line.size())), line) << row;
   EXPECT_EQ(text(outopt, 18, 27, 51), "Enter your choice (1-14):");
   EXPECT_EQ(text(outopt, 18, 52, 79), std::string(28, ' '));
 
   const tools::ScreenSource another = find("ANOTHER");
   for (int row = 7; row <= 14; ++row) {
     const int from = (row == 10 || row == 12 || row == 14) ? 35 : 3;
-    EXPECT_EQ(text(another, row, from, 72),
-              std::string(static_cast<std::size_t>(72 - from + 1), ' '))
-        << row;
+    EXPECT_EQ(text(another, row, from, 72), std::string(static_cast<std::size_t>(72 - from + 1), ' ')) << row;
   }
 }
 
@@ -151,43 +144,37 @@ TEST_P(CompilerErrors, NameTheFileAndLine) {
     EXPECT_EQ(e.file(), "bad.screen");
     EXPECT_EQ(e.line(), GetParam().line) << e.what();
     EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();
-    EXPECT_EQ(
-        std::string(e.what()).rfind("bad.screen:" + std::to_string(GetParam().line) + ": ", 0), 0u);
+    EXPECT_EQ(std::string(e.what()).rfind("bad.screen:" + std::to_string(GetParam().line) + ": ", 0), 0u);
   }
 }
 
 const std::string kHead = "key k\nrows 25\neffect 0\nrect 1 1 2 3\ncolour Y 1E\n";  // lines 1-5
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, CompilerErrors,
     ::testing::Values(
-        BadSource{"RowTooShort", kHead + "chars\n|abc|\n|ab|\nattrs\n|YYY|\n|YYY|\nend\n", 8,
-                  "2 cells"},
-        BadSource{"NoBars", kHead + "chars\n|abc|\nabc\nattrs\n|YYY|\n|YYY|\nend\n", 8,
-                  "between two bars"},
-        BadSource{"UnknownColour", kHead + "chars\n|abc|\n|abc|\nattrs\n|YYY|\n|YQY|\nend\n", 11,
-                  "'Q'"},
-        BadSource{"NoGlyph", kHead + "chars\n|a€c|\n|abc|\nattrs\n|YYY|\n|YYY|\nend\n", 7,
-                  "U+20AC"},
+        BadSource{"RowTooShort", kHead + "chars\n|abc|\n|ab|\nattrs\n|YYY|\n|YYY|\nend\n", 8, "2 cells"},
+        BadSource{"NoBars", kHead + "chars\n|abc|\nabc\nattrs\n|YYY|\n|YYY|\nend\n", 8, "between two bars"},
+        BadSource{"UnknownColour", kHead + "chars\n|abc|\n|abc|\nattrs\n|YYY|\n|YQY|\nend\n", 11, "'Q'"},
+        BadSource{"NoGlyph", kHead + "chars\n|a€c|\n|abc|\nattrs\n|YYY|\n|YYY|\nend\n", 7, "U+20AC"},
         BadSource{"BlockEndsEarly", kHead + "chars\n|abc|\n", 6, "ends early"},
         BadSource{"BadRows", "key k\nrows 30\n", 2, "25, 43 or 50"},
         BadSource{"LongKey", "key abcdefghi\n", 1, "longer than 8"},
         BadSource{"BadRect", "key k\nrows 25\neffect 0\nrect 1 5 2 3\nchars\n", 4, "rect must"},
-        BadSource{
-            "RectPastRows",
-            "key k\nrows 25\neffect 0\nrect 20 1 26 3\ncolour Y 1E\nchars\n|abc|\n|abc|\n|abc|\n"
-            "|abc|\n|abc|\n|abc|\n|abc|\nattrs\n|YYY|\n|YYY|\n|YYY|\n|YYY|\n|YYY|\n|YYY|\n|YYY|"
-            "\nend\n",
-            4, "row 26"},
+        BadSource{"RectPastRows", "key k\nrows 25\neffect 0\nrect 20 1 26 3\ncolour Y 1E\nchars\n|abc|\n|abc|\n|abc|\n"
+                                  "|abc|\n|abc|\n|abc|\n|abc|\nattrs\n|YYY|\n|YYY|\n|YYY|\n|YYY|\n|YYY|\n|YYY|\n|YYY|\nend\n",
+                  4, "row 26"},
         BadSource{"UnknownWord", "key k\nsize 3\n", 2, "unknown header word"},
         BadSource{"NoEnd", kHead + "chars\n|abc|\n|abc|\nattrs\n|YYY|\n|YYY|\n", 11, "no end"}),
     [](const ::testing::TestParamInfo<BadSource>& p) { return std::string(p.param.name); });
+// clang-format on
 
 TEST(Compiler, EveryCodeButZeroReadsBackFromItsGlyph) {
   for (int code = 1; code < 256; ++code) {
     const std::string glyph(console::Cp437ToUtf8(static_cast<std::uint8_t>(code)));
-    const std::string src = "key k\nrows 25\neffect 0\nrect 3 4 3 4\ncolour Y 1E\nchars\n|" +
-                            glyph + "|\nattrs\n|Y|\nend\n";
+    const std::string src =
+        "key k\nrows 25\neffect 0\nrect 3 4 3 4\ncolour Y 1E\nchars\n|" + glyph + "|\nattrs\n|Y|\nend\n";
     const tools::ScreenSource s = tools::ParseScreenSource(src, "glyph.screen");
     EXPECT_EQ(s.at(3, 4), (Cell{static_cast<std::uint8_t>(code), 0x1E})) << code;
   }

@@ -14,14 +14,12 @@ namespace sky::screens::fuzz {
 namespace {
 
 TEST(FuzzCorpus, EveryInputRunsClean) {
-  const std::filesystem::path dir =
-      std::filesystem::path(SKY_SOURCE_DIR) / "tests/screens/fuzz/corpus";
+  const std::filesystem::path dir = std::filesystem::path(SKY_SOURCE_DIR) / "tests/screens/fuzz/corpus";
   int inputs = 0, loaded = 0, shown = 0, compared = 0, rectangles = 0;
   for (const auto& file : std::filesystem::directory_iterator(dir)) {
     if (!file.is_regular_file()) continue;
     std::ifstream in(file.path(), std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     SCOPED_TRACE(file.path().filename().string());
     const FuzzOutcome outcome = RunScreenLibraryInput(bytes.data(), bytes.size());
     EXPECT_EQ(outcome.fault, "");
@@ -37,8 +35,8 @@ TEST(FuzzCorpus, EveryInputRunsClean) {
   EXPECT_GE(shown, 20);
   EXPECT_GE(compared, 10);
   EXPECT_GE(rectangles, 20);
-  std::printf("%d inputs, %d loaded, %d screens shown, %d effects compared, %d rectangles saved\n",
-              inputs, loaded, shown, compared, rectangles);
+  std::printf("%d inputs, %d loaded, %d screens shown, %d effects compared, %d rectangles saved\n", inputs, loaded,
+              shown, compared, rectangles);
 }
 
 }  // namespace

@@ -25,9 +25,8 @@ using testing::MakeScreen;
 class LibraryFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ =
-        fs::temp_directory_path() /
-        (std::string("sky-lib-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() /
+           (std::string("sky-lib-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     previous_ = fs::current_path();
@@ -39,8 +38,7 @@ class LibraryFiles : public ::testing::Test {
   }
   static void Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
   // Header, N = 0, check word, then `more` bytes, then the trailing byte.
   static std::vector<std::uint8_t> MinimalFile(std::size_t more = 0) {
@@ -139,10 +137,9 @@ TEST_F(LibraryFiles, DefaultExtensionOnlyForNamesWithoutADot) {
 }
 
 TEST(FindScreen, KeyComparisonRules) {
-  const ScreenLibrary lib = Library({MakeScreen("GEO", 25, 0, Rect{1, 1, 1, 1}),
-                                     MakeScreen("SUN", 25, 0, Rect{1, 1, 1, 1}),
-                                     MakeScreen("TOLVAREN", 25, 0, Rect{1, 1, 1, 1}),
-                                     MakeScreen("SUN", 25, 0, Rect{2, 2, 2, 2})});
+  const ScreenLibrary lib =
+      Library({MakeScreen("GEO", 25, 0, Rect{1, 1, 1, 1}), MakeScreen("SUN", 25, 0, Rect{1, 1, 1, 1}),
+               MakeScreen("TOLVAREN", 25, 0, Rect{1, 1, 1, 1}), MakeScreen("SUN", 25, 0, Rect{2, 2, 2, 2})});
   ASSERT_FALSE(lib.empty());
   EXPECT_EQ(FindScreen("GEO", lib), 1);
   EXPECT_EQ(FindScreen("GEOLOGY", lib), 0);  // position 4 differs
@@ -200,12 +197,10 @@ TEST(DecodeScreenRecord, MonoModeConversions) {
     std::uint8_t in, out;
   };
   for (const Row& r :
-       {Row{0, 0x1E, 0x1E}, Row{9, 0x1E, 0x1E}, Row{-1, 0x9E, 0x9E}, Row{1, 0x1E, 0x0F},
-        Row{1, 0x94, 0x87}, Row{2, 0x1E, 0x78}, Row{2, 0x81, 0xF0}, Row{3, 0x1E, 0x0F},
-        Row{3, 0x18, 0x78}, Row{3, 0x10, 0x70}, Row{4, 0x17, 0x07}, Row{4, 0x9F, 0x8F},
-        Row{4, 0x1E, 0x78}}) {
-    EXPECT_EQ(ConvertAttribute(r.in, r.mode), r.out)
-        << "mode " << r.mode << " attribute " << int(r.in);
+       {Row{0, 0x1E, 0x1E}, Row{9, 0x1E, 0x1E}, Row{-1, 0x9E, 0x9E}, Row{1, 0x1E, 0x0F}, Row{1, 0x94, 0x87},
+        Row{2, 0x1E, 0x78}, Row{2, 0x81, 0xF0}, Row{3, 0x1E, 0x0F}, Row{3, 0x18, 0x78}, Row{3, 0x10, 0x70},
+        Row{4, 0x17, 0x07}, Row{4, 0x9F, 0x8F}, Row{4, 0x1E, 0x78}}) {
+    EXPECT_EQ(ConvertAttribute(r.in, r.mode), r.out) << "mode " << r.mode << " attribute " << int(r.in);
     EXPECT_EQ(ConvertAttribute(ConvertAttribute(r.in, r.mode), r.mode), r.out) << "applied twice";
   }
   // Through the decoder, a run is converted at every position.
@@ -272,24 +267,25 @@ TEST_P(CorruptLibrary, ReadsAsAMissingScreen) {
   }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, CorruptLibrary,
-    ::testing::Values(CorruptCase{"CountPastTheTable", [](auto& w) { w[0] = 3; }, false},
-                      CorruptCase{"CountHuge", [](auto& w) { w[0] = 0xFFFF; }, false},
-                      CorruptCase{"StartPastTheTable", [](auto& w) { w[7] = 500; }},
-                      CorruptCase{"StartOnTheLastWord",
-                                  [](auto& w) { w[7] = static_cast<std::uint16_t>(w.size()); }},
-                      CorruptCase{"RightColumn81", [](auto& w) { w[15] = 5 | (81 << 8); }},
-                      CorruptCase{"LeftColumn0", [](auto& w) { w[14] = 5 | (0 << 8); }},
-                      CorruptCase{"TopRow0", [](auto& w) { w[14] = 0 | (10 << 8); }},
-                      CorruptCase{"TopPastBottom", [](auto& w) { w[14] = 7 | (10 << 8); }},
-                      CorruptCase{"LeftPastRight", [](auto& w) { w[14] = 5 | (13 << 8); }},
-                      CorruptCase{"StreamShort", [](auto& w) { w.pop_back(); }},
-                      CorruptCase{"RunMarkerWithoutItsCell",
-                                  [](auto& w) { w.back() = 7 | (0 << 8); }},
-                      CorruptCase{"RunTooShort", [](auto& w) { w[16] = 7 | (3 << 8); }},
-                      CorruptCase{"EmptyTable", [](auto& w) { w.clear(); }}),
+    ::testing::Values(
+        CorruptCase{"CountPastTheTable", [](auto& w) { w[0] = 3; }, false},
+        CorruptCase{"CountHuge", [](auto& w) { w[0] = 0xFFFF; }, false},
+        CorruptCase{"StartPastTheTable", [](auto& w) { w[7] = 500; }},
+        CorruptCase{"StartOnTheLastWord", [](auto& w) { w[7] = static_cast<std::uint16_t>(w.size()); }},
+        CorruptCase{"RightColumn81", [](auto& w) { w[15] = 5 | (81 << 8); }},
+        CorruptCase{"LeftColumn0", [](auto& w) { w[14] = 5 | (0 << 8); }},
+        CorruptCase{"TopRow0", [](auto& w) { w[14] = 0 | (10 << 8); }},
+        CorruptCase{"TopPastBottom", [](auto& w) { w[14] = 7 | (10 << 8); }},
+        CorruptCase{"LeftPastRight", [](auto& w) { w[14] = 5 | (13 << 8); }},
+        CorruptCase{"StreamShort", [](auto& w) { w.pop_back(); }},
+        CorruptCase{"RunMarkerWithoutItsCell", [](auto& w) { w.back() = 7 | (0 << 8); }},
+        CorruptCase{"RunTooShort", [](auto& w) { w[16] = 7 | (3 << 8); }},
+        CorruptCase{"EmptyTable", [](auto& w) { w.clear(); }}),
     [](const ::testing::TestParamInfo<CorruptCase>& p) { return std::string(p.param.name); });
+// clang-format on
 
 TEST(CorruptLibrary, SoundTableShowsAndABottomPastCapacityStaysStatus2) {
   std::vector<std::uint16_t> words = SoundWords();

@@ -20,8 +20,7 @@ using console::Display;
 Display Marked(int rows = 25) {
   Display d(rows);
   for (int r = 1; r <= rows; ++r) {
-    for (int c = 1; c <= 80; ++c)
-      d.cell(r, c) = Cell{static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(r)};
+    for (int c = 1; c <= 80; ++c) d.cell(r, c) = Cell{static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(r)};
   }
   return d;
 }
@@ -52,140 +51,92 @@ TEST_P(RectangleOperations, MoveBlankAndLeaveTheRestAlone) {
   GetParam().op(d);
   for (int r = 1; r <= 25; ++r) {
     for (int c = 1; c <= 80; ++c) {
-      ASSERT_EQ(d.cell(r, c), ExpectedCell(r, GetParam().expect(r, c)))
-          << "row " << r << " column " << c;
+      ASSERT_EQ(d.cell(r, c), ExpectedCell(r, GetParam().expect(r, c))) << "row " << r << " column " << c;
     }
   }
 }
 
-bool In(int r, int c, int r1, int c1, int r2, int c2) {
-  return r >= r1 && r <= r2 && c >= c1 && c <= c2;
-}
+bool In(int r, int c, int r1, int c1, int r2, int c2) { return r >= r1 && r <= r2 && c >= c1 && c <= c2; }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, RectangleOperations,
-    ::testing::Values(MoveCase{"ScrollUpByOne",
-                               [](Display& d) {
-                                 ScrollUp(d, Rect{3, 10, 6, 20}, 1);
-                               },
-                               [](int r, int c) -> Expect {
-                                 if (!In(r, c, 3, 10, 6, 20)) return {Same(r, c)};
-                                 if (r == 6) return {};
-                                 return {std::pair{r + 1, c}};
-                               }},
-                      MoveCase{"ScrollUpByTwo",
-                               [](Display& d) {
-                                 ScrollUp(d, Rect{3, 10, 6, 20}, 2);
-                               },
-                               [](int r, int c) -> Expect {
-                                 if (!In(r, c, 3, 10, 6, 20)) return {Same(r, c)};
-                                 if (r >= 5) return {};
-                                 return {std::pair{r + 2, c}};
-                               }},
-                      MoveCase{"ScrollDownByOne",
-                               [](Display& d) {
-                                 ScrollDown(d, Rect{3, 10, 6, 20}, 1);
-                               },
-                               [](int r, int c) -> Expect {
-                                 if (!In(r, c, 3, 10, 6, 20)) return {Same(r, c)};
-                                 if (r == 3) return {};
-                                 return {std::pair{r - 1, c}};
-                               }},
-                      MoveCase{"ShiftLeftByTwo",
-                               [](Display& d) {
-                                 ShiftLeft(d, Rect{2, 5, 4, 12}, 2);
-                               },
-                               [](int r, int c) -> Expect {
-                                 if (!In(r, c, 2, 5, 4, 12)) return {Same(r, c)};
-                                 if (c >= 11) return {};
-                                 return {std::pair{r, c + 2}};
-                               }},
-                      MoveCase{"ShiftRightByOneFullWidth",
-                               [](Display& d) {
-                                 ShiftRight(d, Rect{1, 1, 25, 80}, 1);
-                               },
-                               [](int r, int c) -> Expect {
-                                 if (c == 1) return {};
-                                 return {std::pair{r, c - 1}};
-                               }},
-                      MoveCase{"ScrollByZeroDoesNothing",
-                               [](Display& d) {
-                                 ScrollDown(d, Rect{3, 10, 6, 20}, 0);
-                               },
-                               [](int r, int c) -> Expect { return {Same(r, c)}; }},
-                      MoveCase{"ShiftByNegativeDoesNothing",
-                               [](Display& d) {
-                                 ShiftLeft(d, Rect{3, 10, 6, 20}, -3);
-                               },
-                               [](int r, int c) -> Expect { return {Same(r, c)}; }},
-                      MoveCase{"ScrollByTheHeightBlanksAll",
-                               [](Display& d) {
-                                 ScrollUp(d, Rect{3, 10, 6, 20}, 4);
-                               },
-                               [](int r, int c) -> Expect {
-                                 if (In(r, c, 3, 10, 6, 20)) return {};
-                                 return {Same(r, c)};
-                               }},
-                      MoveCase{"ShiftByTheWidthBlanksAll",
-                               [](Display& d) {
-                                 ShiftRight(d, Rect{3, 10, 6, 20}, 11);
-                               },
-                               [](int r, int c) -> Expect {
-                                 if (In(r, c, 3, 10, 6, 20)) return {};
-                                 return {Same(r, c)};
-                               }},
-                      MoveCase{"ShiftPastTheWidthBlanksAll",
-                               [](Display& d) {
-                                 ShiftLeft(d, Rect{3, 10, 6, 20}, 50);
-                               },
-                               [](int r, int c) -> Expect {
-                                 if (In(r, c, 3, 10, 6, 20)) return {};
-                                 return {Same(r, c)};
-                               }},
-                      MoveCase{"ScrollClippedToTheDisplay",
-                               [](Display& d) {
-                                 ScrollDown(d, Rect{23, 75, 40, 95}, 1);
-                               },
-                               [](int r, int c) -> Expect {
-                                 if (!In(r, c, 23, 75, 25, 80)) return {Same(r, c)};
-                                 if (r == 23) return {};
-                                 return {std::pair{r - 1, c}};
-                               }},
-                      MoveCase{"RectangleOffTheDisplayDoesNothing",
-                               [](Display& d) {
-                                 ScrollUp(d, Rect{30, 1, 40, 80}, 1);
-                               },
-                               [](int r, int c) -> Expect { return {Same(r, c)}; }},
-                      MoveCase{"InvertedRectangleDoesNothing",
-                               [](Display& d) {
-                                 ShiftLeft(d, Rect{6, 20, 3, 10}, 1);
-                               },
-                               [](int r, int c) -> Expect { return {Same(r, c)}; }},
-                      MoveCase{"MoveOverlappingDownRight",
-                               [](Display& d) {
-                                 MoveRectangle(d, Rect{2, 2, 5, 6}, 3, 4);
-                               },
-                               [](int r, int c) -> Expect {
-                                 if (In(r, c, 3, 4, 6, 8)) return {std::pair{r - 1, c - 2}};
-                                 return {Same(r, c)};
-                               }},
-                      MoveCase{"MoveOverlappingUpLeft",
-                               [](Display& d) {
-                                 MoveRectangle(d, Rect{3, 4, 6, 8}, 2, 2);
-                               },
-                               [](int r, int c) -> Expect {
-                                 if (In(r, c, 2, 2, 5, 6)) return {std::pair{r + 1, c + 2}};
-                                 return {Same(r, c)};
-                               }},
-                      MoveCase{"MoveDropsCellsPastTheEdge",
-                               [](Display& d) {
-                                 MoveRectangle(d, Rect{1, 70, 1, 80}, 25, 75);
-                               },
-                               [](int r, int c) -> Expect {
-                                 if (r == 25 && c >= 75) return {std::pair{1, c - 5}};
-                                 return {Same(r, c)};
-                               }}),
+    ::testing::Values(
+        MoveCase{"ScrollUpByOne", [](Display& d) { ScrollUp(d, Rect{3, 10, 6, 20}, 1); },
+                 [](int r, int c) -> Expect {
+                   if (!In(r, c, 3, 10, 6, 20)) return {Same(r, c)};
+                   if (r == 6) return {};
+                   return {std::pair{r + 1, c}};
+                 }},
+        MoveCase{"ScrollUpByTwo", [](Display& d) { ScrollUp(d, Rect{3, 10, 6, 20}, 2); },
+                 [](int r, int c) -> Expect {
+                   if (!In(r, c, 3, 10, 6, 20)) return {Same(r, c)};
+                   if (r >= 5) return {};
+                   return {std::pair{r + 2, c}};
+                 }},
+        MoveCase{"ScrollDownByOne", [](Display& d) { ScrollDown(d, Rect{3, 10, 6, 20}, 1); },
+                 [](int r, int c) -> Expect {
+                   if (!In(r, c, 3, 10, 6, 20)) return {Same(r, c)};
+                   if (r == 3) return {};
+                   return {std::pair{r - 1, c}};
+                 }},
+        MoveCase{"ShiftLeftByTwo", [](Display& d) { ShiftLeft(d, Rect{2, 5, 4, 12}, 2); },
+                 [](int r, int c) -> Expect {
+                   if (!In(r, c, 2, 5, 4, 12)) return {Same(r, c)};
+                   if (c >= 11) return {};
+                   return {std::pair{r, c + 2}};
+                 }},
+        MoveCase{"ShiftRightByOneFullWidth", [](Display& d) { ShiftRight(d, Rect{1, 1, 25, 80}, 1); },
+                 [](int r, int c) -> Expect {
+                   if (c == 1) return {};
+                   return {std::pair{r, c - 1}};
+                 }},
+        MoveCase{"ScrollByZeroDoesNothing", [](Display& d) { ScrollDown(d, Rect{3, 10, 6, 20}, 0); },
+                 [](int r, int c) -> Expect { return {Same(r, c)}; }},
+        MoveCase{"ShiftByNegativeDoesNothing", [](Display& d) { ShiftLeft(d, Rect{3, 10, 6, 20}, -3); },
+                 [](int r, int c) -> Expect { return {Same(r, c)}; }},
+        MoveCase{"ScrollByTheHeightBlanksAll", [](Display& d) { ScrollUp(d, Rect{3, 10, 6, 20}, 4); },
+                 [](int r, int c) -> Expect {
+                   if (In(r, c, 3, 10, 6, 20)) return {};
+                   return {Same(r, c)};
+                 }},
+        MoveCase{"ShiftByTheWidthBlanksAll", [](Display& d) { ShiftRight(d, Rect{3, 10, 6, 20}, 11); },
+                 [](int r, int c) -> Expect {
+                   if (In(r, c, 3, 10, 6, 20)) return {};
+                   return {Same(r, c)};
+                 }},
+        MoveCase{"ShiftPastTheWidthBlanksAll", [](Display& d) { ShiftLeft(d, Rect{3, 10, 6, 20}, 50); },
+                 [](int r, int c) -> Expect {
+                   if (In(r, c, 3, 10, 6, 20)) return {};
+                   return {Same(r, c)};
+                 }},
+        MoveCase{"ScrollClippedToTheDisplay", [](Display& d) { ScrollDown(d, Rect{23, 75, 40, 95}, 1); },
+                 [](int r, int c) -> Expect {
+                   if (!In(r, c, 23, 75, 25, 80)) return {Same(r, c)};
+                   if (r == 23) return {};
+                   return {std::pair{r - 1, c}};
+                 }},
+        MoveCase{"RectangleOffTheDisplayDoesNothing", [](Display& d) { ScrollUp(d, Rect{30, 1, 40, 80}, 1); },
+                 [](int r, int c) -> Expect { return {Same(r, c)}; }},
+        MoveCase{"InvertedRectangleDoesNothing", [](Display& d) { ShiftLeft(d, Rect{6, 20, 3, 10}, 1); },
+                 [](int r, int c) -> Expect { return {Same(r, c)}; }},
+        MoveCase{"MoveOverlappingDownRight", [](Display& d) { MoveRectangle(d, Rect{2, 2, 5, 6}, 3, 4); },
+                 [](int r, int c) -> Expect {
+                   if (In(r, c, 3, 4, 6, 8)) return {std::pair{r - 1, c - 2}};
+                   return {Same(r, c)};
+                 }},
+        MoveCase{"MoveOverlappingUpLeft", [](Display& d) { MoveRectangle(d, Rect{3, 4, 6, 8}, 2, 2); },
+                 [](int r, int c) -> Expect {
+                   if (In(r, c, 2, 2, 5, 6)) return {std::pair{r + 1, c + 2}};
+                   return {Same(r, c)};
+                 }},
+        MoveCase{"MoveDropsCellsPastTheEdge", [](Display& d) { MoveRectangle(d, Rect{1, 70, 1, 80}, 25, 75); },
+                 [](int r, int c) -> Expect {
+                   if (r == 25 && c >= 75) return {std::pair{1, c - 5}};
+                   return {Same(r, c)};
+                 }}),
     [](const ::testing::TestParamInfo<MoveCase>& p) { return p.param.name; });
+// clang-format on
 
 TEST(PaintAttribute, SetsAttributesKeepsCharactersAndClips) {
   Display d = Marked();
@@ -209,8 +160,7 @@ TEST(SaveAndRestore, RoundTripWithSourceWidth) {
 
   // Restore two columns of it elsewhere, reading with the saved width of 5.
   Display d = Marked();
-  ASSERT_TRUE(
-      RestoreRectangle(d, Rect{20, 1, 22, 2}, 5, std::span<const Cell>(picture).subspan(3)));
+  ASSERT_TRUE(RestoreRectangle(d, Rect{20, 1, 22, 2}, 5, std::span<const Cell>(picture).subspan(3)));
   EXPECT_EQ(d.cell(20, 1), (Cell{13, 4}));
   EXPECT_EQ(d.cell(20, 2), (Cell{14, 4}));
   EXPECT_EQ(d.cell(22, 2), (Cell{14, 6}));
@@ -257,9 +207,9 @@ TEST(Adapter, LineCapacityByClassAndDetectedOnce) {
     int adapterClass, lines;
     bool retrace;
   };
-  for (const Row& row : {Row{1, 25, false}, Row{2, 25, false}, Row{3, 25, true}, Row{4, 43, false},
-                         Row{5, 43, false}, Row{6, 50, false}, Row{7, 50, false}, Row{8, 25, false},
-                         Row{9, 25, false}, Row{10, 25, false}, Row{11, 50, false}}) {
+  for (const Row& row :
+       {Row{1, 25, false}, Row{2, 25, false}, Row{3, 25, true}, Row{4, 43, false}, Row{5, 43, false}, Row{6, 50, false},
+        Row{7, 50, false}, Row{8, 25, false}, Row{9, 25, false}, Row{10, 25, false}, Row{11, 50, false}}) {
     EXPECT_EQ(TraitsOfAdapterClass(row.adapterClass).linesAllowed, row.lines) << row.adapterClass;
     EXPECT_EQ(TraitsOfAdapterClass(row.adapterClass).retraceWait, row.retrace) << row.adapterClass;
   }

@@ -61,8 +61,7 @@ class RecordingConsole : public console::Console {
 // A display whose every cell differs from the screens' cells.
 void FillOld(Display& d) {
   for (int r = 1; r <= d.rows(); ++r) {
-    for (int c = 1; c <= 80; ++c)
-      d.cell(r, c) = Cell{static_cast<std::uint8_t>('0' + (r + c) % 10), 0x07};
+    for (int c = 1; c <= 80; ++c) d.cell(r, c) = Cell{static_cast<std::uint8_t>('0' + (r + c) % 10), 0x07};
   }
 }
 
@@ -114,8 +113,7 @@ std::vector<EffectCase> EffectCases() {
 INSTANTIATE_TEST_SUITE_P(Table, EveryEffect, ::testing::ValuesIn(EffectCases()),
                          [](const ::testing::TestParamInfo<EffectCase>& p) {
                            return "Effect" + std::to_string(p.param.effect) + "Rect" +
-                                  std::to_string(p.param.rect.top) + "x" +
-                                  std::to_string(p.param.rect.left);
+                                  std::to_string(p.param.rect.top) + "x" + std::to_string(p.param.rect.left);
                          });
 
 // The clock log of one ShowScreen call.
@@ -174,9 +172,9 @@ TEST(EffectTiming, DoorsAndSqueezeCalibrateOncePerRun) {
 }
 
 TEST(EffectTiming, OnTheFakeClock) {
-  const ScreenLibrary lib = Library({MakeScreen("DOWN", 25, 5, Rect{1, 1, 25, 80}),
-                                     MakeScreen("BLINDS", 25, 10, Rect{1, 1, 20, 80}),
-                                     MakeScreen("BOOM", 25, 4, Rect{1, 1, 25, 80})});
+  const ScreenLibrary lib =
+      Library({MakeScreen("DOWN", 25, 5, Rect{1, 1, 25, 80}), MakeScreen("BLINDS", 25, 10, Rect{1, 1, 20, 80}),
+               MakeScreen("BOOM", 25, 4, Rect{1, 1, 25, 80})});
   console::VirtualConsole vc;
   ScreenShower shower(lib);
   EXPECT_EQ(shower.Show(vc, "down"), kShown);
@@ -297,9 +295,9 @@ TEST(ShowScreenStatus, MissingKeyChangesNothingButTheKey) {
 
 TEST(ShowScreenStatus, CapacityByAdapterClass) {
   // Rows byte 50, bottom row 30; rows byte 43, bottom 43; rows byte 25 with bottom 30.
-  const ScreenLibrary lib = Library({MakeScreen("TALL", 50, 0, Rect{1, 1, 30, 80}),
-                                     MakeScreen("EGA", 43, 0, Rect{1, 1, 43, 80}),
-                                     MakeScreen("LIAR", 50, 0, Rect{1, 1, 45, 80})});
+  const ScreenLibrary lib =
+      Library({MakeScreen("TALL", 50, 0, Rect{1, 1, 30, 80}), MakeScreen("EGA", 43, 0, Rect{1, 1, 43, 80}),
+               MakeScreen("LIAR", 50, 0, Rect{1, 1, 45, 80})});
   struct Row {
     int adapterClass;
     const char* key;
@@ -308,9 +306,8 @@ TEST(ShowScreenStatus, CapacityByAdapterClass) {
   };
   for (const Row& row :
        {Row{7, "TALL", kShown, 50}, Row{11, "TALL", kShown, 50}, Row{5, "TALL", kShown, 43},
-        Row{1, "TALL", kTooManyRows, 25}, Row{3, "TALL", kTooManyRows, 25},
-        Row{10, "TALL", kTooManyRows, 25}, Row{9, "EGA", kTooManyRows, 25},
-        Row{4, "EGA", kShown, 43}, Row{5, "LIAR", kTooManyRows, 25}}) {
+        Row{1, "TALL", kTooManyRows, 25}, Row{3, "TALL", kTooManyRows, 25}, Row{10, "TALL", kTooManyRows, 25},
+        Row{9, "EGA", kTooManyRows, 25}, Row{4, "EGA", kShown, 43}, Row{5, "LIAR", kTooManyRows, 25}}) {
     RecordingConsole con;
     con.adapterClass = row.adapterClass;
     FillOld(con.display());
@@ -344,8 +341,7 @@ TEST(ShowScreenLines, FiftyLineDisplayKeptOrForcedBack) {
     int rowsAfter;
     bool shadow;
   };
-  for (const Row& row :
-       {Row{0, 50, true}, Row{-2, 50, false}, Row{-1, 25, true}, Row{-3, 25, false}}) {
+  for (const Row& row : {Row{0, 50, true}, Row{-2, 50, false}, Row{-1, 25, true}, Row{-3, 25, false}}) {
     console::VirtualConsole vc;
     vc.display().SetTextLines(50);
     FillOld(vc.display());
@@ -368,8 +364,8 @@ TEST(ShowScreenLines, FiftyLineDisplayKeptOrForcedBack) {
 TEST(ShowScreenLines, ScreenOptionsCarryTheLastOptionsWord) {
   // A screen whose options word reads as -1 (rows byte 255, effect 255) makes the next
   // call force the line count, as the main flow passes the same variable every time.
-  const ScreenLibrary lib = Library(
-      {MakeScreen("A", 25, 3, Rect{1, 1, 5, 20}), MakeScreen("B", 25, 0, Rect{1, 1, 5, 20})});
+  const ScreenLibrary lib =
+      Library({MakeScreen("A", 25, 3, Rect{1, 1, 5, 20}), MakeScreen("B", 25, 0, Rect{1, 1, 5, 20})});
   console::VirtualConsole vc;
   ScreenShower shower(lib);
   ASSERT_EQ(shower.Show(vc, "a"), kShown);
@@ -388,8 +384,7 @@ TEST(ScreenShower, LoadsTheBuiltLibrary) {
   ScreenShower shower;
   EXPECT_EQ(shower.Load(std::string(SKY_BINARY_DIR) + "/run/skymr1.slb"), 0);
   console::VirtualConsole vc;
-  for (const char* key :
-       {"tolvaren", "title", "input", "outopt", "sun", "moon", "helio", "geo", "another"}) {
+  for (const char* key : {"tolvaren", "title", "input", "outopt", "sun", "moon", "helio", "geo", "another"}) {
     EXPECT_EQ(shower.Show(vc, key), kShown) << key;
   }
   ScreenShower missing;

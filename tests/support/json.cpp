@@ -14,15 +14,11 @@ class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
   JsonValue Take() { return std::move(root_); }
 
   bool null() override { return Add(JsonValue{}); }
-  bool boolean(bool value) override {
-    return Add(JsonValue{JsonValue::kBoolean, value ? "true" : "false", {}, {}});
-  }
+  bool boolean(bool value) override { return Add(JsonValue{JsonValue::kBoolean, value ? "true" : "false", {}, {}}); }
   bool number_integer(number_integer_t value) override { return Number(std::to_string(value)); }
   bool number_unsigned(number_unsigned_t value) override { return Number(std::to_string(value)); }
   bool number_float(number_float_t, const string_t& text) override { return Number(text); }
-  bool string(string_t& value) override {
-    return Add(JsonValue{JsonValue::kString, value, {}, {}});
-  }
+  bool string(string_t& value) override { return Add(JsonValue{JsonValue::kString, value, {}, {}}); }
   bool binary(binary_t&) override { return false; }  // never produced by text input
   bool start_object(std::size_t) override { return Open(JsonValue::kObject); }
   bool key(string_t& name) override {
@@ -32,10 +28,8 @@ class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
   bool end_object() override { return Close(); }
   bool start_array(std::size_t) override { return Open(JsonValue::kArray); }
   bool end_array() override { return Close(); }
-  bool parse_error(std::size_t position, const std::string&,
-                   const nlohmann::detail::exception& e) override {
-    throw std::runtime_error("JSON: " + std::string(e.what()) + " (byte " +
-                             std::to_string(position) + ")");
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override {
+    throw std::runtime_error("JSON: " + std::string(e.what()) + " (byte " + std::to_string(position) + ")");
   }
 
  private:

@@ -29,8 +29,7 @@ double NumberOf(const JsonValue& v) {
   double d = 0;
   const char* end = v.text.data() + v.text.size();
   const auto r = std::from_chars(v.text.data(), end, d);
-  if (r.ec != std::errc{} || r.ptr != end)
-    throw std::runtime_error("reference JSON: bad number " + v.text);
+  if (r.ec != std::errc{} || r.ptr != end) throw std::runtime_error("reference JSON: bad number " + v.text);
   return d;
 }
 
@@ -48,8 +47,7 @@ Reference LoadReference(const std::string& stem) {
   Reference ref;
   ref.stem = stem;
   const JsonValue& fields = doc["fields"];
-  for (std::size_t i = 0; i < fields.keys.size(); ++i)
-    ref.fields[fields.keys[i]] = fields.items[i].text;
+  for (std::size_t i = 0; i < fields.keys.size(); ++i) ref.fields[fields.keys[i]] = fields.items[i].text;
   ref.option = doc["option"].text;
   for (const auto& p : doc["pages"].items) ref.pageNames.push_back(p.text);
   for (const auto& b : doc["blocks"].items) {

@@ -57,8 +57,7 @@ class ScratchFile {
 
   const std::string& Write(const std::vector<std::uint8_t>& bytes) const {
     std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {
       std::perror(path_.c_str());
@@ -106,14 +105,11 @@ std::optional<Waits> ExpectedWaits(int effect, int bottom) {
 // Saves the rectangle, blanks what of it is on the display, restores it and compares.
 void CheckSaveRestore(const console::Display& display, Rect r, FuzzOutcome& outcome) {
   if (r.empty()) return;
-  const std::size_t cells =
-      static_cast<std::size_t>(r.height()) * static_cast<std::size_t>(r.width());
+  const std::size_t cells = static_cast<std::size_t>(r.height()) * static_cast<std::size_t>(r.width());
   std::vector<console::Cell> picture(cells);
-  if (!SaveRectangle(display, r, picture))
-    Fail(outcome, "SaveRectangle refused a picture of the right size");
+  if (!SaveRectangle(display, r, picture)) Fail(outcome, "SaveRectangle refused a picture of the right size");
   std::vector<console::Cell> tooSmall(cells - 1);
-  if (SaveRectangle(display, r, tooSmall))
-    Fail(outcome, "SaveRectangle took a picture one cell short");
+  if (SaveRectangle(display, r, tooSmall)) Fail(outcome, "SaveRectangle took a picture one cell short");
 
   console::Display restored = display;
   const Rect visible = ClipToDisplay(r, restored.rows());
@@ -125,8 +121,7 @@ void CheckSaveRestore(const console::Display& display, Rect r, FuzzOutcome& outc
   if (r.width() > 1 && RestoreRectangle(restored, r, r.width() - 1, picture)) {
     Fail(outcome, "RestoreRectangle took a source width below the rectangle's");
   }
-  if (!RestoreRectangle(restored, r, r.width(), picture))
-    Fail(outcome, "RestoreRectangle refused its own picture");
+  if (!RestoreRectangle(restored, r, r.width(), picture)) Fail(outcome, "RestoreRectangle refused its own picture");
   if (!(restored == display)) Fail(outcome, "a rectangle saved and restored came back changed");
   ++outcome.rectanglesSaved;
 }
@@ -151,10 +146,8 @@ std::optional<ScreenLibrary> DrawnDirectly(const ScreenLibrary& lib, const Scree
   Picture before(50, console::kColumns), after(50, console::kColumns);
   const bool decoded = DecodeScreenRecord(lib, entry.start, 0, CellWriter::ToPicture(before));
   const bool twinDecoded = DecodeScreenRecord(twin, entry.start, 0, CellWriter::ToPicture(after));
-  if (!decoded || !twinDecoded || CheckScreenRecord(twin, entry.start) != entry.rect)
-    return std::nullopt;
-  if (!std::equal(before.cells().begin(), before.cells().end(), after.cells().begin()))
-    return std::nullopt;
+  if (!decoded || !twinDecoded || CheckScreenRecord(twin, entry.start) != entry.rect) return std::nullopt;
+  if (!std::equal(before.cells().begin(), before.cells().end(), after.cells().begin())) return std::nullopt;
   return twin;
 }
 
@@ -183,14 +176,13 @@ void Exercise(const ScreenLibrary& lib, std::uint8_t knobs, FuzzOutcome& outcome
   for (int i = 1; i <= n; ++i) {
     const auto entry = ReadScreenEntry(lib, i);
     Picture picture(50, 80);
-    (void)DecodeScreenRecord(lib, lib[static_cast<std::size_t>(7 * i) < lib.size() ? 7 * i : 0],
-                             monoMode, CellWriter::ToPicture(picture));
+    (void)DecodeScreenRecord(lib, lib[static_cast<std::size_t>(7 * i) < lib.size() ? 7 * i : 0], monoMode,
+                             CellWriter::ToPicture(picture));
     if (!entry) continue;
 
     // The twin shows entry i drawn directly, from the same display and options.
     const int found = FindScreen(AsShowScreenAsks(entry->key), lib);
-    const std::optional<ScreenEntry> shownEntry =
-        found == 0 ? std::nullopt : ReadScreenEntry(lib, found);
+    const std::optional<ScreenEntry> shownEntry = found == 0 ? std::nullopt : ReadScreenEntry(lib, found);
     std::optional<ScreenLibrary> twinLibrary;
     if (shownEntry && shownEntry->effect >= 2 && shownEntry->effect <= 11) {
       twinLibrary = DrawnDirectly(lib, *shownEntry);
@@ -210,16 +202,13 @@ void Exercise(const ScreenLibrary& lib, std::uint8_t knobs, FuzzOutcome& outcome
       const std::optional<Waits> waits = ExpectedWaits(shownEntry->effect, shownEntry->rect.bottom);
       if (waits && (vc.fakeClock().ticksWaited() - ticksBefore != waits->ticks ||
                     vc.fakeClock().fineUnitsWaited() - fineBefore != waits->fineUnits)) {
-        Fail(outcome, "effect " + std::to_string(shownEntry->effect) +
-                          " waited another time than its steps");
+        Fail(outcome, "effect " + std::to_string(shownEntry->effect) + " waited another time than its steps");
       }
     }
     if (twinLibrary) {
       ScreenShower direct(*twinLibrary);
-      if (direct.Show(twin, entry->key, twinOptions, monoMode) != kShown ||
-          !(twin.display() == vc.display())) {
-        Fail(outcome, "effect " + std::to_string(shownEntry->effect) +
-                          " ended on another picture than drawn directly");
+      if (direct.Show(twin, entry->key, twinOptions, monoMode) != kShown || !(twin.display() == vc.display())) {
+        Fail(outcome, "effect " + std::to_string(shownEntry->effect) + " ended on another picture than drawn directly");
       }
       ++outcome.effectsCompared;
     }
@@ -230,8 +219,7 @@ void Exercise(const ScreenLibrary& lib, std::uint8_t knobs, FuzzOutcome& outcome
 }
 
 // Writes the image to the scratch file and loads it as the program does.
-void LoadAndExercise(const std::vector<std::uint8_t>& image, std::uint8_t knobs,
-                     FuzzOutcome& outcome, bool& loaded) {
+void LoadAndExercise(const std::vector<std::uint8_t>& image, std::uint8_t knobs, FuzzOutcome& outcome, bool& loaded) {
   std::string path = Scratch().Write(image);
   std::string counted = path;
   if (CountLibraryWords(counted) != CountLibraryWordsOfImage(image)) {

@@ -8,8 +8,7 @@
 #include "fuzz_entry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const sky::screens::fuzz::FuzzOutcome outcome =
-      sky::screens::fuzz::RunScreenLibraryInput(data, size);
+  const sky::screens::fuzz::FuzzOutcome outcome = sky::screens::fuzz::RunScreenLibraryInput(data, size);
   if (!outcome.fault.empty()) {
     std::fprintf(stderr, "property broken: %s\n", outcome.fault.c_str());
     std::abort();
