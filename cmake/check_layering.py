@@ -15,18 +15,20 @@ import re
 import sys
 import tempfile
 
-ROOMS = ("console", "screens", "ephemeris", "reports", "mainflow")
+ROOMS = ("console", "screens", "ephemeris", "civil", "reports", "mainflow")
 ALL = set(ROOMS)
 
 # What each room may include besides itself: console and ephemeris stand alone, screens
-# draws on the console, reports print ephemeris results on the console, and the main flow
-# uses all four.
+# draws on the console, civil time takes the numbered zones from the ephemeris's zone
+# table, reports print ephemeris results and clock times on the console, and the main
+# flow uses all of them.
 ROOM_USES = {
     "console": set(),
     "screens": {"console"},
     "ephemeris": set(),
-    "reports": {"console", "ephemeris"},
-    "mainflow": {"console", "screens", "ephemeris", "reports"},
+    "civil": {"ephemeris"},
+    "reports": {"console", "ephemeris", "civil"},
+    "mainflow": {"console", "screens", "ephemeris", "civil", "reports"},
 }
 
 # The folders outside src/ and what they may include. The interactive program wires a
@@ -36,8 +38,8 @@ ROOM_USES = {
 # through the main flow (a whole pass runs through its dispatch); the batch tool's
 # tests, the shared helpers and the end-to-end tests take whatever they need.
 FOLDER_USES = {
-    "app/skymerion": {"console", "mainflow"},
-    "app/print": {"console", "ephemeris", "reports", "mainflow"},
+    "app/skymerion": {"console", "civil", "mainflow"},
+    "app/print": {"console", "ephemeris", "civil", "reports", "mainflow"},
     "tools": {"console", "screens"},
     "tests/print": ALL,
     "tests/support": ALL,
@@ -56,6 +58,7 @@ INTERNAL = {
     "ephemeris/angles.h": "ephemeris",
     "ephemeris/horizon.h": "ephemeris",
     "ephemeris/zones.h": "ephemeris",
+    "civil/rules.h": "civil",
     "reports/digit_pairs.h": "reports",
 }
 

@@ -14,11 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "civil/zone.h"
 #include "ephemeris/state.h"
-
-namespace date {
-class time_zone;
-}
 
 namespace sky::print {
 
@@ -37,11 +34,11 @@ class GivenTimeZone {
   // "+1", "-3.30", "+5.45": hours and optionally two digits of minutes, -12 to +14;
   // throws UsageError for any other text.
   static GivenTimeZone FixedOffset(std::string_view text);
-  // The zone the system itself runs in (named `fallback` when it cannot be found out).
-  static GivenTimeZone SystemLocal(const std::string& fallback = "UTC");
+  // The zone the system itself runs in (TZ, then the system's setting).
+  static GivenTimeZone SystemLocal();
 
   // What the CSV and JSON zone field carries: the name, or the offset as given.
-  const std::string& label() const { return label_; }
+  const std::string& label() const { return zone_.label(); }
 
   ZoneReading At(std::int64_t utcSeconds) const;
 
@@ -51,11 +48,8 @@ class GivenTimeZone {
   std::int64_t InstantOf(std::int64_t localMinutes) const;
 
  private:
-  struct Rules;
-  std::string label_;
-  std::shared_ptr<const Rules> rules_;  // null for a fixed offset
-  std::int64_t fixedOffset_ = 0;
-  std::string fixedAbbreviation_;
+  explicit GivenTimeZone(civil::Zone zone) : zone_(std::move(zone)) {}
+  civil::Zone zone_;
 };
 
 // Seconds from 1 January 1900, 0:00 UTC, of a point of the system clock (floored).

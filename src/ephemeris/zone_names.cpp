@@ -12,4 +12,9 @@ std::string_view ZoneAbbreviation(int zone) {
 
 float ZoneHoursToGmt(float zoneNumber) { return ZoneOf(zoneNumber).hoursToGmt; }
 
+float ZoneDaylightHour(int zone) {
+  if (zone < kFirstZone || zone > kLastZone) return 0;
+  return kZones[static_cast<std::size_t>(zone)].daylightHour;
+}
+
 }  // namespace sky::ephemeris

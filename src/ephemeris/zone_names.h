@@ -18,4 +18,8 @@ std::string_view ZoneAbbreviation(int zone);
 // number as the time base rounds it; 0 for a number off the table.
 float ZoneHoursToGmt(float zoneNumber);
 
+// The daylight-saving hour held in those hours (1 for EDT, CDT, MDT, PDT), for zones
+// 1..9; 0 for any other number.
+float ZoneDaylightHour(int zone);
+
 }  // namespace sky::ephemeris

@@ -1,0 +1,169 @@
+// The four kinds of zone behind one value; database zones through rules.h.
+#include "civil/zone.h"
+
+#include <charconv>
+#include <cstdlib>
+
+#include "civil/calendar.h"
+#include "civil/rules.h"
+#include "ephemeris/zone_names.h"
+
+namespace sky::civil {
+namespace {
+
+constexpr std::int64_t kSecondsPerHour = 3600;
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+bool Digits(std::string_view digits, int& value) {
+  if (digits.empty() || digits.size() > 2) return false;
+  for (const char c : digits)
+    if (c < '0' || c > '9') return false;
+  std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  return true;
+}
+
+}  // namespace
+
+std::int64_t Reading::LocalMinutes(std::int64_t utcSeconds) const {
+  const std::int64_t local = utcSeconds + offsetSeconds;
+  return local >= 0 ? local / 60 : (local - 59) / 60;
+}
+
+Zone Zone::Numbered(int number) {
+  if (number < ephemeris::kFirstZone || number > ephemeris::kLastZone)
+    throw ZoneError("zone " + std::to_string(number) + " is not one of the numbered zones 1 to 9");
+  Zone z;
+  z.kind_ = Kind::kNumbered;
+  z.number_ = number;
+  z.label_ = std::to_string(number);
+  // The table's hours are added to the clock to get GMT; they hold the daylight hour.
+  const float hoursToGmt = ephemeris::ZoneHoursToGmt(static_cast<float>(number));
+  z.fixed_.offsetSeconds = -static_cast<std::int64_t>(hoursToGmt) * kSecondsPerHour;
+  z.fixed_.saveSeconds = static_cast<std::int64_t>(ephemeris::ZoneDaylightHour(number)) * kSecondsPerHour;
+  z.fixed_.abbreviation = std::string(ephemeris::ZoneAbbreviation(number));
+  return z;
+}
+
+Zone Zone::FixedOffset(std::string_view text) {
+  const auto bad = [&] {
+    return ZoneError(std::string(text) +
+                     " is not an offset: give hours from UTC, east positive, with optional minutes: +1, "
+                     "-3.30, +5.45 (from -12 to +14)");
+  };
+  std::string_view rest = text;
+  int sign = 1;
+  if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
+    sign = rest.front() == '-' ? -1 : 1;
+    rest.remove_prefix(1);
+  }
+  const auto point = rest.find('.');
+  int hours = 0, minutes = 0;
+  if (!Digits(rest.substr(0, point), hours)) throw bad();
+  if (point != std::string_view::npos) {
+    const std::string_view m = rest.substr(point + 1);
+    if (m.size() != 2 || !Digits(m, minutes) || minutes > 59) throw bad();
+  }
+  const std::int64_t offset = sign * (hours * kSecondsPerHour + minutes * 60);
+  if (offset < -12 * kSecondsPerHour || offset > 14 * kSecondsPerHour) throw bad();
+  Zone z;
+  z.kind_ = Kind::kFixedOffset;
+  z.label_ = std::string(text);
+  z.fixed_.offsetSeconds = offset;
+  z.fixed_.abbreviation = NumericAbbreviation(offset);
+  return z;
+}
+
+Zone Zone::Named(std::string_view name) {
+  Zone z;
+  z.kind_ = Kind::kNamed;
+  z.label_ = std::string(name);
+  z.rules_ = LoadRules(name);
+  return z;
+}
+
+Zone Zone::SystemLocal() {
+  std::string tried;
+  const std::string name = SystemZoneName(tried);
+  if (name.empty()) return Named("UTC");
+  try {
+    return Named(name);
+  } catch (const ZoneError& e) {
+    throw ZoneError("the system's zone (" + tried + ") cannot be used: " + e.what());
+  }
+}
+
+Zone Zone::FromText(std::string_view text) {
+  const std::string_view t = Trimmed(text);
+  if (!t.empty() && (t.front() == '+' || t.front() == '-')) return FixedOffset(t);
+  if (!t.empty() && t.front() >= '0' && t.front() <= '9') {
+    if (t.size() == 1 && t.front() != '0') return Numbered(t.front() - '0');
+    throw ZoneError(std::string(t) +
+                    " is not a zone: give a number 1 to 9, a name such as Europe/Berlin, or an "
+                    "offset such as +1 or -3.30");
+  }
+  return Named(t);
+}
+
+Reading Zone::At(std::int64_t utcSeconds) const { return rules_ ? rules_->At(utcSeconds) : fixed_; }
+
+std::int64_t Zone::InstantOf(std::int64_t localMinutes) const {
+  const std::int64_t localSeconds = localMinutes * 60;
+  if (!rules_) return localSeconds - fixed_.offsetSeconds;
+  const LocalLookup l = rules_->AtLocal(localSeconds);
+  if (l.result == LocalLookup::Result::kNonexistent) {
+    const std::int64_t from = (l.changeSeconds + l.first.offsetSeconds) / 60;
+    const std::int64_t to = (l.changeSeconds + l.second.offsetSeconds) / 60;
+    throw ZoneError(WallClockText(localMinutes) + " does not exist in " + label_ + ": the clocks go forward from " +
+                    ClockText(from) + " " + l.first.abbreviation + " to " + ClockText(to) + " " +
+                    l.second.abbreviation);
+  }
+  // Unique, or the first of the two: the offset before the change.
+  return localSeconds - l.first.offsetSeconds;
+}
+
+std::int64_t SecondsFrom1900(std::chrono::system_clock::time_point t) {
+  using std::chrono::seconds;
+  // 2208988800 s from 1900 to the system clock's epoch of 1970.
+  constexpr std::int64_t k1900To1970 = 2208988800;
+  return std::chrono::floor<seconds>(t).time_since_epoch().count() + k1900To1970;
+}
+
+std::string NumericAbbreviation(std::int64_t offsetSeconds) {
+  const std::int64_t m = std::llabs(offsetSeconds) / 60;
+  std::string text = offsetSeconds < 0 ? "-" : "+";
+  text += static_cast<char>('0' + m / 600);
+  text += static_cast<char>('0' + m / 60 % 10);
+  text += static_cast<char>('0' + m % 60 / 10);
+  text += static_cast<char>('0' + m % 10);
+  return text;
+}
+
+std::string IsoLocalText(std::int64_t utcSeconds, const Reading& reading) {
+  const std::int64_t local = reading.LocalMinutes(utcSeconds);
+  const WallClock w = WallClockOf(local);
+  const auto two = [](std::string& out, std::int64_t v) {
+    out += static_cast<char>('0' + v / 10);
+    out += static_cast<char>('0' + v % 10);
+  };
+  std::string text = std::to_string(w.date.year);
+  text += '-';
+  two(text, w.date.month);
+  text += '-';
+  two(text, w.date.day);
+  text += 'T';
+  two(text, w.minuteOfDay / 60);
+  text += ':';
+  two(text, w.minuteOfDay % 60);
+  const std::string numeric = NumericAbbreviation(reading.offsetSeconds);
+  text += numeric.substr(0, 3);
+  text += ':';
+  text += numeric.substr(3);
+  return text;
+}
+
+}  // namespace sky::civil
