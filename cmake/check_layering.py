@@ -42,6 +42,7 @@ FOLDER_USES = {
     "app/print": {"console", "ephemeris", "civil", "reports", "mainflow"},
     "tools": {"console", "screens"},
     "tests/print": ALL,
+    "tests/skymerion": {"console", "mainflow"},
     "tests/support": ALL,
     "tests/e2e": ALL,
     "tests/accuracy": ALL,
