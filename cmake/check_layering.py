@@ -59,6 +59,7 @@ INTERNAL = {
     "ephemeris/horizon.h": "ephemeris",
     "ephemeris/zones.h": "ephemeris",
     "civil/rules.h": "civil",
+    "civil/tzif.h": "civil",
     "reports/digit_pairs.h": "reports",
 }
 

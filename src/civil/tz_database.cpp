@@ -72,23 +72,33 @@ struct Interval {
   bool isDaylight;
 };
 
-// The daylight part of each interval: its offset minus that of the nearest interval
-// before it on standard time (isdst 0), or the nearest after it when none comes before,
-// or one hour when the zone never keeps standard time. It comes out negative where the
-// database keeps the summer offset as standard (Europe/Dublin: IST, +1, is standard and
-// winter's GMT is daylight time, one hour back).
+// The daylight part of each interval on daylight time (isdst 1): its offset minus that
+// of the nearest interval before it on standard time (isdst 0); when there is none, or
+// that leaves nothing because the standard offset moved with the change (Moscow in 1991,
+// Lisbon in 1996), the nearest after it; one hour when neither gives a part. It comes out
+// negative where the database keeps the summer offset as standard: in Europe/Dublin IST
+// (+1) is standard time and winter's GMT is daylight time, one hour back.
 void DaylightParts(std::vector<Interval>& intervals) {
+  const std::size_t n = intervals.size();
+  std::vector<std::optional<std::int64_t>> after(n);
   std::optional<std::int64_t> standard;
-  for (Interval& i : intervals) {
-    if (!i.isDaylight) standard = i.reading.offsetSeconds;
-    else if (standard) i.reading.saveSeconds = i.reading.offsetSeconds - *standard;
+  for (std::size_t i = n; i-- > 0;) {
+    after[i] = standard;
+    if (!intervals[i].isDaylight) standard = intervals[i].reading.offsetSeconds;
   }
-  // Those before the first standard interval take the first one after them.
-  const auto firstStandard =
-      std::find_if(intervals.begin(), intervals.end(), [](const Interval& i) { return !i.isDaylight; });
-  for (auto i = intervals.begin(); i != firstStandard; ++i)
-    i->reading.saveSeconds =
-        firstStandard == intervals.end() ? 3600 : i->reading.offsetSeconds - firstStandard->reading.offsetSeconds;
+  standard.reset();
+  for (std::size_t i = 0; i < n; ++i) {
+    Interval& in = intervals[i];
+    if (!in.isDaylight) {
+      standard = in.reading.offsetSeconds;
+      continue;
+    }
+    const std::int64_t offset = in.reading.offsetSeconds;
+    std::int64_t save = 0;
+    if (standard) save = offset - *standard;
+    if (save == 0 && after[i]) save = offset - *after[i];
+    in.reading.saveSeconds = save != 0 ? save : 3600;
+  }
 }
 
 Reading ReadingOf(const date::sys_info& info) {
