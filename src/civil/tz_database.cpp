@@ -4,7 +4,8 @@
 
 // The POSIX-rule zone of the date library (header only), for the rule line. Its header
 // names hh_mm_ss where C++20's std::chrono has one too; the alias makes its one
-// unqualified use find the library's own.
+// unqualified use find the library's own. It also defines a function out of line, so no
+// other file of a program may include it.
 namespace date {
 template <class Duration>
 using hh_mm_ss_of_date = hh_mm_ss<Duration>;
@@ -186,7 +187,9 @@ class UtcOnly final : public Rules {
 };
 
 [[noreturn]] void NotAZoneFile(std::string_view name, std::string_view path, std::string_view fault) {
-  throw ZoneError(ShownText(name) + ": " + ShownPath(path) + " is not a zone file (" + std::string(fault) + ")");
+  // A zone file of its own (TZ=/path) is named once.
+  throw ZoneError((name == path ? "" : ShownText(name) + ": ") + ShownPath(path) + " is not a zone file (" +
+                  std::string(fault) + ")");
 }
 
 }  // namespace
@@ -273,9 +276,12 @@ SystemZone FindSystemZone() {
   if (const char* tz = std::getenv("TZ"); tz != nullptr && *tz != '\0') {
     std::string name = tz[0] == ':' ? tz + 1 : tz;
     z.tried = "TZ=" + ShownText(name);
-    // A path into the database names the zone by what follows the database's folder.
-    if (const auto at = name.find("zoneinfo/"); !name.empty() && name.front() == '/' && at != std::string::npos)
-      name = name.substr(at + 9);
+    // A path into the database names the zone by what follows the database's folder;
+    // another path is a zone file of its own, as the C library takes it.
+    if (!name.empty() && name.front() == '/') {
+      if (const auto at = name.find("zoneinfo/"); at != std::string::npos) name = name.substr(at + 9);
+      else z.file = name;
+    }
     z.name = name;
     return z;
   }

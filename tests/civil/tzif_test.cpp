@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -205,6 +206,22 @@ TEST(ZoneFile, AMissingDatabaseSaysWhereItLooked) {
 }
 
 TEST(ZoneFile, TheSystemsZoneNamesWhatItTried) {
+  {
+    // A path outside the database is a zone file of its own, as the C library reads TZ.
+    TempDatabase db;
+    const std::string path = db.Write("Europe/Paris", Fixture{}.Bytes());
+    ScopedEnv tz("TZ", ":" + path);
+    EXPECT_EQ(Zone::SystemLocal().At(1000000000 + k1900To1970), (Reading{7200, 3600, "DST"}));
+    db.Write("Europe/Paris", "");
+    try {
+      Zone::SystemLocal();
+      ADD_FAILURE() << "an empty file read";
+    } catch (const ZoneError& e) {
+      const std::string m = e.what(), end = ") cannot be used: " + path + " is not a zone file (truncated)";
+      EXPECT_EQ(m.rfind("the system's zone (TZ=/", 0), 0u) << m;
+      EXPECT_EQ(m.substr(m.size() - std::min(m.size(), end.size())), end) << m;
+    }
+  }
   ScopedEnv tz("TZ", "Foo/Bar");
   try {
     Zone::SystemLocal();
