@@ -127,9 +127,9 @@ std::int64_t Zone::InstantOf(std::int64_t localMinutes) const {
   if (l.result == LocalLookup::Result::kNonexistent) {
     const std::int64_t from = (l.changeSeconds + l.first.offsetSeconds) / 60;
     const std::int64_t to = (l.changeSeconds + l.second.offsetSeconds) / 60;
-    throw ZoneError(WallClockText(localMinutes) + " does not exist in " + label_ + ": the clocks go forward from " +
-                    ClockText(from) + " " + l.first.abbreviation + " to " + ClockText(to) + " " +
-                    l.second.abbreviation);
+    throw ZoneError(WallClockText(localMinutes) + " does not exist in " + ShownText(label_) +
+                    ": the clocks go forward from " + ClockText(from) + " " + l.first.abbreviation + " to " +
+                    ClockText(to) + " " + l.second.abbreviation);
   }
   // Unique, or the first of the two: the offset before the change.
   return localSeconds - l.first.offsetSeconds;
