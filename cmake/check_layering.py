@@ -60,6 +60,7 @@ INTERNAL = {
     "ephemeris/horizon.h": "ephemeris",
     "ephemeris/zones.h": "ephemeris",
     "civil/rules.h": "civil",
+    "civil/tzif.h": "civil",
     "reports/digit_pairs.h": "reports",
 }
 

@@ -6,6 +6,10 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -214,6 +218,74 @@ TEST(GivenZone, RejectedCombinationsAndValues) {
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
     for (const std::string& m : c.mentions) EXPECT_NE(run.err.find(m), std::string::npos) << run.err;
   }
+}
+
+// Sets an environment variable for the life of the value, then puts back what was there.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
+    if (const char* v = std::getenv(name)) saved_ = v;
+    if (value) setenv(name, value->c_str(), 1);
+    else unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (saved_) setenv(name_, saved_->c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
+// A zone database that cannot serve, or a zone text from outside: one line on the error
+// stream, status 2, and nothing of the text that could move the terminal.
+TEST(GivenZone, DatabaseFaultsAndOutsideTextAreOneLineErrors) {
+  const std::filesystem::path db = std::filesystem::temp_directory_path() / "sky-print-tzdir";
+  std::filesystem::remove_all(db);
+  std::filesystem::create_directories(db / "Europe");
+  std::ofstream(db / "Europe/Paris").close();
+  struct Case {
+    const char* what;
+    std::optional<std::string> tzdir, tz;
+    std::vector<std::string> args;
+    std::string message;  // the whole error line, or empty to check only its shape
+  };
+  const std::string bigName(10000, 'A');
+  const Case cases[] = {
+      {"an empty zone file", db.string(), std::nullopt, Observation({"--tz", "Europe/Paris"}, "1/1/2026", "0"),
+       "skymerion-print: --tz Europe/Paris: " + (db / "Europe/Paris").string() + " is not a zone file (truncated)\n"},
+      {"no database", "/nonexistent/zoneinfo", std::nullopt, Observation({"--tz", "Europe/Berlin"}, "1/1/2026", "0"),
+       "skymerion-print: --tz Europe/Berlin: no time-zone database at /nonexistent/zoneinfo (set TZDIR, or give "
+       "--utc-offset)\n"},
+      {"--now and TZ naming no zone",
+       std::nullopt,
+       "Foo/Bar",
+       {"--now", "--lat", "0", "--long", "0"},
+       "skymerion-print: --now: the system's zone (TZ=Foo/Bar) cannot be used: Foo/Bar is not a time zone of the "
+       "database at /usr/share/zoneinfo; give a name such as Europe/Berlin or UTC\n"},
+      {"a 10 KB name", std::nullopt, std::nullopt, Observation({"--tz", bigName}, "1/1/2026", "0"), ""},
+      {"a name with escapes", std::nullopt, std::nullopt,
+       Observation({"--tz", "Europe/Berlin\n\x1b[2J"}, "1/1/2026", "0"), ""},
+      {"an offset with escapes", std::nullopt, std::nullopt,
+       Observation({"--utc-offset", "+1\x1b]0;title\a"}, "1/1/2026", "0"), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedEnv tzdir("TZDIR", c.tzdir);
+    ScopedEnv tz("TZ", c.tz);
+    const auto run = RunTool(c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    if (!c.message.empty()) {
+      EXPECT_EQ(run.err, c.message);
+    }
+    EXPECT_LT(run.err.size(), 300u);
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\a'), std::string::npos) << run.err;
+  }
+  std::filesystem::remove_all(db);
 }
 
 TEST(Extended, JulianDaysAcrossFourCenturiesOfTheGregorianCalendar) {
