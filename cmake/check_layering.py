@@ -38,8 +38,10 @@ ROOM_USES = {
 FOLDER_USES = {
     "app/skymerion": {"console", "mainflow"},
     "app/print": {"console", "ephemeris", "reports", "mainflow"},
+    "app/web": {"console", "mainflow"},
     "tools": {"console", "screens"},
     "tests/print": ALL,
+    "tests/web": {"console", "mainflow"},
     "tests/support": ALL,
     "tests/e2e": ALL,
     "tests/accuracy": ALL,
