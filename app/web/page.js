@@ -171,6 +171,8 @@ var Module = (function () {
 
   function send(text) {
     if (!running) return;
+    // Enter ends the form's error line.
+    if (text === '\r' && document.body.dataset.step === 'form-error') showStep('form');
     input.push({ bytes: encoder.encode(text), time: performance.now() });
     if (wake) {
       const w = wake;
@@ -244,6 +246,7 @@ var Module = (function () {
   // The buttons of each step, doing what their keys do there.
   const STEP_BUTTONS = {
     form: ['calculate', 'leave'],
+    'form-error': ['continue'],
     page: ['continue'],
     trap: ['continue'],
     completion: ['another', 'quit'],
@@ -393,6 +396,8 @@ var Module = (function () {
         } catch (e) {
           // no sound on this page
         }
+        // On the form the beep comes with the error line, which waits for Enter alone.
+        if (document.body.dataset.step === 'form') showStep('form-error');
       },
       step: showStep,
       note: (text) => { note.textContent = text; },

@@ -459,6 +459,14 @@ test('an accepted calculation is stored at once; each step shows only the button
   assert.deepEqual(await visibleButtons(page), []);
   await startToForm(page);
   assert.deepEqual(await visibleButtons(page), ['calculate', 'leave']);
+  // The error line waits for Enter: Continue is its button.
+  await page.keyboard.type('0');
+  await page.click('#calculate');
+  await waitForText(page, 'Input data is incorrect');
+  assert.deepEqual(await visibleButtons(page), ['continue']);
+  await page.click('#continue');
+  await waitFor(page, (r) => !r[23].includes('Input data is incorrect'), 'the error line to go');
+  assert.deepEqual(await visibleButtons(page), ['calculate', 'leave']);
   await page.keyboard.type('8');
   await page.keyboard.press('Enter');
   await page.keyboard.type('06.15');
