@@ -215,23 +215,33 @@ var Module = (function () {
   });
 
   // A phone's keyboard types into the hidden field that a tap on the screen focuses;
-  // what it types becomes keys, and the field is emptied again.
+  // what it types becomes keys. The field always holds one blank before the caret, so
+  // that Backspace has something to delete (a keyboard sends nothing for an empty field).
+  const HELD = ' ';
+  function holdTyping() {
+    typing.value = HELD;
+    typing.setSelectionRange(HELD.length, HELD.length);
+  }
   frame.addEventListener('click', () => {
-    if (running) typing.focus({ preventScroll: true });
+    if (!running) return;
+    typing.focus({ preventScroll: true });
+    holdTyping();
   });
   typing.addEventListener('input', (event) => {
     const type = event.inputType || '';
+    const value = typing.value;
     if (type === 'insertLineBreak' || type === 'insertParagraph') {
       send('\r');
-    } else if (type.startsWith('delete')) {
+    } else if (type.startsWith('delete') || value.length < HELD.length) {
       send('\x7f');
     } else {
-      for (const c of typing.value) {
+      const typed = value.startsWith(HELD) ? value.slice(HELD.length) : value.slice(0, -HELD.length);
+      for (const c of typed) {
         if (c === '\n') send('\r');
         else if (c >= ' ' && c <= '~') send(c);
       }
     }
-    typing.value = '';
+    holdTyping();
   });
 
   // Buttons and on-screen keys keep the focus where it was (the hidden field keeps the

@@ -673,6 +673,17 @@ test('on a phone: the screen fits the width on every load, taps bring the keyboa
   assert.equal(await page.evaluate(() => document.activeElement.id), 'typing');
   await page.tap('#keypad button:text-is("Alt-C")');
   await waitForText(page, 'Output Options');
+  // Backspace as a phone's keyboard sends it, an input event that deleted the field's
+  // content: 3 is taken back, and 2 shows the Sun.
+  await page.keyboard.insertText('3');
+  await page.evaluate(() => {
+    const typing = document.getElementById('typing');
+    typing.value = '';
+    typing.dispatchEvent(new InputEvent('input', { inputType: 'deleteContentBackward' }));
+  });
+  await page.keyboard.insertText('2');
+  await page.tap('#keypad button:text-is("Enter")');
+  await waitForText(page, 'Data for the Sun');
   // On its side the screen fills the width.
   await page.setViewportSize({ width: 844, height: 390 });
   await page.waitForTimeout(100);
@@ -721,6 +732,7 @@ test('a missing or damaged file is named with what to do; a slow one shows a loa
     { file: 'skymerion.js', withhold: true, says: /skymerion\.js is missing from the server \(HTTP 404\)/ },
     { file: 'skymerion.js', bytes: Buffer.from('var Module = Module || {}; this is not a script ('),
       says: /skymerion\.js is damaged or belongs to another build/ },
+    { file: 'page.js', withhold: true, says: /page\.js is missing from the server/ },
   ];
   for (const c of cases) {
     if (c.withhold) withheld.add(c.file);
@@ -769,5 +781,6 @@ test('opened as a file it says to serve the folder; without scripts it says to a
   const quiet = await noScripts.newPage();
   await quiet.goto(origin + '/');
   assert.match(await quiet.innerText('body'), /scripts turned off.*Allow scripts for this page/s);
+  assert.ok(!(await quiet.isVisible('#message')), 'no loading note that would never end');
   await noScripts.close();
 });
