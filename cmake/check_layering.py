@@ -40,9 +40,11 @@ ROOM_USES = {
 FOLDER_USES = {
     "app/skymerion": {"console", "civil", "mainflow"},
     "app/print": {"console", "ephemeris", "civil", "reports", "mainflow"},
+    "app/web": {"console", "civil", "mainflow"},
     "tools": {"console", "screens"},
     "tests/print": ALL,
     "tests/skymerion": {"console", "mainflow"},
+    "tests/web": {"console", "civil", "mainflow"},
     "tests/support": ALL,
     "tests/e2e": ALL,
     "tests/accuracy": ALL,

@@ -200,9 +200,14 @@ ObservationTexts AsTheFormReadsThem(ObservationTexts texts) {
   return texts;
 }
 
-void WriteObservationFile(const std::string& path, const ObservationTexts& texts) {
+std::string ObservationFileContent(const ObservationTexts& texts) {
   std::string bytes;
   for (int i = 0; i < kFieldCount; ++i) bytes += texts.field(i) + "\r\n";
+  return bytes;
+}
+
+void WriteObservationFile(const std::string& path, const ObservationTexts& texts) {
+  const std::string bytes = ObservationFileContent(texts);
   const FileSizeSignalIgnored fileSizeSignal;
 
   const std::string target = SaveTarget(path);

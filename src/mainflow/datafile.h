@@ -28,6 +28,9 @@ ObservationTexts ReadObservationFile(const std::string& path);
 // width. A file the form accepts gives the same numbers through this as on the form.
 ObservationTexts AsTheFormReadsThem(ObservationTexts texts);
 
+// The file's bytes for the seven texts: each text and CR LF.
+std::string ObservationFileContent(const ObservationTexts& texts);
+
 // Replaces the file's content with the seven texts, respecting the file:
 // - a symbolic link is followed; the file it points at is replaced and the link stays;
 // - a file the process may not write is refused as write-protected;

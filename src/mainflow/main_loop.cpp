@@ -13,8 +13,13 @@ namespace sky::mainflow {
 
 namespace {
 
+void Tell(const Program& p, RunStep step) {
+  if (p.observer != nullptr) p.observer->StepReached(step);
+}
+
 // The page of a block that has just run: its library screen, then the page itself.
 void ShowPage(Program& p, console::Console& console, Stage stage) {
+  Tell(p, RunStep::kPage);
   switch (stage) {
     case Stage::kSun:
       p.screens.Show(console, "sun");
@@ -53,9 +58,12 @@ PassOutcome RunPass(Program& p, console::Console& console) {
     d.SetColour(14, 1);
     ShowObservationFields(p.texts, d);
     p.inputAccepted = 0;
+    Tell(p, RunStep::kForm);
     if (EditObservation(p, console) == EditOutcome::kLeave) return PassOutcome::kLeave;
+    if (p.observer != nullptr) p.observer->ObservationAccepted(p.texts);
     ParseObservation(p.texts, p.state.observation);
     d.Clear();
+    Tell(p, RunStep::kOptions);
     if (OutputOptionPrompt(p, console) == OptionOutcome::kCalculate) break;
   }
 
@@ -64,6 +72,7 @@ PassOutcome RunPass(Program& p, console::Console& console) {
   });
 
   d.Clear();
+  Tell(p, RunStep::kCompletion);
   CompletionScreen(p, console);
   return p.anotherKey == "X" ? PassOutcome::kLeave : PassOutcome::kAnother;
 }
@@ -78,13 +87,15 @@ void LeaveProgram(console::Console& console) {
   console.Present();
 }
 
-int RunProgram(console::Console& console, const std::string& directory, ProgramEnd* end, const FieldTable& fields) {
+int RunProgram(console::Console& console, const std::string& directory, ProgramEnd* end, const FieldTable& fields,
+               RunObserver* observer) {
   ProgramEnd unused;
   ProgramEnd& result = end != nullptr ? *end : unused;
   result = ProgramEnd{};
   Program p;
   p.directory = directory;
   p.fields = fields;
+  p.observer = observer;
   console::Display& d = console.display();
 
   try {
@@ -92,9 +103,11 @@ int RunProgram(console::Console& console, const std::string& directory, ProgramE
     if (p.screens.Load(p.LibraryFilePath()) != 0) {
       result.reason = "cannot load the screen library " + p.LibraryFilePath();
       result.trapped = true;
+      Tell(p, RunStep::kTrap);
       FileNotFoundTrap(console);
       return kExitTrapped;
     }
+    Tell(p, RunStep::kStartUp);
     ShowUntilKey(p, console, "tolvaren");
     d.Clear();
     d.Locate(1, 1);
@@ -114,6 +127,7 @@ int RunProgram(console::Console& console, const std::string& directory, ProgramE
   // Before the first pass there is no trap yet: the run just ends, saying why.
   if (p.trapInstalled) {
     result.trapped = true;
+    Tell(p, RunStep::kTrap);
     FileNotFoundTrap(console);
   }
   return kExitTrapped;

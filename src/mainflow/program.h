@@ -23,6 +23,8 @@ struct EditorState {
   int cursorColumn = 39;
 };
 
+class RunObserver;
+
 struct Program {
   ephemeris::State state;
   ObservationTexts texts;       // zoneText .. longitudeText
@@ -36,6 +38,8 @@ struct Program {
 
   // From the first LoadObservation on, every error ends the run through the trap.
   bool trapInstalled = false;
+  // Told of the run's steps when set (main_loop.h); not owned.
+  RunObserver* observer = nullptr;
   // The directory holding skymr1.slb and skdata ("." for the current one).
   std::string directory = ".";
 

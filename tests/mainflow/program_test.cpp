@@ -276,6 +276,48 @@ TEST(Program, ChoiceFourteenGoesBackToTheStoredTexts) {
   EXPECT_EQ(CompletionScreensShown(run), 0);
 }
 
+// What an observer hears: each step as the run reaches it, and each accepted observation
+// before anything is saved (the file still holds the texts of the pass's start).
+struct RecordingObserver : RunObserver {
+  const ProgramRun* run = nullptr;
+  std::vector<RunStep> steps;
+  std::vector<std::string> accepted;        // the zone and time texts
+  std::vector<std::string> fileAtAccepted;  // the data file at that moment
+  void StepReached(RunStep step) override { steps.push_back(step); }
+  void ObservationAccepted(const ObservationTexts& texts) override {
+    accepted.push_back(texts.zoneText + " " + texts.timeText);
+    fileAtAccepted.push_back(run->DataFile());
+  }
+};
+
+TEST(Program, ObserverHearsEveryStepAndEachAcceptedObservation) {
+  ProgramRun run;
+  RecordingObserver observer;
+  observer.run = &run;
+  // Zone 0 is refused, 8 accepted; choice 14 reloads the stored zone 2, which is accepted
+  // and calculated (the Sun only), then "x".
+  run.StartUp().Keys("0").Calculate().Enters(1).Keys("8").Calculate().Option("14").Calculate();
+  run.Option("2").Enters(1).Keys("x");
+  EXPECT_EQ(RunProgram(run.console, run.dir.path(), &run.end, kFields, &observer), kExitOk);
+  using S = RunStep;
+  EXPECT_EQ(observer.steps, (std::vector<RunStep>{S::kStartUp, S::kForm, S::kOptions, S::kForm, S::kOptions, S::kPage,
+                                                  S::kCompletion}));
+  EXPECT_EQ(observer.accepted, (std::vector<std::string>{"8 9.30 ", "2 9.30 "}));
+  const std::string stored = DataFileBytes(PittsburghTexts());
+  EXPECT_EQ(observer.fileAtAccepted, (std::vector<std::string>{stored, stored}));
+  // The completion screen saved the texts as the form read them.
+  EXPECT_EQ(run.DataFile(), "2\r\n9.30 \r\n19\r\n4 \r\n1990 \r\n40.4 \r\n80    \r\n");
+
+  // A run that ends in the trap says so.
+  ProgramRun trapped(PittsburghTexts(), /*withLibrary=*/false);
+  RecordingObserver none;
+  none.run = &trapped;
+  trapped.Keys("\r");
+  EXPECT_EQ(RunProgram(trapped.console, trapped.dir.path(), &trapped.end, kFields, &none), kExitTrapped);
+  EXPECT_EQ(none.steps, std::vector<RunStep>{S::kTrap});
+  EXPECT_TRUE(none.accepted.empty());
+}
+
 TEST(Program, LeaveKeySavesWhatWasLastRead) {
   // Typed on the form but never read back: the file keeps the texts as loaded.
   {
