@@ -41,6 +41,9 @@ int PrintMain(const std::vector<std::string_view>& args, const CommandLineDefaul
   } catch (const UsageError& e) {
     streams.err(std::string("skymerion-print: ") + e.what() + "\n");
     return kExitUsage;
+  } catch (const std::bad_alloc&) {
+    streams.err("skymerion-print: out of memory\n");
+    return kExitOutputFailed;
   }
   const auto writeFailed = [&] {
     const std::string why = streams.outFailure ? streams.outFailure() : std::string();

@@ -1,6 +1,8 @@
 // The ordered parallel runner.
 #include "runner.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
@@ -23,6 +25,19 @@ bool RunOnCallingThread(std::uint64_t count, std::uint64_t chunks, std::uint64_t
     render(0, c * chunkSize, std::min(count, (c + 1) * chunkSize), buffer);
     if (!write(buffer)) return false;
   }
+  return true;
+}
+
+// Where the address space is limited (ulimit -v), the threads' stacks alone can take it
+// all and leave the rendering without memory halfway through the series. So a worker is
+// only started while there is room for its stack and a share of the rendering's memory
+// besides: asked of the system as one mapping, given back at once and never touched, so
+// it costs no memory where nothing is limited.
+bool RoomForAnotherWorker() {
+  constexpr std::size_t kRoom = 24u << 20;  // an 8 MB stack and 16 MB of chunks and arenas
+  void* room = ::mmap(nullptr, kRoom, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (room == MAP_FAILED) return false;
+  ::munmap(room, kRoom);
   return true;
 }
 
@@ -88,7 +103,7 @@ bool RunInOrder(std::uint64_t count, unsigned jobs, std::uint64_t chunkSize, con
   std::vector<std::thread> threads;
   try {
     threads.reserve(jobs);
-    for (unsigned w = 0; w < jobs; ++w) {
+    for (unsigned w = 0; w < jobs && RoomForAnotherWorker(); ++w) {
       const auto body = [&work, w] { work(w); };
       threads.push_back(workers.start ? workers.start(body) : std::thread(body));
     }
