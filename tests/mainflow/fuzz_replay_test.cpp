@@ -28,8 +28,8 @@ TEST(DataFileFuzzCorpus, EveryInputRunsClean) {
     valid += outcome.valid ? 1 : 0;
   }
   // The corpus reaches past the refusals into files that are read and saved again.
-  EXPECT_GE(inputs, 5);
-  EXPECT_GE(accepted, 3);
+  EXPECT_GE(inputs, 100);
+  EXPECT_GE(accepted, 50);
   EXPECT_GE(valid, 2);
   std::printf("%d inputs, %d read, %d valid on the form\n", inputs, accepted, valid);
 }
