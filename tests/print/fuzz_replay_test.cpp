@@ -28,9 +28,9 @@ TEST(PrintFuzzCorpus, EveryInputRunsClean) {
     ran += outcome.ran ? 1 : 0;
   }
   // The corpus reaches past the refusals into series that are run.
-  EXPECT_GE(inputs, 5);
-  EXPECT_GE(parsed, 5);
-  EXPECT_GE(ran, 5);
+  EXPECT_GE(inputs, 500);
+  EXPECT_GE(parsed, 300);
+  EXPECT_GE(ran, 300);
   std::printf("%d inputs, %d accepted, %d run\n", inputs, parsed, ran);
 }
 
