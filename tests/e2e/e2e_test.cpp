@@ -562,10 +562,11 @@ TEST_F(EndToEnd, SuspendedFromTheShellAndBroughtBack) {
 
 TEST_F(EndToEnd, FileSavedAfterACalculationIsTakenByThePrintTool) {
   CopyBundledFiles(true, false);
-  // Texts with a NUL, a CR, a control byte and UTF-8 cut in half, within the fields and
-  // beyond them: the form reads back what its columns show, and saves that.
+  // Texts with control bytes, a CR and UTF-8 cut in half, within the fields and beyond
+  // them: the form reads back what its columns show, and saves that. (A NUL byte would
+  // make the file damaged: it is refused when read.)
   const std::string lines[] = {
-      "2", std::string("9.3\0\rXYZ", 8), "19", "4\xC3\xA9", "1990\xE2\x98\xBA", "40.4\x01", "80",
+      "2", std::string("9.3\x02\rXYZ", 8), "19", "4\xC3\xA9", "1990\xE2\x98\xBA", "40.4\x01", "80",
   };
   {
     std::ofstream out(dir_ + "/skdata", std::ios::binary);
@@ -589,7 +590,7 @@ TEST_F(EndToEnd, FileSavedAfterACalculationIsTakenByThePrintTool) {
   Screen after = t.WaitFor([](const Screen& s) { return s.Contains("MODE="); }, "the program's end");
   EXPECT_EQ(ExitLine(after), "EXIT=0");
   const std::string saved = ReadFile(dir_ + "/skdata");
-  ASSERT_EQ(saved, "2\r\n" + std::string("9.3\0\r", 5) + "\r\n19\r\n4\xC3\r\n1990\xE2\r\n40.4\x01\r\n80    \r\n");
+  ASSERT_EQ(saved, "2\r\n" + std::string("9.3\x02\r", 5) + "\r\n19\r\n4\xC3\r\n1990\xE2\r\n40.4\x01\r\n80    \r\n");
 
   // The print tool takes that very file, with the values the program calculated with.
   std::string fromFile, fromOptions;

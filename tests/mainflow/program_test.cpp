@@ -480,24 +480,28 @@ TEST(ErrorTrap, AnErrorBeforeTheFirstPassEndsWithoutTheTrap) {
   EXPECT_FALSE(ShowsTrap(console.display()));
 }
 
-TEST(ErrorTrap, MissingOrShortDataFileShowsBannerTitleThenTheMessage) {
+TEST(ErrorTrap, MissingShortOrDamagedDataFileShowsBannerTitleThenTheMessage) {
   struct Case {
     const char* what;
-    const char* contents;  // nullptr: no file
+    bool exists;
+    std::string contents;
+    const char* reason;  // a part of the message
   };
   const Case cases[] = {
-      {"no data file", nullptr},
-      {"six lines", "2\r\n9.30\r\n19\r\n4\r\n1990\r\n40.4\r\n"},
-      {"empty", ""},
+      {"no data file", false, "", "skdata"},
+      {"six lines", true, "2\r\n9.30\r\n19\r\n4\r\n1990\r\n40.4\r\n", "holds 6 lines"},
+      {"empty", true, "", "holds 0 lines"},
+      {"a NUL byte", true, std::string("2\r\n9.3\0\r\n19\r\n4\r\n1990\r\n40.4\r\n80\r\n", 32),
+       "skdata holds a NUL byte: it is damaged"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ProgramRun run(PittsburghTexts(), true, c.contents != nullptr);
-    if (c.contents != nullptr) WriteFile(run.dir.File("skdata"), c.contents);
+    ProgramRun run(PittsburghTexts(), true, c.exists);
+    if (c.exists) WriteFile(run.dir.File("skdata"), c.contents);
     run.StartUp().Keys("\r");
     EXPECT_EQ(run.Run(), kExitTrapped);
     EXPECT_TRUE(run.end.trapped);
-    EXPECT_NE(run.end.reason.find("skdata"), std::string::npos) << run.end.reason;
+    EXPECT_NE(run.end.reason.find(c.reason), std::string::npos) << run.end.reason;
     ASSERT_EQ(run.waits().size(), 3u);
     EXPECT_FALSE(ShowsTrap(run.waits()[0].display));
     EXPECT_FALSE(ShowsTrap(run.waits()[1].display));
