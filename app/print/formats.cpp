@@ -176,6 +176,7 @@ std::string Prologue(const OutputSettings& settings, const civil::Zone& zone) {
                                : "date,time,zone,latitude,longitude,body,riseSet";
       AppendCsvHeader(header, TimeBaseColumns());
       AppendCsvHeader(header, ZoneTimeColumns());
+      if (zone.kind() != civil::Zone::Kind::kNumbered) header += ",riseLocal,setLocal";
       AppendCsvHeader(header, SunColumns());
       AppendCsvHeader(header, MoonColumns());
       AppendCsvHeader(header, HeliocentricColumns());
@@ -198,7 +199,7 @@ std::string Epilogue(const OutputSettings& settings) {
 ObservationWriter::ObservationWriter(const OutputSettings& settings, civil::Zone zone)
     : settings_(settings),
       zone_(std::move(zone)),
-      utcOffsets_(zone_.kind() != civil::Zone::Kind::kNumbered),
+      civil_(zone_.kind() != civil::Zone::Kind::kNumbered),
       hook_([this](Stage stage, bool shown) { OnStage(stage, shown); }) {}
 
 void ObservationWriter::Write(const SeriesStep& step, std::uint64_t index, std::string& out) {
@@ -208,7 +209,7 @@ void ObservationWriter::Write(const SeriesStep& step, std::uint64_t index, std::
   state_ = ephemeris::State{};
   mainflow::ParseObservation(texts, zone_, step.utcSeconds, state_);
   offsetText_.clear();
-  if (utcOffsets_) {
+  if (civil_) {
     const double offsetHours = static_cast<double>(zone_.At(step.utcSeconds).offsetSeconds) / 3600;
     AppendWritten(offsetText_, reports::kShortestMax, [&](char* p) { return reports::WriteShortest(p, offsetHours); });
   }
@@ -224,7 +225,7 @@ void ObservationWriter::Write(const SeriesStep& step, std::uint64_t index, std::
         AppendCsvText(rowStart_, texts.*leading.text);
         rowStart_ += leading.after;
         // The offset used follows the zone's own text, only when a zone was named.
-        if (leading.text == &Texts::zoneText && utcOffsets_) {
+        if (leading.text == &Texts::zoneText && civil_) {
           rowStart_ += offsetText_;
           rowStart_ += ',';
         }
@@ -239,6 +240,7 @@ void ObservationWriter::Write(const SeriesStep& step, std::uint64_t index, std::
 
   timeCells_.clear();
   mainflow::RunCalculation(state_, settings_.dispatch, hook_);
+  if (settings_.format == Format::kTable) AppendTableNote(tableZones_, out);
 
   if (settings_.format == Format::kJson) {
     if (settings_.series && index > 0) out += ",\n";
@@ -251,7 +253,7 @@ void ObservationWriter::Write(const SeriesStep& step, std::uint64_t index, std::
       AppendJsonString(out, texts.field(i));
     }
     out += '}';
-    if (utcOffsets_) {
+    if (civil_) {
       out += ",\"utcOffset\":";
       out += offsetText_;
     }
@@ -268,6 +270,24 @@ void ObservationWriter::Write(const SeriesStep& step, std::uint64_t index, std::
 }
 
 void ObservationWriter::OnStage(Stage stage, bool pageShown) {
+  if (!civil_) {
+    WriteStage(stage, pageShown);
+    return;
+  }
+  clock_ = mainflow::ReadOnCivilClock(state_, zone_);
+  const mainflow::CivilClockShown shown(state_, clock_);
+  WriteStage(stage, pageShown);
+}
+
+reports::EventZones ObservationWriter::EventZones() const {
+  if (!civil_) return {};
+  const std::string& header = state_.zone.abbreviation;
+  const std::string& rise = clock_.rise.reading.abbreviation;
+  const std::string& set = clock_.set.reading.abbreviation;
+  return {rise == header ? std::string_view{} : rise, set == header ? std::string_view{} : set};
+}
+
+void ObservationWriter::WriteStage(Stage stage, bool pageShown) {
   switch (settings_.format) {
     case Format::kPages:
       if (pageShown) Page(stage);
@@ -280,8 +300,9 @@ void ObservationWriter::OnStage(Stage stage, bool pageShown) {
       if (stage == Stage::kSun) {
         if (index_ > 0) *out_ += '\n';
         AppendTableHeading(state_, *out_);
+        tableZones_.clear();
       }
-      if (pageShown) AppendTableRow(state_, stage, *out_);
+      if (pageShown) AppendTableRow(state_, stage, *out_, civil_, EventZones(), &tableZones_);
       break;
   }
 }
@@ -292,10 +313,10 @@ void ObservationWriter::Page(Stage stage) {
   ++pageCount_;
   display_.Clear();
   switch (stage) {
-    case Stage::kSun: reports::PrintSunPage(state_, display_); break;
-    case Stage::kMoon: reports::PrintMoonPage(state_, display_); break;
+    case Stage::kSun: reports::PrintSunPage(state_, display_, EventZones()); break;
+    case Stage::kMoon: reports::PrintMoonPage(state_, display_, EventZones()); break;
     case Stage::kHeliocentric: reports::PrintHeliocentricPage(state_, display_); break;
-    case Stage::kGeocentric: reports::PrintGeocentricPage(state_, display_); break;
+    case Stage::kGeocentric: reports::PrintGeocentricPage(state_, display_, EventZones()); break;
   }
   AppendPageText(display_, out);
 }
@@ -306,6 +327,13 @@ void ObservationWriter::JsonStage(Stage stage, bool pageShown) {
     blocks_ += "\"riseSet\":\"";
     blocks_ += RiseSetName(s.riseSet.riseSetKind);
     blocks_ += "\",";
+    if (civil_) {
+      blocks_ += "\"riseLocal\":\"";
+      blocks_ += civil::IsoLocalText(clock_.rise.utcSeconds, clock_.rise.reading);
+      blocks_ += "\",\"setLocal\":\"";
+      blocks_ += civil::IsoLocalText(clock_.set.utcSeconds, clock_.set.reading);
+      blocks_ += "\",";
+    }
   };
   const auto pageName = [&](std::string_view kind, std::string_view planet) {
     if (!pageShown) return;
@@ -384,6 +412,12 @@ void ObservationWriter::CsvStage(Stage stage, bool pageShown) {
     if (timeCells_.empty()) AppendCsvCells(timeCells_, TimeBaseColumns(), s, 0);
     out += timeCells_;
     AppendCsvCells(out, ZoneTimeColumns(), s, 0);
+    if (civil_) {
+      out += ',';
+      out += civil::IsoLocalText(clock_.rise.utcSeconds, clock_.rise.reading);
+      out += ',';
+      out += civil::IsoLocalText(clock_.set.utcSeconds, clock_.set.reading);
+    }
   };
   switch (stage) {
     case Stage::kSun:

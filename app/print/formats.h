@@ -12,8 +12,10 @@
 #include "civil/zone.h"
 #include "console/display.h"
 #include "ephemeris/state.h"
+#include "mainflow/civil_clock.h"
 #include "mainflow/dispatch.h"
 #include "mainflow/observation.h"
+#include "reports/pages.h"
 #include "series.h"
 
 namespace sky::print {
@@ -50,13 +52,18 @@ class alignas(64) ObservationWriter {
 
  private:
   void OnStage(mainflow::Stage stage, bool pageShown);
+  void WriteStage(mainflow::Stage stage, bool pageShown);
+  reports::EventZones EventZones() const;
   void Page(mainflow::Stage stage);
   void JsonStage(mainflow::Stage stage, bool pageShown);
   void CsvStage(mainflow::Stage stage, bool pageShown);
 
   OutputSettings settings_;
   civil::Zone zone_;
-  bool utcOffsets_;  // CSV and JSON carry each observation's utcOffset
+  // A zone given by name or offset: CSV and JSON carry each observation's utcOffset and
+  // every event's dated local time, and every clock time is the civil clock's.
+  bool civil_;
+  mainflow::CivilClock clock_;  // of the stage being written, in a civil zone
   ephemeris::State state_;
   console::Display display_;
   mainflow::StageHook hook_;
@@ -71,6 +78,7 @@ class alignas(64) ObservationWriter {
   std::string helioCells_;  // CSV: the heliocentric cells of the current planet
   std::string timeCells_;   // CSV: the time base cells of the observation
   std::string offsetText_;  // CSV and JSON: the observation's utcOffset, when given
+  std::string tableZones_;  // table: the other clocks marked in the observation's lines
 };
 
 }  // namespace sky::print
