@@ -137,6 +137,11 @@ void CheckFields(const ObservationTexts& texts, const FieldSource& source, const
                  fields);
   }
   const int bad = mainflow::FirstInvalidField(texts, fields);
+  if (bad == mainflow::kTimeField && !mainflow::MinutesBelow60(texts, fields)) {
+    const std::string& text = texts.field(bad);
+    if (source.typed[bad]) throw UsageError(source.from[bad] + " " + text + ": minutes must be below 60");
+    FieldError(bad, text, source.from[bad], "has minutes of 60 or more; minutes must be below 60", fields);
+  }
   if (bad >= 0)
     FieldError(bad, texts.field(bad), source.from[bad],
                BeginsWithNumber(texts.field(bad)) ? "is out of range" : "is not a number", fields);
@@ -176,6 +181,18 @@ civil::Zone FieldZone(const ObservationTexts& texts, const FieldSource& source, 
     CheckFields(texts, source, fields);
     throw UsageError(e.what());
   }
+}
+
+// The texts cut to the fields' widths, as the form reads them back after showing them;
+// with the default fields exactly mainflow::AsTheFormReadsThem.
+ObservationTexts AsTheFieldsReadThem(ObservationTexts texts, const FieldTable& fields) {
+  if (&fields == &kFields) return mainflow::AsTheFormReadsThem(std::move(texts));
+  for (int i = 0; i < mainflow::kFieldCount; ++i) {
+    std::string& text = texts.field(i);
+    const auto width = static_cast<std::size_t>(fields[static_cast<std::size_t>(i)].width);
+    if (text.size() > width) text.resize(width);
+  }
+  return texts;
 }
 
 struct RawOptions {
@@ -271,7 +288,7 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args, const C
   ObservationTexts texts;
   FieldSource source;
   bool fromFile = false;
-  std::string path;
+  std::string path, fileZoneText;
   // ./skdata is only needed for the fields no option gives.
   const bool allFieldsGiven =
       (raw.field[0] || zone) && (raw.field[1] || raw.now) && (raw.field[2] || raw.now) && raw.field[5] && raw.field[6];
@@ -282,7 +299,7 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args, const C
   }
   if (!path.empty()) {
     try {
-      texts = mainflow::AsTheFormReadsThem(mainflow::ReadObservationFile(path));
+      texts = AsTheFieldsReadThem(mainflow::ReadObservationFile(path), fields);
     } catch (const mainflow::DataFileError& e) {
       std::string why = e.what();
       if (const auto at = why.find(path); at != std::string::npos && path.size() > kMaxQuotedLength)
@@ -294,6 +311,7 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args, const C
       source.from[i] = path;
     }
     fromFile = true;
+    fileZoneText = texts.zoneText;
   } else if (raw.observation) {
     throw UsageError("no observation: --observation needs a file name");
   }
@@ -344,9 +362,20 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args, const C
   }
   CheckFields(texts, source, fields);
   if (!zone) zone = FieldZone(texts, source, fields);
+  // A place saved with the data file belongs to the file's zone: a zone from the command
+  // line takes a place from the command line too.
+  const bool zoneGiven = raw.field[0] || raw.tz || raw.utcOffset || raw.now;
+  if (zoneGiven && fromFile && !(raw.field[5] && raw.field[6]) && fileZoneText != texts.zoneText)
+    throw UsageError(std::string(raw.tz          ? "--tz"
+                                 : raw.utcOffset ? "--utc-offset"
+                                 : raw.field[0]  ? "--zone"
+                                                 : "--now") +
+                     " " + Quoted(texts.zoneText) + " is not the zone " + Quoted(fileZoneText) + " that " +
+                     Shown(path) + " was saved in; give its place with --lat and --long");
 
   // The option, as the options screen reads it.
   OutputSettings& out = request.output;
+  out.fields = fields;
   if (raw.option) {
     std::string text = *raw.option;
     TrimTrailingBlanks(text);
@@ -392,7 +421,7 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args, const C
   series.count = 1;
   series.zone = *zone;
   const bool numbered = zone->kind() == civil::Zone::Kind::kNumbered;
-  const auto startLocal = mainflow::LocalMinutesOf(texts);
+  const auto startLocal = mainflow::LocalMinutesOf(texts, fields);
   if (nowUtc) {
     series.startUtcSeconds = *nowUtc;
   } else if (startLocal) {

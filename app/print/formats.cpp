@@ -207,7 +207,7 @@ void ObservationWriter::Write(const SeriesStep& step, std::uint64_t index, std::
   // Every observation is a first pass of the program: nothing is carried over from the
   // observation before, so the output of a series does not depend on how it is split.
   state_ = ephemeris::State{};
-  mainflow::ParseObservation(texts, zone_, step.utcSeconds, state_);
+  mainflow::ParseObservation(texts, zone_, step.utcSeconds, state_, settings_.fields);
   offsetText_.clear();
   if (civil_) {
     const double offsetHours = static_cast<double>(zone_.At(step.utcSeconds).offsetSeconds) / 3600;

@@ -24,9 +24,10 @@ enum class Format { kPages, kCsv, kJson, kTable };
 
 struct OutputSettings {
   Format format = Format::kPages;
-  mainflow::Dispatch dispatch;   // from the option, as the options screen sets it
-  std::string optionText = "1";  // the option as given, for the JSON "option"
-  bool series = false;           // a JSON series is an array
+  mainflow::Dispatch dispatch;                      // from the option, as the options screen sets it
+  std::string optionText = "1";                     // the option as given, for the JSON "option"
+  bool series = false;                              // a JSON series is an array
+  mainflow::FieldTable fields = mainflow::kFields;  // how the field texts are read
 };
 
 // The display's rows with trailing blanks trimmed, each ended by a line feed: one page.

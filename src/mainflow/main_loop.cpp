@@ -54,7 +54,7 @@ PassOutcome RunPass(Program& p, console::Console& console) {
     ShowObservationFields(p.texts, d);
     p.inputAccepted = 0;
     if (EditObservation(p, console) == EditOutcome::kLeave) return PassOutcome::kLeave;
-    ParseObservation(p.texts, ZoneOfField(p.texts.zoneText, p.fields), p.state);
+    ParseObservation(p.texts, ZoneOfField(p.texts.zoneText, p.fields), p.state, p.fields);
     d.Clear();
     if (OutputOptionPrompt(p, console) == OptionOutcome::kCalculate) break;
   }

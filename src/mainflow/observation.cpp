@@ -75,6 +75,37 @@ std::optional<std::int64_t> Whole(double v) {
 
 }  // namespace
 
+double FieldValue(const ObservationTexts& texts, int i, const FieldTable& fields) {
+  const std::string& text = texts.field(i);
+  if (!fields[static_cast<std::size_t>(i)].asWritten) return ConvertNumber(text);
+  if (i == kTimeField) {
+    std::string clock = text;
+    if (const auto colon = clock.find(':'); colon != std::string::npos) clock[colon] = '.';
+    return ConvertNumber(clock);
+  }
+  if (i == kLatitudeField || i == kLongitudeField) {
+    std::string_view t = text;
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    if (t.empty()) return 0;
+    const char c = static_cast<char>(t.back() & ~0x20);  // upper case
+    const char positive = i == kLatitudeField ? 'N' : 'W';
+    const char negative = i == kLatitudeField ? 'S' : 'E';
+    if (c == positive || c == negative) {
+      const double v = ConvertNumber(t.substr(0, t.size() - 1));
+      return c == negative ? -v : v;
+    }
+  }
+  return ConvertNumber(text);
+}
+
+bool MinutesBelow60(const ObservationTexts& texts, const FieldTable& fields) {
+  if (!fields[kTimeField].asWritten) return true;
+  const double time = FieldValue(texts, kTimeField, fields);
+  const double hours = std::floor(time);
+  // Two decimals stored in binary: 8.59 is a little under or over 59 hundredths.
+  return (time - hours) * 100 < 59.5;
+}
+
 int FirstInvalidField(const ObservationTexts& texts, const FieldTable& fields) {
   for (int i = 0; i < kFieldCount; ++i) {
     const FieldSpec& f = fields[static_cast<std::size_t>(i)];
@@ -82,8 +113,9 @@ int FirstInvalidField(const ObservationTexts& texts, const FieldTable& fields) {
       if (!NamesAZone(texts.field(i), fields)) return i;
       continue;
     }
-    const double v = ConvertNumber(texts.field(i));
+    const double v = FieldValue(texts, i, fields);
     if (v < f.low || v > f.high) return i;
+    if (i == kTimeField && !MinutesBelow60(texts, fields)) return i;
   }
   return -1;
 }
@@ -97,11 +129,11 @@ civil::Zone ZoneOfField(std::string_view zoneText, const FieldTable& fields) {
   return civil::Zone::Numbered(static_cast<int>(number));
 }
 
-std::optional<std::int64_t> LocalMinutesOf(const ObservationTexts& texts) {
+std::optional<std::int64_t> LocalMinutesOf(const ObservationTexts& texts, const FieldTable& fields) {
   const auto day = Whole(ConvertNumber(texts.dayText));
   const auto month = Whole(ConvertNumber(texts.monthText));
   const auto year = Whole(ConvertNumber(texts.yearText));
-  const double time = ConvertNumber(texts.timeText);
+  const double time = FieldValue(texts, kTimeField, fields);
   const double hours = std::floor(time);
   const auto minutes = Whole((time - hours) * 100);
   if (!day || !month || !year || !minutes || *month < 1 || *month > 12) return std::nullopt;
@@ -124,30 +156,31 @@ ephemeris::PassZone PassZoneOf(const civil::Reading& r) {
 }
 
 void ParseObservation(const ObservationTexts& texts, const civil::Zone& zone, std::int64_t utcSeconds,
-                      ephemeris::State& s) {
+                      ephemeris::State& s, const FieldTable& fields) {
   ephemeris::Observation& o = s.observation;
   // The number as typed (the table entry is its rounded value); no number for a zone
   // given by name or offset.
   o.zoneNumber = zone.kind() == civil::Zone::Kind::kNumbered ? static_cast<float>(ConvertNumber(texts.zoneText)) : 0.0f;
-  o.localTime = ConvertNumber(texts.timeText);
+  o.localTime = FieldValue(texts, kTimeField, fields);
   o.day = ConvertNumber(texts.dayText);
   o.month = static_cast<float>(ConvertNumber(texts.monthText));
   o.year = static_cast<float>(ConvertNumber(texts.yearText));
-  o.latitude = static_cast<float>(ConvertNumber(texts.latitudeText));
-  o.longitude = static_cast<float>(ConvertNumber(texts.longitudeText));
+  o.latitude = static_cast<float>(FieldValue(texts, kLatitudeField, fields));
+  o.longitude = static_cast<float>(FieldValue(texts, kLongitudeField, fields));
   s.zone = PassZoneOf(zone.At(utcSeconds));
 }
 
-void ParseObservation(const ObservationTexts& texts, const civil::Zone& zone, ephemeris::State& s) {
+void ParseObservation(const ObservationTexts& texts, const civil::Zone& zone, ephemeris::State& s,
+                      const FieldTable& fields) {
   std::int64_t utcSeconds = 0;  // a zone of one offset reads the same at any instant
   if (zone.kind() == civil::Zone::Kind::kNamed) {
-    const auto local = LocalMinutesOf(texts);
+    const auto local = LocalMinutesOf(texts, fields);
     if (!local)
       throw civil::ZoneError("in " + zone.label() +
                              " the observation needs a whole day, month and year and a time in whole minutes");
     utcSeconds = zone.InstantOf(*local);
   }
-  ParseObservation(texts, zone, utcSeconds, s);
+  ParseObservation(texts, zone, utcSeconds, s, fields);
 }
 
 }  // namespace sky::mainflow

@@ -39,7 +39,8 @@ TEST(ExtendedFields, YearsFrom1600To2400AndTheRestAsBefore) {
     EXPECT_EQ(FirstInvalidField(texts, kExtendedFields), c.extended);
   }
   // Every other field keeps its range and place; the zone field is wide enough for a
-  // zone name.
+  // zone name, latitude and longitude for two decimals after a sign or before a
+  // hemisphere.
   for (int i = 0; i < kFieldCount; ++i) {
     if (i == kYearField) continue;
     const FieldSpec& a = kFields[static_cast<std::size_t>(i)];
@@ -47,7 +48,11 @@ TEST(ExtendedFields, YearsFrom1600To2400AndTheRestAsBefore) {
     EXPECT_EQ(a.low, b.low) << a.name;
     EXPECT_EQ(a.high, b.high) << a.name;
     EXPECT_EQ(a.firstColumn, b.firstColumn) << a.name;
-    EXPECT_EQ(b.width, i == kZoneField ? kZoneNameWidth : a.width) << a.name;
+    const int wider = i == kZoneField ? kZoneNameWidth : i == kLatitudeField ? 6 : i == kLongitudeField ? 7 : a.width;
+    EXPECT_EQ(b.width, wider) << a.name;
+    EXPECT_EQ(b.lastColumn, b.firstColumn + b.width - 1) << a.name;
+    EXPECT_TRUE(b.asWritten) << a.name;
+    EXPECT_FALSE(a.asWritten) << a.name;
     EXPECT_EQ(b.zoneNames, i == kZoneField) << a.name;
     EXPECT_FALSE(a.zoneNames) << a.name;
   }

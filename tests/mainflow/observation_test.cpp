@@ -226,5 +226,53 @@ TEST(ZoneOfField, NumbersEverywhereNamesAndOffsetsOnlyWhereTheTableTakesThem) {
   }
 }
 
+// The extended table reads place and time as people write them; the default table reads
+// only the number a text begins with, exactly as the form always has.
+TEST(FieldValue, PlaceAndTimeAsPeopleWriteThemOnlyInTheExtendedTable) {
+  struct Case {
+    int field;
+    const char* text;
+    double standard;
+    double extended;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {kLatitudeField, "33.9S", 33.9, -33.9},    {kLatitudeField, "33.9N", 33.9, 33.9},
+      {kLatitudeField, "40.4n", 40.4, 40.4},     {kLatitudeField, "-34.93", -34.93, -34.93},
+      {kLongitudeField, "13.4E", 13.4, -13.4},   {kLongitudeField, "13.4W", 13.4, 13.4},
+      {kLongitudeField, "151.21e", 151.21, -151.21}, {kLongitudeField, "80", 80, 80},
+      {kTimeField, "8:30", 8, 8.3},              {kTimeField, "23:05", 23, 23.05},
+      {kTimeField, "9.30", 9.3, 9.3},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ObservationTexts texts{"1", "12", "1", "1", "2000", "0", "0"};
+    texts.field(c.field) = c.text;
+    EXPECT_EQ(FieldValue(texts, c.field), c.standard);
+    EXPECT_EQ(FieldValue(texts, c.field, kExtendedFields), c.extended);
+    ephemeris::State s;
+    ParseObservation(texts, civil::Zone::Numbered(1), 0, s, kExtendedFields);
+    const double parsed = c.field == kTimeField       ? s.observation.localTime
+                          : c.field == kLatitudeField ? s.observation.latitude
+                                                      : s.observation.longitude;
+    EXPECT_EQ(parsed, c.field == kTimeField ? c.extended : static_cast<float>(c.extended));
+  }
+}
+
+TEST(FieldValue, MinutesOf60OrMoreAreRefusedOnlyInTheExtendedTable) {
+  for (const char* time : {"8.75", "8:60", "0.60", "23.99"}) {
+    const ObservationTexts texts{"1", time, "1", "1", "1990", "0", "0"};
+    EXPECT_FALSE(MinutesBelow60(texts, kExtendedFields)) << time;
+    EXPECT_EQ(FirstInvalidField(texts, kExtendedFields), kTimeField) << time;
+    EXPECT_EQ(FirstInvalidField(texts), -1) << time;  // 9.75 is 10:15 on the form
+  }
+  for (const char* time : {"8.59", "8:59", "0", "24", "12.5"}) {
+    const ObservationTexts texts{"1", time, "1", "1", "1990", "0", "0"};
+    EXPECT_TRUE(MinutesBelow60(texts, kExtendedFields)) << time;
+    EXPECT_EQ(FirstInvalidField(texts, kExtendedFields), -1) << time;
+  }
+}
+
 }  // namespace
 }  // namespace sky::mainflow
