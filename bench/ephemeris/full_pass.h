@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ephemeris/ephemeris.h"
+#include "ephemeris/zone_names.h"
 
 namespace sky::bench {
 

@@ -159,6 +159,39 @@ void BM_ZoneSeries(benchmark::State& st) {
 }
 BENCHMARK(BM_ZoneSeries)->ArgName("tz")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The same pair below the command line: one writer over a year of hourly observations in
+// Berlin's zone against the numbered GMT zone, CSV and pages, so that the zone's cost per
+// observation (the offset at each instant, the events read back at their own) is not
+// hidden by the command line and the runner.
+void BM_ZoneWriter(benchmark::State& st) {
+  const bool named = st.range(0) != 0;
+  const auto format = static_cast<Format>(st.range(1));
+  Series series;
+  series.start = {named ? "Europe/Berlin" : "1", "0", "1", "1", "2026", "52.5", "-13.4"};
+  series.zone = named ? civil::Zone::Named("Europe/Berlin") : civil::Zone::Numbered(1);
+  series.startUtcSeconds = series.zone.InstantOf(*mainflow::LocalMinutesOf(series.start));
+  series.count = 8760;
+  OutputSettings settings;
+  settings.format = format;
+  settings.fields = mainflow::kExtendedFields;
+  mainflow::ApplyChoice(1, settings.dispatch);
+  settings.series = true;
+  ObservationWriter writer(settings, series.zone);
+  std::string out;
+  for (auto _ : st) {
+    for (std::uint64_t i = 0; i < series.count; ++i) {
+      if (i % ChunkObservations(format) == 0) out.clear();
+      writer.Write(series.At(i), i, out);
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  st.SetItemsProcessed(st.iterations() * static_cast<std::int64_t>(series.count));
+}
+BENCHMARK(BM_ZoneWriter)
+    ->ArgNames({"tz", "format"})
+    ->ArgsProduct({{0, 1}, {static_cast<int>(Format::kCsv), static_cast<int>(Format::kPages)}})
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace sky::print
 
