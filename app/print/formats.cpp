@@ -199,7 +199,7 @@ std::string Epilogue(const OutputSettings& settings) {
 ObservationWriter::ObservationWriter(const OutputSettings& settings, civil::Zone zone)
     : settings_(settings),
       zone_(std::move(zone)),
-      civil_(zone_.kind() != civil::Zone::Kind::kNumbered),
+      civil_(zone_.zone().kind() != civil::Zone::Kind::kNumbered),
       hook_([this](Stage stage, bool shown) { OnStage(stage, shown); }) {}
 
 void ObservationWriter::Write(const SeriesStep& step, std::uint64_t index, std::string& out) {
@@ -207,10 +207,11 @@ void ObservationWriter::Write(const SeriesStep& step, std::uint64_t index, std::
   // Every observation is a first pass of the program: nothing is carried over from the
   // observation before, so the output of a series does not depend on how it is split.
   state_ = ephemeris::State{};
-  mainflow::ParseObservation(texts, zone_, step.utcSeconds, state_, settings_.fields);
+  const civil::Reading& reading = zone_.At(step.utcSeconds);
+  mainflow::ParseObservation(texts, zone_.zone(), reading, state_, settings_.fields);
   offsetText_.clear();
   if (civil_) {
-    const double offsetHours = static_cast<double>(zone_.At(step.utcSeconds).offsetSeconds) / 3600;
+    const double offsetHours = static_cast<double>(reading.offsetSeconds) / 3600;
     AppendWritten(offsetText_, reports::kShortestMax, [&](char* p) { return reports::WriteShortest(p, offsetHours); });
   }
   out_ = &out;
@@ -270,13 +271,37 @@ void ObservationWriter::Write(const SeriesStep& step, std::uint64_t index, std::
 }
 
 void ObservationWriter::OnStage(Stage stage, bool pageShown) {
-  if (!civil_) {
+  // The heliocentric stage shows no clock time.
+  if (!civil_ || stage == Stage::kHeliocentric) {
     WriteStage(stage, pageShown);
     return;
   }
   clock_ = mainflow::ReadOnCivilClock(state_, zone_);
   const mainflow::CivilClockShown shown(state_, clock_);
   WriteStage(stage, pageShown);
+}
+
+void ObservationWriter::AppendLocalTime(std::string& out, const mainflow::CivilEvent& event) {
+  // civil::IsoLocalText in three parts, the date and the offset formed once for all the
+  // events that share them: "2026-03-29T", "06:48", "+01:00".
+  const std::int64_t local = event.reading.LocalMinutes(event.utcSeconds);
+  const std::int64_t day = local >= 0 ? local / 1440 : (local - 1439) / 1440;
+  if (day != isoDay_) {
+    const std::string text = civil::IsoLocalText(day * 86400 - event.reading.offsetSeconds, event.reading);
+    isoDate_ = text.substr(0, 11);
+    isoDay_ = day;
+  }
+  if (event.reading.offsetSeconds != isoOffset_ || isoOffsetText_.empty()) {
+    const std::string text = civil::IsoLocalText(event.utcSeconds, event.reading);
+    isoOffsetText_ = text.substr(16);
+    isoOffset_ = event.reading.offsetSeconds;
+  }
+  const auto minute = static_cast<int>(local - day * 1440);
+  const char clock[5] = {static_cast<char>('0' + minute / 600), static_cast<char>('0' + minute / 60 % 10), ':',
+                         static_cast<char>('0' + minute % 60 / 10), static_cast<char>('0' + minute % 10)};
+  out += isoDate_;
+  out.append(clock, sizeof clock);
+  out += isoOffsetText_;
 }
 
 reports::EventZones ObservationWriter::EventZones() const {
@@ -329,9 +354,9 @@ void ObservationWriter::JsonStage(Stage stage, bool pageShown) {
     blocks_ += "\",";
     if (civil_) {
       blocks_ += "\"riseLocal\":\"";
-      blocks_ += civil::IsoLocalText(clock_.rise.utcSeconds, clock_.rise.reading);
+      AppendLocalTime(blocks_, clock_.rise);
       blocks_ += "\",\"setLocal\":\"";
-      blocks_ += civil::IsoLocalText(clock_.set.utcSeconds, clock_.set.reading);
+      AppendLocalTime(blocks_, clock_.set);
       blocks_ += "\",";
     }
   };
@@ -414,9 +439,9 @@ void ObservationWriter::CsvStage(Stage stage, bool pageShown) {
     AppendCsvCells(out, ZoneTimeColumns(), s, 0);
     if (civil_) {
       out += ',';
-      out += civil::IsoLocalText(clock_.rise.utcSeconds, clock_.rise.reading);
+      AppendLocalTime(out, clock_.rise);
       out += ',';
-      out += civil::IsoLocalText(clock_.set.utcSeconds, clock_.set.reading);
+      AppendLocalTime(out, clock_.set);
     }
   };
   switch (stage) {

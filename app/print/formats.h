@@ -53,6 +53,7 @@ class alignas(64) ObservationWriter {
 
  private:
   void OnStage(mainflow::Stage stage, bool pageShown);
+  void AppendLocalTime(std::string& out, const mainflow::CivilEvent& event);
   void WriteStage(mainflow::Stage stage, bool pageShown);
   reports::EventZones EventZones() const;
   void Page(mainflow::Stage stage);
@@ -60,11 +61,17 @@ class alignas(64) ObservationWriter {
   void CsvStage(mainflow::Stage stage, bool pageShown);
 
   OutputSettings settings_;
-  civil::Zone zone_;
+  mainflow::ZoneReadings zone_;
   // A zone given by name or offset: CSV and JSON carry each observation's utcOffset and
   // every event's dated local time, and every clock time is the civil clock's.
   bool civil_;
   mainflow::CivilClock clock_;  // of the stage being written, in a civil zone
+  // The date and offset parts of the last dated local time written: the events of a
+  // pass mostly share them, and the date is the dearest part to form.
+  std::int64_t isoDay_ = -1;
+  std::string isoDate_;  // "2026-03-29T"
+  std::int64_t isoOffset_ = -1;
+  std::string isoOffsetText_;  // "+01:00"
   ephemeris::State state_;
   console::Display display_;
   mainflow::StageHook hook_;

@@ -150,7 +150,7 @@ void BM_ZoneSeries(benchmark::State& st) {
   CommandLineDefaults defaults;
   defaults.dataFile = "/nonexistent/skdata";
   std::size_t bytes = 0;
-  PrintStreams streams{[&](std::string_view t) { return bytes += t.size(), true; }, [](std::string_view) {}};
+  PrintStreams streams{[&](std::string_view t) { return bytes += t.size(), true; }, [](std::string_view) {}, {}};
   for (auto _ : st) {
     if (PrintMain(args, defaults, streams) != kExitOk) st.SkipWithError("tool failed");
   }

@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86400;
 
-CivilEvent ReadEvent(float passHours, std::int64_t localMidnight, std::int64_t passOffset, const civil::Zone& zone) {
+CivilEvent ReadEvent(float passHours, std::int64_t localMidnight, std::int64_t passOffset, ZoneReadings& zone) {
   // The event of the observation's local date on the pass's clock.
   double hours = static_cast<double>(passHours);
   while (hours >= 24) hours -= 24;
@@ -33,9 +33,40 @@ CivilEvent ReadEvent(float passHours, std::int64_t localMidnight, std::int64_t p
   return e;
 }
 
+std::int64_t DayOf(std::int64_t utcSeconds) {
+  return utcSeconds >= 0 ? utcSeconds / kSecondsPerDay : (utcSeconds - kSecondsPerDay + 1) / kSecondsPerDay;
+}
+
 }  // namespace
 
+ZoneReadings::ZoneReadings(civil::Zone zone)
+    : zone_(std::move(zone)), fixed_(zone_.kind() != civil::Zone::Kind::kNamed), last_(zone_.At(0)) {}
+
+const civil::Reading& ZoneReadings::At(std::int64_t utcSeconds) {
+  if (fixed_) return last_;
+  const std::int64_t day = DayOf(utcSeconds);
+  for (const Day& d : days_) {
+    if (d.day != day) continue;
+    if (d.uniform) return d.reading;
+    last_ = zone_.At(utcSeconds);
+    return last_;
+  }
+  Day& d = days_[next_];
+  next_ = (next_ + 1) % days_.size();
+  d.day = day;
+  d.reading = zone_.At(day * kSecondsPerDay);
+  d.uniform = zone_.At(day * kSecondsPerDay + kSecondsPerDay - 1) == d.reading;
+  if (d.uniform) return d.reading;
+  last_ = zone_.At(utcSeconds);
+  return last_;
+}
+
 CivilClock ReadOnCivilClock(const ephemeris::State& s, const civil::Zone& zone) {
+  ZoneReadings readings(zone);
+  return ReadOnCivilClock(s, readings);
+}
+
+CivilClock ReadOnCivilClock(const ephemeris::State& s, ZoneReadings& zone) {
   const ephemeris::Observation& o = s.observation;
   const std::int64_t localMidnight =
       civil::DaysFrom1900(static_cast<int>(o.year), static_cast<int>(o.month), static_cast<int>(o.dayOfMonth)) *

@@ -10,7 +10,9 @@
 // clock time is the UTC clock's.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <limits>
 
 #include "civil/zone.h"
 #include "ephemeris/state.h"
@@ -30,8 +32,32 @@ struct CivilClock {
   CivilEvent set;
 };
 
+// A zone's readings, remembered by the day: the events of a pass and of the passes of a
+// series around it fall on a few days, and a database zone is read at every one of them.
+// A day whose first and last second read alike reads so throughout (no zone changes its
+// clocks twice within a day); a day on which the clocks change is read at each instant.
+class ZoneReadings {
+ public:
+  explicit ZoneReadings(civil::Zone zone);
+  const civil::Zone& zone() const { return zone_; }
+  const civil::Reading& At(std::int64_t utcSeconds);
+
+ private:
+  struct Day {
+    std::int64_t day = std::numeric_limits<std::int64_t>::min();
+    bool uniform = false;
+    civil::Reading reading;
+  };
+  civil::Zone zone_;
+  bool fixed_;
+  civil::Reading last_;  // a fixed zone's reading, or the last one read at an instant
+  std::array<Day, 4> days_{};
+  std::size_t next_ = 0;
+};
+
 // The last rising-and-setting step's times and the pass's GMT clock time on the civil
-// clock of `zone`, the zone the pass was prepared in (ParseObservation).
+// clock of the zone the pass was prepared in (ParseObservation).
+CivilClock ReadOnCivilClock(const ephemeris::State& s, ZoneReadings& zone);
 CivilClock ReadOnCivilClock(const ephemeris::State& s, const civil::Zone& zone);
 
 // While it lives, the state's gmtClockTime, riseZoneTime and setZoneTime hold the civil

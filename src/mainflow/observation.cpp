@@ -157,6 +157,11 @@ ephemeris::PassZone PassZoneOf(const civil::Reading& r) {
 
 void ParseObservation(const ObservationTexts& texts, const civil::Zone& zone, std::int64_t utcSeconds,
                       ephemeris::State& s, const FieldTable& fields) {
+  ParseObservation(texts, zone, zone.At(utcSeconds), s, fields);
+}
+
+void ParseObservation(const ObservationTexts& texts, const civil::Zone& zone, const civil::Reading& reading,
+                      ephemeris::State& s, const FieldTable& fields) {
   ephemeris::Observation& o = s.observation;
   // The number as typed (the table entry is its rounded value); no number for a zone
   // given by name or offset.
@@ -167,7 +172,7 @@ void ParseObservation(const ObservationTexts& texts, const civil::Zone& zone, st
   o.year = static_cast<float>(ConvertNumber(texts.yearText));
   o.latitude = static_cast<float>(FieldValue(texts, kLatitudeField, fields));
   o.longitude = static_cast<float>(FieldValue(texts, kLongitudeField, fields));
-  s.zone = PassZoneOf(zone.At(utcSeconds));
+  s.zone = PassZoneOf(reading);
 }
 
 void ParseObservation(const ObservationTexts& texts, const civil::Zone& zone, ephemeris::State& s,

@@ -137,6 +137,9 @@ std::optional<std::int64_t> LocalMinutesOf(const ObservationTexts& texts, const 
 // every instant.
 void ParseObservation(const ObservationTexts& texts, const civil::Zone& zone, std::int64_t utcSeconds,
                       ephemeris::State& state, const FieldTable& fields = kFields);
+// The same with the zone's reading at that instant already taken.
+void ParseObservation(const ObservationTexts& texts, const civil::Zone& zone, const civil::Reading& reading,
+                      ephemeris::State& state, const FieldTable& fields = kFields);
 // The same at the instant of the texts' own date and time in `zone` (for a time the
 // clocks pass twice, its first occurrence). Throws civil::ZoneError when a zone whose
 // offset changes is given texts that name no instant, or a time the clocks skip.
