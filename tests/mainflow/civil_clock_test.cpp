@@ -81,5 +81,25 @@ TEST(CivilClock, AFixedOffsetKeepsTheHoursAsTheyAreAndTheStateIsPutBack) {
   EXPECT_EQ(s.timeBase.gmtClockTime, 26.3f);
 }
 
+// The readings remembered by the day are the zone's own at every instant, on the days the
+// clocks change too, whatever order the instants come in.
+TEST(ZoneReadings, TheZonesOwnReadingAtEveryInstant) {
+  for (const char* name : {"Europe/Berlin", "Australia/Sydney", "America/New_York"}) {
+    const civil::Zone zone = civil::Zone::Named(name);
+    ZoneReadings readings(zone);
+    // March to April and October to November 2026, every 37 minutes, back and forth.
+    for (const std::int64_t from : {std::int64_t{3'981'312'000}, std::int64_t{3'999'801'600}}) {
+      for (std::int64_t t = from; t < from + 40 * 86400; t += 37 * 60) {
+        ASSERT_EQ(readings.At(t), zone.At(t)) << name << " " << t;
+        const std::int64_t back = t - 3 * 86400 + 17;
+        ASSERT_EQ(readings.At(back), zone.At(back)) << name << " " << back;
+      }
+    }
+  }
+  const civil::Zone fixed = civil::Zone::FixedOffset("+5.45");
+  ZoneReadings readings(fixed);
+  EXPECT_EQ(readings.At(12345), fixed.At(12345));
+}
+
 }  // namespace
 }  // namespace sky::mainflow
