@@ -1,11 +1,12 @@
-// The three output formats of the batch tool. An ObservationWriter runs one calculation
-// pass over an observation's field texts, through the same dispatch as the interactive
-// program, and appends what the pass shows (pages) or computes (CSV rows, a JSON
-// object) to a text buffer. Each writer owns its state and display, so writers on
-// different threads never share anything.
+// The output formats of the batch tool. An ObservationWriter runs one calculation pass
+// over an observation's field texts, through the same dispatch as the interactive
+// program, and its format writer appends what the pass shows (pages, the table) or
+// computes (CSV rows, a JSON object) to a text buffer. Each writer owns its state and
+// display, so writers on different threads never share anything.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -38,13 +39,32 @@ void AppendPageText(const console::Display& display, std::string& out);
 std::string Prologue(const OutputSettings& settings, const civil::Zone& zone);
 std::string Epilogue(const OutputSettings& settings);
 
+struct Pass;
+
+// One output format: what it writes before the first observation and after the last,
+// and for each observation as its blocks run (Begin, then Stage after each block, then
+// End). The pages, CSV, JSON and the table are each one of these.
+class FormatWriter {
+ public:
+  virtual ~FormatWriter() = default;
+  virtual std::string Prologue() const { return {}; }
+  virtual std::string Epilogue() const { return {}; }
+  virtual void Begin(const Pass&) {}
+  virtual void Stage(const Pass& pass, mainflow::Stage stage, bool pageShown) = 0;
+  virtual void End(const Pass&) {}
+};
+
+// The writer of settings.format; `civil` for a zone given by name or offset.
+std::unique_ptr<FormatWriter> MakeFormatWriter(const OutputSettings& settings, bool civil);
+
 // Cache-line aligned: writers on different threads are written all the time, and must
 // not share a line at their edges.
 class alignas(64) ObservationWriter {
  public:
   // Observations in `zone`; one that is not numbered has its utcOffset written in CSV
-  // and JSON.
+  // and JSON and its clock times read on the civil clock.
   ObservationWriter(const OutputSettings& settings, civil::Zone zone);
+  ~ObservationWriter();
 
   // One pass over the step's texts, which must pass the form's checks, at its instant;
   // `index` is the observation's place in the series (0 for the first or only one).
@@ -53,40 +73,23 @@ class alignas(64) ObservationWriter {
 
  private:
   void OnStage(mainflow::Stage stage, bool pageShown);
-  void AppendLocalTime(std::string& out, const mainflow::CivilEvent& event);
-  void WriteStage(mainflow::Stage stage, bool pageShown);
-  reports::EventZones EventZones() const;
-  void Page(mainflow::Stage stage);
-  void JsonStage(mainflow::Stage stage, bool pageShown);
-  void CsvStage(mainflow::Stage stage, bool pageShown);
+  Pass PassNow() const;
 
   OutputSettings settings_;
   mainflow::ZoneReadings zone_;
   // A zone given by name or offset: CSV and JSON carry each observation's utcOffset and
   // every event's dated local time, and every clock time is the civil clock's.
   bool civil_;
-  mainflow::CivilClock clock_;  // of the stage being written, in a civil zone
-  // The date and offset parts of the last dated local time written: the events of a
-  // pass mostly share them, and the date is the dearest part to form.
-  std::int64_t isoDay_ = -1;
-  std::string isoDate_;  // "2026-03-29T"
-  std::int64_t isoOffset_ = -1;
-  std::string isoOffsetText_;  // "+01:00"
+  std::unique_ptr<FormatWriter> format_;
   ephemeris::State state_;
-  console::Display display_;
   mainflow::StageHook hook_;
 
   // Per pass.
+  mainflow::CivilClock clock_;  // of the stage being written, in a civil zone
+  const mainflow::ObservationTexts* texts_ = nullptr;
   std::string* out_ = nullptr;
   std::uint64_t index_ = 0;
-  int pageCount_ = 0;
-  std::string pages_;       // JSON: the names of the pages shown
-  std::string blocks_;      // JSON: the blocks recorded so far
-  std::string rowStart_;    // CSV: the observation's columns
-  std::string helioCells_;  // CSV: the heliocentric cells of the current planet
-  std::string timeCells_;   // CSV: the time base cells of the observation
   std::string offsetText_;  // CSV and JSON: the observation's utcOffset, when given
-  std::string tableZones_;  // table: the other clocks marked in the observation's lines
 };
 
 }  // namespace sky::print
