@@ -527,7 +527,8 @@ ObservationWriter::ObservationWriter(const OutputSettings& settings, civil::Zone
 
 ObservationWriter::~ObservationWriter() = default;
 
-void ObservationWriter::Write(const SeriesStep& step, std::uint64_t index, std::string& out) {
+void ObservationWriter::Write(const Series& series, std::uint64_t index, std::string& out) {
+  const SeriesStep step = series.At(index, zone_);
   // Every observation is a first pass of the program: nothing is carried over from the
   // observation before, so the output of a series does not depend on how it is split.
   state_ = ephemeris::State{};

@@ -66,10 +66,9 @@ class alignas(64) ObservationWriter {
   ObservationWriter(const OutputSettings& settings, civil::Zone zone);
   ~ObservationWriter();
 
-  // One pass over the step's texts, which must pass the form's checks, at its instant;
-  // `index` is the observation's place in the series (0 for the first or only one).
-  // Appends to out.
-  void Write(const SeriesStep& step, std::uint64_t index, std::string& out);
+  // One pass over observation `index` of the series (in the writer's zone), whose texts
+  // must pass the form's checks, at its instant. Appends to out.
+  void Write(const Series& series, std::uint64_t index, std::string& out);
 
  private:
   void OnStage(mainflow::Stage stage, bool pageShown);

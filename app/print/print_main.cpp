@@ -48,7 +48,7 @@ int PrintMain(const std::vector<std::string_view>& args, const CommandLineDefaul
           series.count, jobs, ChunkObservations(settings.format),
           [&](unsigned worker, std::uint64_t begin, std::uint64_t end, std::string& out) {
             ObservationWriter& writer = *writers[worker];
-            for (std::uint64_t i = begin; i < end; ++i) writer.Write(series.At(i), i, out);
+            for (std::uint64_t i = begin; i < end; ++i) writer.Write(series, i, out);
           },
           streams.out);
     }

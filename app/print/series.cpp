@@ -83,9 +83,14 @@ mainflow::ObservationTexts TextsAt(const mainflow::ObservationTexts& base, std::
 }
 
 SeriesStep Series::At(std::uint64_t i) const {
+  mainflow::ZoneReadings readings(zone);
+  return At(i, readings);
+}
+
+SeriesStep Series::At(std::uint64_t i, mainflow::ZoneReadings& readings) const {
   SeriesStep step;
   step.utcSeconds = startUtcSeconds + static_cast<std::int64_t>(i) * stepMinutes * 60;
-  step.texts = i == 0 ? start : TextsAt(start, zone.At(step.utcSeconds).LocalMinutes(step.utcSeconds));
+  step.texts = i == 0 ? start : TextsAt(start, readings.At(step.utcSeconds).LocalMinutes(step.utcSeconds));
   return step;
 }
 

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "civil/zone.h"
+#include "mainflow/civil_clock.h"
 #include "mainflow/observation.h"
 
 namespace sky::print {
@@ -48,6 +49,8 @@ struct Series {
   std::uint64_t count = 1;
 
   SeriesStep At(std::uint64_t i) const;
+  // The same with the zone read through `readings`, a reader's own memory of the zone.
+  SeriesStep At(std::uint64_t i, mainflow::ZoneReadings& readings) const;
 };
 
 }  // namespace sky::print

@@ -63,7 +63,7 @@ void BM_Format(benchmark::State& st) {
         bytes += out.size();
         out.clear();
       }
-      writer.Write(series.At(i), i, out);
+      writer.Write(series, i, out);
     }
     benchmark::DoNotOptimize(out.data());
   }
@@ -181,7 +181,7 @@ void BM_ZoneWriter(benchmark::State& st) {
   for (auto _ : st) {
     for (std::uint64_t i = 0; i < series.count; ++i) {
       if (i % ChunkObservations(format) == 0) out.clear();
-      writer.Write(series.At(i), i, out);
+      writer.Write(series, i, out);
     }
     benchmark::DoNotOptimize(out.data());
   }
