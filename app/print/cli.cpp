@@ -57,7 +57,12 @@ std::string RangeText(int i, const mainflow::FieldTable& fields = kFields) {
       " (degrees, north positive)",
       " (degrees, west positive)",
   };
-  return WholeText(f.low) + " to " + WholeText(f.high) + kNotes[i];
+  std::string text = WholeText(f.low) + " to " + WholeText(f.high) + kNotes[i];
+  if (f.zoneNames) text += ", an offset such as +5.45 or a zone name such as Europe/Berlin";
+  if (f.asWritten && i == mainflow::kTimeField) text += ", or hh:mm, minutes below 60";
+  if (f.asWritten && i == mainflow::kLatitudeField) text += ", or 33.9S";
+  if (f.asWritten && i == mainflow::kLongitudeField) text += ", or 13.4E";
+  return text;
 }
 
 // The years of the field table, "1900 to 1999" or "1600 to 2400".
@@ -141,6 +146,13 @@ void CheckFields(const ObservationTexts& texts, const FieldSource& source, const
     const std::string& text = texts.field(bad);
     if (source.typed[bad]) throw UsageError(source.from[bad] + " " + text + ": minutes must be below 60");
     FieldError(bad, text, source.from[bad], "has minutes of 60 or more; minutes must be below 60", fields);
+  }
+  if (bad == mainflow::kZoneField && fields[bad].zoneNames) {
+    try {
+      mainflow::ZoneOfField(texts.zoneText, fields);
+    } catch (const civil::ZoneError& e) {
+      FieldError(bad, texts.zoneText, source.from[bad], std::string("names no zone (") + e.what() + ")", fields);
+    }
   }
   if (bad >= 0)
     FieldError(bad, texts.field(bad), source.from[bad],
