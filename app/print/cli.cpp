@@ -322,12 +322,12 @@ RawOptions ReadArguments(const std::vector<std::string_view>& args) {
 
 // The zone given on the command line in place of the zone field, and the option that
 // gave it; none when the zone field's own number (or name) is the zone.
-struct GivenZone {
+struct ZoneOption {
   std::optional<civil::Zone> zone;
   const char* option = "";
 };
 
-GivenZone ZoneOfOptions(const RawOptions& raw, const CommandLineDefaults& defaults) {
+ZoneOption ZoneOfOptions(const RawOptions& raw, const CommandLineDefaults& defaults) {
   if ((raw.zone ? 1 : 0) + (raw.tz ? 1 : 0) + (raw.utcOffset ? 1 : 0) > 1)
     throw UsageError("give only one of --zone, --tz and --utc-offset");
   if (raw.now && raw.until)
@@ -550,7 +550,7 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args, const C
 
   // A named zone, a fixed offset and --now take the extended years; the zone replaces
   // the zone number.
-  GivenZone given = ZoneOfOptions(raw, defaults);
+  ZoneOption given = ZoneOfOptions(raw, defaults);
   std::optional<civil::Zone>& zone = given.zone;
   const bool extended = raw.extended || raw.tz || raw.utcOffset || raw.now;
   const FieldTable& fields = extended ? mainflow::kExtendedFields : kFields;
