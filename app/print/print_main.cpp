@@ -55,7 +55,6 @@ int PrintMain(const std::vector<std::string_view>& args, const CommandLineDefaul
 
   const OutputSettings& settings = request.output;
   const Series& series = request.series;
-  const ZonedSeries& zoned = request.zoned;
   // --jobs beyond the processors is taken as their number, quietly: the output is the
   // same, and the writers and the chunks in flight stay as many as can run at once.
   unsigned jobs = UsableJobs(request.jobs, workers);
@@ -63,7 +62,7 @@ int PrintMain(const std::vector<std::string_view>& args, const CommandLineDefaul
   try {
     writers.reserve(jobs);
     for (unsigned w = 0; w < jobs && w < series.count; ++w)
-      writers.push_back(std::make_unique<ObservationWriter>(settings));
+      writers.push_back(std::make_unique<ObservationWriter>(settings, series.zone));
   } catch (const std::bad_alloc&) {
     if (writers.empty()) {
       streams.err("skymerion-print: out of memory: cannot make a worker\n");
@@ -77,16 +76,13 @@ int PrintMain(const std::vector<std::string_view>& args, const CommandLineDefaul
 
   bool ok = true;
   try {
-    ok = streams.out(Prologue(settings));
+    ok = streams.out(Prologue(settings, series.zone));
     if (ok) {
       ok = RunInOrder(
           series.count, jobs, ChunkObservations(settings.format),
           [&](unsigned worker, std::uint64_t begin, std::uint64_t end, std::string& out) {
             ObservationWriter& writer = *writers[worker];
-            for (std::uint64_t i = begin; i < end; ++i) {
-              if (zoned.zone) writer.Write(zoned.Step(series, i), i, out);
-              else writer.Write(series.At(i), i, out);
-            }
+            for (std::uint64_t i = begin; i < end; ++i) writer.Write(series, i, out);
           },
           streams.out, run);
     }

@@ -153,26 +153,36 @@ std::string NumericAbbreviation(std::int64_t offsetSeconds) {
 }
 
 std::string IsoLocalText(std::int64_t utcSeconds, const Reading& reading) {
+  std::string text;
+  AppendIsoLocalText(text, utcSeconds, reading);
+  return text;
+}
+
+void AppendIsoLocalText(std::string& out, std::int64_t utcSeconds, const Reading& reading) {
   const std::int64_t local = reading.LocalMinutes(utcSeconds);
   const WallClock w = WallClockOf(local);
-  const auto two = [](std::string& out, std::int64_t v) {
-    out += static_cast<char>('0' + v / 10);
-    out += static_cast<char>('0' + v % 10);
+  char text[32];
+  char* p = text;
+  const auto two = [&p](std::int64_t v) {
+    *p++ = static_cast<char>('0' + v / 10);
+    *p++ = static_cast<char>('0' + v % 10);
   };
-  std::string text = std::to_string(w.date.year);
-  text += '-';
-  two(text, w.date.month);
-  text += '-';
-  two(text, w.date.day);
-  text += 'T';
-  two(text, w.minuteOfDay / 60);
-  text += ':';
-  two(text, w.minuteOfDay % 60);
-  const std::string numeric = NumericAbbreviation(reading.offsetSeconds);
-  text += numeric.substr(0, 3);
-  text += ':';
-  text += numeric.substr(3);
-  return text;
+  const std::string year = std::to_string(w.date.year);
+  out += year;
+  *p++ = '-';
+  two(w.date.month);
+  *p++ = '-';
+  two(w.date.day);
+  *p++ = 'T';
+  two(w.minuteOfDay / 60);
+  *p++ = ':';
+  two(w.minuteOfDay % 60);
+  const std::int64_t m = std::llabs(reading.offsetSeconds) / 60;
+  *p++ = reading.offsetSeconds < 0 ? '-' : '+';
+  two(m / 60);
+  *p++ = ':';
+  two(m % 60);
+  out.append(text, static_cast<std::size_t>(p - text));
 }
 
 }  // namespace sky::civil

@@ -61,7 +61,7 @@ PassOutcome RunPass(Program& p, console::Console& console) {
     Tell(p, RunStep::kForm);
     if (EditObservation(p, console) == EditOutcome::kLeave) return PassOutcome::kLeave;
     if (p.observer != nullptr) p.observer->ObservationAccepted(p.texts);
-    ParseObservation(p.texts, p.state.observation);
+    ParseObservation(p.texts, ZoneOfField(p.texts.zoneText, p.fields), p.state, p.fields);
     d.Clear();
     Tell(p, RunStep::kOptions);
     if (OutputOptionPrompt(p, console) == OptionOutcome::kCalculate) break;

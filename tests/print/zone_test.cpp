@@ -104,14 +104,24 @@ TEST(GivenZone, OffsetAndAbbreviationInForceAtTheInstant) {
         << header;
 
     // The instant is the GMT zone's at the GMT clock time: the same Julian Day to the
-    // rounding of the single-precision local day, and rise and set times the offset apart.
+    // rounding of the single-precision local day, and rise and set times apart by the
+    // offset in force at each event (New York's sunrise after the clocks go back is in
+    // EST).
     const JsonValue gmt = Json(Observation({"--zone", "1", "--extended"}, c.gmtDate, c.gmtTime));
     EXPECT_FALSE(gmt.Has("utcOffset"));
     EXPECT_NEAR(Value(zoned, 0, "julianDay"), Value(gmt, 0, "julianDay"), 2e-6);
-    const double offset = std::stod(c.utcOffset);
-    for (const char* time : {"riseZoneTime", "setZoneTime"}) {
+    for (const auto& [time, local] : {std::pair{"riseZoneTime", "riseLocal"}, std::pair{"setZoneTime", "setLocal"}}) {
+      const std::string iso = zoned["blocks"].items.at(1)[local].text;
+      ASSERT_EQ(iso.size(), 22u) << iso;
+      const double offset = (iso[16] == '-' ? -1 : 1) * (std::stod(iso.substr(17, 2)) + std::stod(iso.substr(20)) / 60);
       const double apart = std::remainder(Value(zoned, 1, time) - Value(gmt, 1, time) - offset, 24);
       EXPECT_NEAR(apart, 0, 1e-3) << time;
+      // The dated local time is the decimal hours', to the minute.
+      const double hours = Value(zoned, 1, time);
+      const int minutes = static_cast<int>(std::floor(hours * 60 + 1e-9));
+      EXPECT_EQ(iso.substr(11, 5), (minutes / 60 < 10 ? "0" : "") + std::to_string(minutes / 60) + ":" +
+                                       (minutes % 60 < 10 ? "0" : "") + std::to_string(minutes % 60))
+          << iso;
     }
   }
 }
