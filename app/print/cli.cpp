@@ -9,10 +9,11 @@
 #include <memory>
 #include <optional>
 
+#include "civil/calendar.h"
+#include "civil/zone.h"
 #include "ephemeris/zone_names.h"
 #include "mainflow/datafile.h"
 #include "mainflow/dispatch.h"
-#include "time_zone.h"
 
 namespace sky::print {
 namespace {
@@ -122,7 +123,7 @@ void TrimTrailingBlanks(std::string& text) {
 void CheckFields(const ObservationTexts& texts, const FieldSource& source, const FieldTable& fields) {
   for (int i = 0; i < mainflow::kFieldCount; ++i) {
     const std::string& text = texts.field(i);
-    const auto& f = kFields[static_cast<std::size_t>(i)];
+    const auto& f = fields[static_cast<std::size_t>(i)];
     // A file's texts are taken as the form takes them (cut to the field, any bytes);
     // what is typed here must be what could be typed into the form.
     if (!source.typed[i]) continue;
@@ -154,6 +155,28 @@ std::string DateTimeText(const ObservationTexts& t) {
 }
 
 bool FileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+// A zone made from an option's text; its message, prefixed, is the usage error.
+template <class Make>
+auto Given(std::string_view prefix, Make make) {
+  try {
+    return make();
+  } catch (const civil::ZoneError& e) {
+    throw UsageError(std::string(prefix) + e.what());
+  }
+}
+
+void CheckFields(const ObservationTexts& texts, const FieldSource& source, const FieldTable& fields);
+
+// The zone the zone field selects; a text that selects none fails the form's checks.
+civil::Zone FieldZone(const ObservationTexts& texts, const FieldSource& source, const FieldTable& fields) {
+  try {
+    return mainflow::ZoneOfField(texts.zoneText, fields);
+  } catch (const civil::ZoneError& e) {
+    CheckFields(texts, source, fields);
+    throw UsageError(e.what());
+  }
+}
 
 struct RawOptions {
   std::optional<std::string> field[mainflow::kFieldCount];
@@ -230,16 +253,17 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args, const C
     throw UsageError("--now gives the date and time; leave out --time and --date");
   const bool extended = raw.extended || raw.tz || raw.utcOffset || raw.now;
   const FieldTable& fields = extended ? mainflow::kExtendedFields : kFields;
-  std::shared_ptr<const GivenTimeZone> zone;
+  std::optional<civil::Zone> zone;
   const char* zoneOption = "--tz";
   if (raw.tz) {
-    zone = std::make_shared<GivenTimeZone>(GivenTimeZone::Named(*raw.tz));
+    zone = Given("--tz ", [&] { return civil::Zone::Named(*raw.tz); });
   } else if (raw.utcOffset) {
-    zone = std::make_shared<GivenTimeZone>(GivenTimeZone::FixedOffset(*raw.utcOffset));
+    zone = Given("--utc-offset ", [&] { return civil::Zone::FixedOffset(*raw.utcOffset); });
     zoneOption = "--utc-offset";
   } else if (raw.now && !raw.field[0]) {
-    zone = std::make_shared<GivenTimeZone>(defaults.localZone.empty() ? GivenTimeZone::SystemLocal()
-                                                                      : GivenTimeZone::Named(defaults.localZone));
+    zone = Given("--now: ", [&] {
+      return defaults.localZone.empty() ? civil::Zone::SystemLocal() : civil::Zone::Named(defaults.localZone);
+    });
     zoneOption = "--now";
   }
 
@@ -301,16 +325,10 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args, const C
   // --now: the current minute, on the clock of the given zone or of the zone number.
   std::optional<std::int64_t> nowUtc;
   if (raw.now) {
-    const std::int64_t seconds = SecondsFrom1900(defaults.clock());
+    const std::int64_t seconds = civil::SecondsFrom1900(defaults.clock());
     nowUtc = seconds - ((seconds % 60) + 60) % 60;
-    std::int64_t local = 0;
-    if (zone) {
-      local = zone->At(*nowUtc).localMinutes;
-    } else {
-      const float hoursToGmt = ephemeris::ZoneHoursToGmt(static_cast<float>(mainflow::ConvertNumber(texts.zoneText)));
-      local = *nowUtc / 60 - static_cast<std::int64_t>(std::lround(hoursToGmt * 60));
-    }
-    const ObservationTexts at = TextsAt(texts, local);
+    if (!zone) zone = FieldZone(texts, source, fields);
+    const ObservationTexts at = TextsAt(texts, zone->At(*nowUtc).LocalMinutes(*nowUtc));
     set(1, at.timeText, "--now");
     set(2, at.dayText, "--now");
     set(3, at.monthText, "--now");
@@ -324,14 +342,8 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args, const C
                          "--date, --lat and --long");
     }
   }
-  if (zone) {
-    // The zone field holds the zone's name; the other six are checked as the form would.
-    ObservationTexts numbered = texts;
-    numbered.zoneText = "1";
-    CheckFields(numbered, source, fields);
-  } else {
-    CheckFields(texts, source, fields);
-  }
+  CheckFields(texts, source, fields);
+  if (!zone) zone = FieldZone(texts, source, fields);
 
   // The option, as the options screen reads it.
   OutputSettings& out = request.output;
@@ -378,20 +390,18 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args, const C
   Series& series = request.series;
   series.start = texts;
   series.count = 1;
-  if (zone) {
-    out.utcOffsets = true;
-    request.zoned.zone = zone;
-    if (nowUtc) {
-      request.zoned.startUtcSeconds = *nowUtc;
-    } else {
-      const auto local = InstantOf(texts);
-      if (!local)
-        throw UsageError(
-            "in a given zone the observation needs a whole day, month and year and "
-            "a time in whole minutes; " +
-            Quoted(DateTimeText(texts)) + " is not");
-      request.zoned.startUtcSeconds = zone->InstantOf(*local);
-    }
+  series.zone = *zone;
+  const bool numbered = zone->kind() == civil::Zone::Kind::kNumbered;
+  const auto startLocal = mainflow::LocalMinutesOf(texts);
+  if (nowUtc) {
+    series.startUtcSeconds = *nowUtc;
+  } else if (startLocal) {
+    series.startUtcSeconds = Given("", [&] { return zone->InstantOf(*startLocal); });
+  } else if (!numbered) {
+    throw UsageError(
+        "in a given zone the observation needs a whole day, month and year and "
+        "a time in whole minutes; " +
+        Quoted(DateTimeText(texts)) + " is not");
   }
   if (raw.every) {
     if (!raw.until) throw UsageError("--every needs --until (the end of the series)");
@@ -403,8 +413,7 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args, const C
   }
   if (raw.until) {
     out.series = true;
-    const auto start = InstantOf(texts);
-    if (!start)
+    if (!startLocal)
       throw UsageError(
           "a series starts from a whole day, month and year and a time in whole "
           "minutes; the start " +
@@ -417,7 +426,7 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args, const C
                        " must be a date D/M/YYYY or D/M/YYYY,hh.mm (a real calendar date, "
                        "years " +
                        YearRangeText(fields) + ", a clock time 0.00 to 24.00)");
-    if (end->year > lastYear || end->minutes >= DaysFrom1900(lastYear + 1, 1, 1) * 1440)
+    if (end->year > lastYear || end->minutes >= civil::DaysFrom1900(lastYear + 1, 1, 1) * 1440)
       throw UsageError("--until " + Quoted(*raw.until) + " is past " + std::to_string(lastYear) +
                        "; a series must end by 31/12/" + std::to_string(lastYear) + ",23.59");
     // The year is the one field of the end that has a range of its own: say so as
@@ -427,12 +436,11 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args, const C
       const std::string date = until.substr(0, until.find(','));
       FieldError(kYearField, date.substr(date.rfind('/') + 1), "--until", "is out of range", fields);
     }
-    // In a given zone the series runs in elapsed time between the two instants.
-    const std::int64_t first = zone ? request.zoned.startUtcSeconds : *start * 60;
-    const std::int64_t last = zone ? zone->InstantOf(end->minutes) : end->minutes * 60;
+    // The series runs in elapsed time between the two instants.
+    const std::int64_t first = series.startUtcSeconds;
+    const std::int64_t last = Given("", [&] { return zone->InstantOf(end->minutes); });
     if (last < first)
       throw UsageError("--until " + Quoted(*raw.until) + " is before the start of the series, " + DateTimeText(texts));
-    series.startMinutes = *start;
     series.count = static_cast<std::uint64_t>((last - first) / (series.stepMinutes * 60)) + 1;
   }
   return request;

@@ -7,26 +7,21 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "formats.h"
 #include "series.h"
+#include "usage_error.h"
 
 namespace sky::print {
-
-struct UsageError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
 
 struct PrintRequest {
   bool help = false;
   bool version = false;
   OutputSettings output;
-  Series series;      // count 1 for a single observation
-  ZonedSeries zoned;  // its zone when --tz, --utc-offset or --now gives one
+  Series series;  // count 1 for a single observation; its zone, numbered or given
   unsigned jobs = 1;
 };
 

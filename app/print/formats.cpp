@@ -168,11 +168,12 @@ void AppendPageText(const console::Display& d, std::string& out) {
   out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
-std::string Prologue(const OutputSettings& settings) {
+std::string Prologue(const OutputSettings& settings, const civil::Zone& zone) {
   switch (settings.format) {
     case Format::kCsv: {
-      std::string header = settings.utcOffsets ? "date,time,zone,utcOffset,latitude,longitude,body,riseSet"
-                                               : "date,time,zone,latitude,longitude,body,riseSet";
+      std::string header = zone.kind() != civil::Zone::Kind::kNumbered
+                               ? "date,time,zone,utcOffset,latitude,longitude,body,riseSet"
+                               : "date,time,zone,latitude,longitude,body,riseSet";
       AppendCsvHeader(header, TimeBaseColumns());
       AppendCsvHeader(header, ZoneTimeColumns());
       AppendCsvHeader(header, SunColumns());
@@ -194,28 +195,22 @@ std::string Epilogue(const OutputSettings& settings) {
   return "";
 }
 
-ObservationWriter::ObservationWriter(const OutputSettings& settings)
-    : settings_(settings), hook_([this](Stage stage, bool shown) { OnStage(stage, shown); }) {}
-
-void ObservationWriter::Write(const mainflow::ObservationTexts& texts, std::uint64_t index, std::string& out) {
-  WriteObservation(texts, nullptr, index, out);
-}
+ObservationWriter::ObservationWriter(const OutputSettings& settings, civil::Zone zone)
+    : settings_(settings),
+      zone_(std::move(zone)),
+      utcOffsets_(zone_.kind() != civil::Zone::Kind::kNumbered),
+      hook_([this](Stage stage, bool shown) { OnStage(stage, shown); }) {}
 
 void ObservationWriter::Write(const SeriesStep& step, std::uint64_t index, std::string& out) {
-  WriteObservation(step.texts, step.zone ? &*step.zone : nullptr, index, out);
-}
-
-void ObservationWriter::WriteObservation(const mainflow::ObservationTexts& texts, const ZoneReading* zone,
-                                         std::uint64_t index, std::string& out) {
+  const mainflow::ObservationTexts& texts = step.texts;
   // Every observation is a first pass of the program: nothing is carried over from the
   // observation before, so the output of a series does not depend on how it is split.
   state_ = ephemeris::State{};
-  mainflow::ParseObservation(texts, state_.observation);
+  mainflow::ParseObservation(texts, zone_, step.utcSeconds, state_);
   offsetText_.clear();
-  if (zone) {
-    state_.givenZone = ZoneValues(*zone);
-    AppendWritten(offsetText_, reports::kShortestMax,
-                  [&](char* p) { return reports::WriteShortest(p, static_cast<double>(zone->offsetSeconds) / 3600); });
+  if (utcOffsets_) {
+    const double offsetHours = static_cast<double>(zone_.At(step.utcSeconds).offsetSeconds) / 3600;
+    AppendWritten(offsetText_, reports::kShortestMax, [&](char* p) { return reports::WriteShortest(p, offsetHours); });
   }
   out_ = &out;
   index_ = index;
@@ -229,7 +224,7 @@ void ObservationWriter::WriteObservation(const mainflow::ObservationTexts& texts
         AppendCsvText(rowStart_, texts.*leading.text);
         rowStart_ += leading.after;
         // The offset used follows the zone's own text, only when a zone was named.
-        if (leading.text == &Texts::zoneText && settings_.utcOffsets) {
+        if (leading.text == &Texts::zoneText && utcOffsets_) {
           rowStart_ += offsetText_;
           rowStart_ += ',';
         }
@@ -256,7 +251,7 @@ void ObservationWriter::WriteObservation(const mainflow::ObservationTexts& texts
       AppendJsonString(out, texts.field(i));
     }
     out += '}';
-    if (settings_.utcOffsets) {
+    if (utcOffsets_) {
       out += ",\"utcOffset\":";
       out += offsetText_;
     }

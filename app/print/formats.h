@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "civil/zone.h"
 #include "console/display.h"
 #include "ephemeris/state.h"
 #include "mainflow/dispatch.h"
@@ -24,38 +25,38 @@ struct OutputSettings {
   mainflow::Dispatch dispatch;   // from the option, as the options screen sets it
   std::string optionText = "1";  // the option as given, for the JSON "option"
   bool series = false;           // a JSON series is an array
-  bool utcOffsets = false;       // a given zone: CSV and JSON carry each utcOffset
 };
 
 // The display's rows with trailing blanks trimmed, each ended by a line feed: one page.
 void AppendPageText(const console::Display& display, std::string& out);
 
 // The text written before the first observation (the CSV header, the "[" of a JSON
-// series) and after the last one.
-std::string Prologue(const OutputSettings& settings);
+// series) and after the last one. A zone that is not numbered adds the utcOffset column.
+std::string Prologue(const OutputSettings& settings, const civil::Zone& zone);
 std::string Epilogue(const OutputSettings& settings);
 
 // Cache-line aligned: writers on different threads are written all the time, and must
 // not share a line at their edges.
 class alignas(64) ObservationWriter {
  public:
-  explicit ObservationWriter(const OutputSettings& settings);
+  // Observations in `zone`; one that is not numbered has its utcOffset written in CSV
+  // and JSON.
+  ObservationWriter(const OutputSettings& settings, civil::Zone zone);
 
-  // One pass over `texts`, which must pass the form's checks; `index` is the
-  // observation's place in the series (0 for the first or only one). Appends to out.
-  void Write(const mainflow::ObservationTexts& texts, std::uint64_t index, std::string& out);
-  // The same in a given zone when step.zone is set: its wall-clock time and offset.
+  // One pass over the step's texts, which must pass the form's checks, at its instant;
+  // `index` is the observation's place in the series (0 for the first or only one).
+  // Appends to out.
   void Write(const SeriesStep& step, std::uint64_t index, std::string& out);
 
  private:
-  void WriteObservation(const mainflow::ObservationTexts& texts, const ZoneReading* zone, std::uint64_t index,
-                        std::string& out);
   void OnStage(mainflow::Stage stage, bool pageShown);
   void Page(mainflow::Stage stage);
   void JsonStage(mainflow::Stage stage, bool pageShown);
   void CsvStage(mainflow::Stage stage, bool pageShown);
 
   OutputSettings settings_;
+  civil::Zone zone_;
+  bool utcOffsets_;  // CSV and JSON carry each observation's utcOffset
   ephemeris::State state_;
   console::Display display_;
   mainflow::StageHook hook_;

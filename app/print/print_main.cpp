@@ -35,24 +35,20 @@ int PrintMain(const std::vector<std::string_view>& args, const CommandLineDefaul
 
   const OutputSettings& settings = request.output;
   const Series& series = request.series;
-  const ZonedSeries& zoned = request.zoned;
   std::vector<std::unique_ptr<ObservationWriter>> writers;
   const unsigned jobs = request.jobs;
   for (unsigned w = 0; w < jobs && w < series.count; ++w)
-    writers.push_back(std::make_unique<ObservationWriter>(settings));
+    writers.push_back(std::make_unique<ObservationWriter>(settings, series.zone));
 
   bool ok = true;
   try {
-    ok = streams.out(Prologue(settings));
+    ok = streams.out(Prologue(settings, series.zone));
     if (ok) {
       ok = RunInOrder(
           series.count, jobs, ChunkObservations(settings.format),
           [&](unsigned worker, std::uint64_t begin, std::uint64_t end, std::string& out) {
             ObservationWriter& writer = *writers[worker];
-            for (std::uint64_t i = begin; i < end; ++i) {
-              if (zoned.zone) writer.Write(zoned.Step(series, i), i, out);
-              else writer.Write(series.At(i), i, out);
-            }
+            for (std::uint64_t i = begin; i < end; ++i) writer.Write(series.At(i), i, out);
           },
           streams.out);
     }

@@ -20,7 +20,8 @@ Series YearSeries() {
   const mainflow::ObservationTexts start{"2", "0", "1", "1", "1990", "40.4", "80"};
   Series s;
   s.start = start;
-  s.startMinutes = *InstantOf(start);
+  s.zone = civil::Zone::Numbered(2);
+  s.startUtcSeconds = s.zone.InstantOf(*mainflow::LocalMinutesOf(start));
   s.stepMinutes = 60;
   s.count = 8760;
   return s;
@@ -36,7 +37,8 @@ void BM_Calculation(benchmark::State& st) {
   for (auto _ : st) {
     for (std::uint64_t i = 0; i < series.count; ++i) {
       s = ephemeris::State{};
-      mainflow::ParseObservation(series.At(i), s.observation);
+      const SeriesStep step = series.At(i);
+      mainflow::ParseObservation(step.texts, series.zone, step.utcSeconds, s);
       mainflow::RunCalculation(s, dispatch, hook);
     }
     benchmark::DoNotOptimize(s.planets.magnitude);
@@ -52,7 +54,7 @@ void BM_Format(benchmark::State& st) {
   settings.format = static_cast<Format>(st.range(0));
   mainflow::ApplyChoice(1, settings.dispatch);
   settings.series = true;
-  ObservationWriter writer(settings);
+  ObservationWriter writer(settings, series.zone);
   std::string out;
   std::size_t bytes = 0;
   for (auto _ : st) {
@@ -84,7 +86,8 @@ void BM_PageDrawing(benchmark::State& st) {
   mainflow::ApplyChoice(1, dispatch);
   std::vector<ephemeris::State> planets(9);
   ephemeris::State s;
-  mainflow::ParseObservation(series.At(4000), s.observation);
+  const SeriesStep step = series.At(4000);
+  mainflow::ParseObservation(step.texts, series.zone, step.utcSeconds, s);
   mainflow::RunCalculation(s, dispatch, [&](mainflow::Stage stage, bool) {
     if (stage == mainflow::Stage::kGeocentric) planets[static_cast<std::size_t>(ephemeris::PlanetSlot(s.planets))] = s;
   });

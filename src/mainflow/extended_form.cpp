@@ -36,18 +36,9 @@ std::string Number(int v) { return std::to_string(v); }
 
 }  // namespace
 
-FieldTable ExtendedFormFields() {
-  FieldTable t = kExtendedFields;
-  FieldSpec& zone = t[kZoneField];
-  zone.width = kZoneNameWidth;
-  zone.firstColumn = kFieldColumn;
-  zone.lastColumn = kFieldColumn + kZoneNameWidth - 1;
-  return t;
-}
-
 std::optional<civil::Zone> ZoneOfText(std::string_view text, std::string* error) {
   try {
-    return civil::Zone::FromText(text);
+    return ZoneOfField(text, kExtendedFields);
   } catch (const civil::ZoneError& e) {
     if (error != nullptr) *error = e.what();
     return std::nullopt;

@@ -16,14 +16,9 @@
 
 namespace sky::mainflow {
 
-inline constexpr int kZoneField = 0;
 inline constexpr int kTimeField = 1;
 inline constexpr int kDayField = 2;
 inline constexpr int kMonthField = 3;
-
-// Columns of the longest name of the zone database, America/Argentina/ComodRivadavia:
-// the extended zone field runs from column 39 to column 70.
-inline constexpr int kZoneNameWidth = 32;
 
 // The row of the form's one-line messages (and of its error line), from column 3.
 inline constexpr int kFormMessageRow = 24;
@@ -33,11 +28,7 @@ inline constexpr int kFormMessageWidth = 76;
 // Where the wall-clock time of now comes from; tests fix it.
 using NowSource = std::function<std::chrono::system_clock::time_point()>;
 
-// The fields of the extended form: the extended years, and a zone field wide enough for
-// every name of the database.
-FieldTable ExtendedFormFields();
-
-// The zone a text of the zone field names (blanks around it ignored), or nothing; the
+// The zone a text of the extended zone field names (see ZoneOfField), or nothing; the
 // reason goes to `error` when given.
 std::optional<civil::Zone> ZoneOfText(std::string_view text, std::string* error = nullptr);
 

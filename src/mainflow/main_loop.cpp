@@ -72,7 +72,7 @@ PassOutcome RunPass(Program& p, console::Console& console) {
     p.screens.Show(console, "input");
     // The text colour of everything printed from here on, in every pass.
     d.SetColour(14, 1);
-    if (p.extended) ShowExtendedLabels(d);
+    if (p.extendedForm()) ShowExtendedLabels(d);
     ShowObservationFields(p.texts, d);
     if (!message.empty()) {
       ShowFormMessage(d, message);
@@ -80,7 +80,7 @@ PassOutcome RunPass(Program& p, console::Console& console) {
     }
     p.inputAccepted = 0;
     if (EditObservation(p, console) == EditOutcome::kLeave) return PassOutcome::kLeave;
-    ParseObservation(p.texts, p.state.observation);
+    ParseObservation(p.texts, ZoneOfField(p.texts.zoneText, p.fields), p.state);
     d.Clear();
     if (OutputOptionPrompt(p, console) == OptionOutcome::kCalculate) break;
   }
@@ -111,8 +111,7 @@ int RunProgram(console::Console& console, const std::string& directory, ProgramE
   result = ProgramEnd{};
   Program p;
   p.directory = directory;
-  p.extended = options.Extended();
-  p.fields = p.extended ? ExtendedFormFields() : kFields;
+  p.fields = options.Extended() ? kExtendedFields : kFields;
   p.now = options.clock;
   if (!options.zoneText.empty() || options.now) p.startOptions = options;
   console::Display& d = console.display();

@@ -2,6 +2,8 @@
 #include "mainflow/observation_input.h"
 
 #include <algorithm>
+#include <limits>
+#include <memory>
 
 #include "mainflow/datafile.h"
 
@@ -50,10 +52,10 @@ void ApplyCursorLimits(EditorState& e, const FieldTable& fields) {
   }
 }
 
-FieldTable FormFields(const ObservationTexts& texts, const FieldTable& fields, bool extended) {
+FieldTable FormFields(const ObservationTexts& texts, const FieldTable& fields) {
   FieldTable form = fields;
   for (int i = 0; i < kFieldCount; ++i) {
-    if (FieldPasses(texts, i, fields, extended)) continue;
+    if (FieldPasses(texts, i, fields)) continue;
     // A stored text the checks refuse (a year or a zone name of the extended form, say)
     // must be reachable wherever it shows, or the user could not type it over.
     FieldSpec& f = form[static_cast<std::size_t>(i)];
@@ -68,7 +70,7 @@ FieldTable FormFields(const ObservationTexts& texts, const FieldTable& fields, b
 EditOutcome EditObservation(Program& p, console::Console& console) {
   console::Display& d = console.display();
   EditorState& e = p.editor;
-  p.formFields = FormFields(p.texts, p.fields, p.extended);
+  p.formFields = FormFields(p.texts, p.fields);
   const FieldTable& form = p.formFields;
   e.cursorRow = FirstFieldRow(form);
   e.cursorColumn = kFieldColumn;
@@ -127,7 +129,7 @@ EditOutcome HandleEditKey(Program& p, console::Console& console) {
       break;
     case console::keys::kAltX: SaveObservation(p); return EditOutcome::kLeave;
     case console::keys::kAltN:
-      if (p.extended) FillInNow(p, console);
+      if (p.extendedForm()) FillInNow(p, console);
       break;
     default: break;
   }
@@ -179,18 +181,41 @@ void ReadFieldsFromScreen(ObservationTexts& texts, const console::Display& displ
   }
 }
 
-bool FieldPasses(const ObservationTexts& texts, int i, const FieldTable& fields, bool extended) {
-  const std::string& text = texts.field(i);
-  if (extended && i == kZoneField) return ZoneOfText(text).has_value();
-  const FieldSpec& f = fields[static_cast<std::size_t>(i)];
-  const double v = ConvertNumber(text);
-  return v >= f.low && v <= f.high;
+bool FieldPasses(const ObservationTexts& texts, int i, const FieldTable& fields) {
+  // The one check of the observation, with every other field let through.
+  FieldTable only = fields;
+  for (int k = 0; k < kFieldCount; ++k) {
+    if (k == i) continue;
+    FieldSpec& f = only[static_cast<std::size_t>(k)];
+    f.low = -std::numeric_limits<double>::infinity();
+    f.high = std::numeric_limits<double>::infinity();
+    f.zoneNames = false;
+  }
+  return FirstInvalidField(texts, only) < 0;
+}
+
+std::string ZoneRefusal(const ObservationTexts& texts, const FieldTable& fields) {
+  try {
+    const auto state = std::make_unique<ephemeris::State>();
+    ParseObservation(texts, ZoneOfField(texts.zoneText, fields), *state);
+    return "";
+  } catch (const civil::ZoneError& e) {
+    return e.what();
+  }
 }
 
 void ValidateObservation(Program& p, console::Console& console) {
-  bool passes = true;
-  for (int i = 0; i < kFieldCount && passes; ++i) passes = FieldPasses(p.texts, i, p.fields, p.extended);
-  if (passes) return;
+  if (FirstInvalidField(p.texts, p.fields) < 0) {
+    // A zone with daylight saving must also find the instant of the clock time: one the
+    // clocks skip is refused on the form, saying why once the error line is answered.
+    const std::string reason = p.fields[kZoneField].zoneNames ? ZoneRefusal(p.texts, p.fields) : "";
+    if (reason.empty()) return;
+    ReportInputError(p.editor, console);
+    p.inputAccepted = 0;
+    ShowFormMessage(console.display(), reason);
+    p.editor.messageShown = true;
+    return;
+  }
   ReportInputError(p.editor, console);
   p.inputAccepted = 0;
 }

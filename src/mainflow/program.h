@@ -31,8 +31,7 @@ struct Program {
   ephemeris::State state;
   ObservationTexts texts;       // zoneText .. longitudeText
   FieldTable fields = kFields;  // the ranges and cursor columns of the form's fields
-  // The extended form: zone names and offsets, its labels, and Alt-N with its clock.
-  bool extended = false;
+  // Where Alt-N and --now read the clock.
   NowSource now = std::chrono::system_clock::now;
   // This pass's cursor limits and read-back widths: `fields`, widened over a stored text
   // that does not pass its check so that all of it can be typed over.
@@ -55,6 +54,9 @@ struct Program {
     if (directory.empty() || directory == ".") return name;
     return directory.back() == '/' ? directory + name : directory + "/" + name;
   }
+  // The extended form (its zone field takes names and offsets): its labels and Alt-N.
+  bool extendedForm() const { return fields[kZoneField].zoneNames; }
+
   std::string DataFilePath() const { return FilePath(kDataFileName); }
   std::string LibraryFilePath() const { return FilePath(kLibraryFileName); }
 };

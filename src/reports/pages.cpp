@@ -69,12 +69,7 @@ std::size_t Planet(const State& s) {
 
 }  // namespace
 
-const std::string& ZoneAbbreviation(const State& s) {
-  if (s.givenZone) return s.givenZone->abbreviation;
-  const double zone = std::nearbyint(s.observation.zoneNumber);
-  if (!(zone >= 0 && zone < ephemeris::kZoneSlotCount)) throw std::out_of_range("zone number");
-  return s.observation.zoneName[static_cast<std::size_t>(zone)];
-}
+const std::string& ZoneAbbreviation(const State& s) { return s.zone.abbreviation; }
 
 void PrintPageHeader(const State& s, Display& d, int startRow) {
   const ephemeris::Observation& o = s.observation;

@@ -15,8 +15,7 @@ namespace sky::reports {
 // The continue prompt that ends every page.
 inline constexpr const char* kContinuePrompt = "                          <Press Enter to Continue> ";
 
-// The zone abbreviation of the observation's zone number (rounded to a whole number);
-// a number outside the table raises std::out_of_range, which the error trap reports.
+// The abbreviation of the pass's zone ("EST", "CEST", "+0545").
 const std::string& ZoneAbbreviation(const ephemeris::State& s);
 
 // The header block: for startRow 2 an empty line from row 2, for 3 straight to row 3;
