@@ -127,7 +127,12 @@ TEST(ZoneForm, AltNAndNowFillInTheMinuteOnTheZonesClock) {
        {"Nowhere/Atlantis", "9.30", "19", "4", "1990", "", ""},
        "Nowhere/Atlantis is not a time zone"},
       {"--tz with --now", "", berlinNow, false, {"Europe/Berlin", "20.00", "21", "12", "2026", "", ""}, ""},
-      {"--utc-offset alone keeps the file's date", "", kathmandu, false, {"+5.45", "9.30", "19", "4", "1990", "", ""}, ""},
+      {"--utc-offset alone keeps the file's date",
+       "",
+       kathmandu,
+       false,
+       {"+5.45", "9.30", "19", "4", "1990", "", ""},
+       ""},
       {"--now in the file's zone", "", nowInStoredZone, false, {"2", "14.00", "21", "12", "2026", "", ""}, ""},
   };
   for (const Case& c : cases) {
@@ -168,6 +173,21 @@ TEST(ZoneForm, AMessageGoesWithTheNextKey) {
   EXPECT_EQ(testing::TrimRight(run.Last().display.RowText(kFormMessageRow).substr(1, 78)), "");
   // The key that cleared it still typed, where the cursor had stayed.
   EXPECT_EQ(FieldShown(run.Last().display, 0, kZoneNameWidth), "X2");
+}
+
+// 2:30 on 29 March 2026 does not exist in Berlin: refused on the form like a value out
+// of range, the reason shown once the error line is answered, and the run goes on.
+TEST(ZoneForm, AClockTimeTheZoneSkipsIsRefusedOnTheForm) {
+  ZoneRun run({"Europe/Berlin", "2.30", "29", "3", "2026", "52.5", "-13.4"});
+  run.options.extended = true;
+  run.Key(keys::kAltC).Keys("\r").Key(keys::kF1);
+  EXPECT_EQ(run.Run(), -1);
+  EXPECT_FALSE(run.end.trapped);
+  EXPECT_NE(run.FirstShowing(24, "Input data is incorrect"), nullptr);
+  const auto& waits = run.console.waits();
+  const std::string reason = waits[waits.size() - 2].display.RowText(kFormMessageRow);
+  EXPECT_NE(reason.find("does not exist in Europe/Berlin"), std::string::npos) << reason;
+  EXPECT_NE(run.Last().display.RowText(13).find("Zone number, name or offset"), std::string::npos);
 }
 
 // Without --extended a stored year 2026 or zone name is refused, but the cursor reaches
@@ -220,6 +240,22 @@ TEST(ZoneForm, ARefusedStoredTextCanBeTypedOverOnTheDefaultForm) {
     ASSERT_NE(cleared, nullptr);
     EXPECT_NE(run.FirstShowing(3, "19/4/1990 at 9:30 EST"), nullptr);
     EXPECT_EQ(run.DataFile().substr(0, 3), "2\r\n");
+  }
+}
+
+TEST(ZoneForm, StartingZoneOptionsGiveTheFieldTextOrSayWhy) {
+  EXPECT_EQ(TzZoneText("Europe/Berlin"), "Europe/Berlin");
+  EXPECT_EQ(TzZoneText("America/Argentina/ComodRivadavia"), "America/Argentina/ComodRivadavia");
+  EXPECT_EQ(UtcOffsetZoneText("+5.45"), "+5.45");
+  EXPECT_EQ(UtcOffsetZoneText("5"), "+5");  // not zone 5
+  EXPECT_EQ(UtcOffsetZoneText("-3.30"), "-3.30");
+  for (const char* name : {"Nowhere/Atlantis", "2", ""}) {
+    SCOPED_TRACE(name);
+    EXPECT_THROW(TzZoneText(name), OptionError);
+  }
+  for (const char* offset : {"+15", "5.75", "Europe/Berlin", ""}) {
+    SCOPED_TRACE(offset);
+    EXPECT_THROW(UtcOffsetZoneText(offset), OptionError);
   }
 }
 
