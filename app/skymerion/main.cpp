@@ -2,6 +2,9 @@
 // the screen library and the data file of the current directory (or, with --home, of
 // the user's own skymerion folder), and gives the terminal back. After the error trap
 // its message is left on the normal screen, and the reason goes to standard error.
+// --extended lets the form accept the years 1600 to 2400 and zone names and offsets;
+// --tz NAME and --utc-offset ±H[.MM] start the form in that zone, --now at the current
+// minute; each of the three implies --extended.
 #include <unistd.h>
 
 #include <cstdio>
@@ -32,6 +35,18 @@ int main(int argc, char** argv) {
     std::fputs(sky::app::VersionText().c_str(), stdout);
     return 0;
   }
+  // The starting zone is checked before the terminal is taken over, so that a bad one is
+  // a plain one-line message.
+  sky::mainflow::ProgramOptions options;
+  options.extended = arguments.extended;
+  options.now = arguments.now;
+  try {
+    if (arguments.tz) options.zoneText = sky::mainflow::TzZoneText(*arguments.tz);
+    if (arguments.utcOffset) options.zoneText = sky::mainflow::UtcOffsetZoneText(*arguments.utcOffset);
+  } catch (const sky::mainflow::OptionError& e) {
+    std::fprintf(stderr, "skymerion: %s\n", e.what());
+    return 2;
+  }
   if (arguments.home) {
     const char* home = std::getenv("HOME");
     const std::string folder = sky::app::HomeFolder(std::getenv("XDG_DATA_HOME"), home);
@@ -50,8 +65,6 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  const sky::mainflow::FieldTable* fields =
-      arguments.extended ? &sky::mainflow::kExtendedFields : &sky::mainflow::kFields;
   std::string error;
   auto console = sky::console::TerminalConsole::Open(error);
   if (!console) {
@@ -61,7 +74,7 @@ int main(int argc, char** argv) {
   sky::mainflow::ProgramEnd end;
   int status = sky::mainflow::kExitTrapped;
   try {
-    status = sky::mainflow::RunProgram(*console, ".", &end, *fields);
+    status = sky::mainflow::RunProgram(*console, ".", &end, options);
   } catch (const std::exception& e) {
     end.reason = e.what();
   }

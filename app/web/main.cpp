@@ -98,7 +98,9 @@ int main() {
   sky::mainflow::ProgramEnd end;
   int status = sky::mainflow::kExitTrapped;
   try {
-    status = sky::mainflow::RunProgram(console, ".", &end, address.fieldTable(), &observer);
+    sky::mainflow::ProgramOptions options;
+    options.extended = address.extended;
+    status = sky::mainflow::RunProgram(console, ".", &end, options, &observer);
   } catch (const std::exception& e) {
     end.reason = e.what();
   }

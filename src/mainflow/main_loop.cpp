@@ -46,17 +46,43 @@ void ShowUntilKey(Program& p, console::Console& console, const char* key) {
   console.WaitKey();
 }
 
+// The starting zone and --now, over the texts of the data file. Returns the message to
+// show on the form when --now finds no zone to read the clock in, else "".
+std::string ApplyStartingOptions(Program& p, const ProgramOptions& options) {
+  if (!options.zoneText.empty()) p.texts.zoneText = options.zoneText;
+  if (!options.now) return "";
+  std::string error;
+  const auto zone = ZoneOfText(p.texts.zoneText, &error);
+  if (!zone) return error;
+  const ClockTexts now = ClockTextsAt(*zone, p.now());
+  p.texts.timeText = now.time;
+  p.texts.dayText = now.day;
+  p.texts.monthText = now.month;
+  p.texts.yearText = now.year;
+  return "";
+}
+
 }  // namespace
 
 PassOutcome RunPass(Program& p, console::Console& console) {
   console::Display& d = console.display();
   for (;;) {  // choice 14 starts over from the data file
     LoadObservation(p);
+    std::string message;
+    if (p.startOptions) {
+      message = ApplyStartingOptions(p, *p.startOptions);
+      p.startOptions.reset();
+    }
     d.Clear();
     p.screens.Show(console, "input");
     // The text colour of everything printed from here on, in every pass.
     d.SetColour(14, 1);
+    if (p.extendedForm()) ShowExtendedLabels(d);
     ShowObservationFields(p.texts, d);
+    if (!message.empty()) {
+      ShowFormMessage(d, message);
+      p.editor.messageShown = true;
+    }
     p.inputAccepted = 0;
     Tell(p, RunStep::kForm);
     if (EditObservation(p, console) == EditOutcome::kLeave) return PassOutcome::kLeave;
@@ -87,14 +113,16 @@ void LeaveProgram(console::Console& console) {
   console.Present();
 }
 
-int RunProgram(console::Console& console, const std::string& directory, ProgramEnd* end, const FieldTable& fields,
-               RunObserver* observer) {
+int RunProgram(console::Console& console, const std::string& directory, ProgramEnd* end,
+               const ProgramOptions& options, RunObserver* observer) {
   ProgramEnd unused;
   ProgramEnd& result = end != nullptr ? *end : unused;
   result = ProgramEnd{};
   Program p;
   p.directory = directory;
-  p.fields = fields;
+  p.fields = options.Extended() ? kExtendedFields : kFields;
+  p.now = options.clock;
+  if (!options.zoneText.empty() || options.now) p.startOptions = options;
   p.observer = observer;
   console::Display& d = console.display();
 

@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "mainflow/program.h"
+#include "mainflow/program_options.h"
 
 namespace sky::mainflow {
 
@@ -44,12 +45,13 @@ PassOutcome RunPass(Program& p, console::Console& console);
 void LeaveProgram(console::Console& console);
 
 // The whole run on `console`, reading skymr1.slb and skdata from `directory` (a path of
-// at most 64 characters for the library, as its loader reads nothing longer), with the
-// form's fields checked against `fields` (kExtendedFields for years 1600 to 2400).
+// at most 64 characters for the library, as its loader reads nothing longer), started
+// with `options` (the default form when none is set). The starting zone and --now apply
+// to the first pass; later passes start from the data file as it was saved.
 // Returns kExitOk after the user has left, kExitTrapped after the error trap. A
 // ScriptExhausted of a virtual console is passed on, never trapped. `observer`, when
 // given, is told of the run's steps.
 int RunProgram(console::Console& console, const std::string& directory = ".", ProgramEnd* end = nullptr,
-               const FieldTable& fields = kFields, RunObserver* observer = nullptr);
+               const ProgramOptions& options = {}, RunObserver* observer = nullptr);
 
 }  // namespace sky::mainflow

@@ -298,7 +298,7 @@ TEST(Program, ObserverHearsEveryStepAndEachAcceptedObservation) {
   // and calculated (the Sun only), then "x".
   run.StartUp().Keys("0").Calculate().Enters(1).Keys("8").Calculate().Option("14").Calculate();
   run.Option("2").Enters(1).Keys("x");
-  EXPECT_EQ(RunProgram(run.console, run.dir.path(), &run.end, kFields, &observer), kExitOk);
+  EXPECT_EQ(RunProgram(run.console, run.dir.path(), &run.end, {}, &observer), kExitOk);
   using S = RunStep;
   EXPECT_EQ(observer.steps, (std::vector<RunStep>{S::kStartUp, S::kForm, S::kOptions, S::kForm, S::kOptions, S::kPage,
                                                   S::kCompletion}));
@@ -313,7 +313,7 @@ TEST(Program, ObserverHearsEveryStepAndEachAcceptedObservation) {
   RecordingObserver none;
   none.run = &trapped;
   trapped.Keys("\r");
-  EXPECT_EQ(RunProgram(trapped.console, trapped.dir.path(), &trapped.end, kFields, &none), kExitTrapped);
+  EXPECT_EQ(RunProgram(trapped.console, trapped.dir.path(), &trapped.end, {}, &none), kExitTrapped);
   EXPECT_EQ(none.steps, std::vector<RunStep>{S::kTrap});
   EXPECT_TRUE(none.accepted.empty());
 }
