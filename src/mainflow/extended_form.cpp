@@ -73,8 +73,15 @@ void ShowExtendedLabels(console::Display& d) {
   PrintAt(d, zoneRow, 6, kLabel, "Zone number, name or offset");
   PrintAt(d, zoneRow, 33, kDots, " ..");
   ClearColumns(d, zoneRow, kFieldColumn, kInnerRight);
-  // The years.
+  // The years, and the ways of writing a time and a place that only this form reads.
   PrintAt(d, kFields[kYearField].row, kHintColumn, kHint, "1600 to 2400");
+  const auto hint = [&](int field, std::string_view text) {
+    ClearColumns(d, kFields[field].row, kHintColumn, kInnerRight);
+    PrintAt(d, kFields[field].row, kHintColumn, kHint, text);
+  };
+  hint(kTimeField, "e.g. 9.30, 14.05 or 8:30");
+  hint(kLatitudeField, "south negative, or 33.9S");
+  hint(kLongitudeField, "east negative, or 13.4E");
   // The key for now, beside the keys without Alt.
   ClearColumns(d, 23, 2, kInnerRight);
   PrintAt(d, 23, 4, kHint, "Alt-N fills in the date and time now.  No Alt key? Esc, then C, N or X.");
