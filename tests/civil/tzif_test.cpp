@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "scoped_env.h"
 #include "civil/calendar.h"
 #include "civil/rules.h"
 #include "civil/shown_text.h"
@@ -27,23 +28,7 @@ namespace fs = std::filesystem;
 std::int64_t Utc(int y, int m, int d, int hh, int mm) { return (DaysFrom1900(y, m, d) * 1440 + hh * 60 + mm) * 60; }
 constexpr std::int64_t k1900To1970 = 2208988800;
 
-// Sets an environment variable for the life of the value, then puts back what was there.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (const char* v = std::getenv(name)) saved_ = v;
-    if (value) setenv(name, value->c_str(), 1);
-    else unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (saved_) setenv(name_, saved_->c_str(), 1);
-    else unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
+using test::ScopedEnv;
 
 // A folder of its own for a zone database, removed at the end.
 class TempDatabase {

@@ -4,24 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <vector>
 
+#include "corpus.h"
 #include "fuzz/fuzz_entry.h"
 
 namespace sky::mainflow::fuzz {
 namespace {
 
 TEST(DataFileFuzzCorpus, EveryInputRunsClean) {
-  const std::filesystem::path dir = std::filesystem::path(SKY_SOURCE_DIR) / "tests/mainflow/fuzz/corpus";
+  const auto corpus = test::ReadCorpus("tests/mainflow/fuzz/corpus");
   int inputs = 0, accepted = 0, valid = 0;
-  for (const auto& file : std::filesystem::directory_iterator(dir)) {
-    if (!file.is_regular_file()) continue;
-    std::ifstream in(file.path(), std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    SCOPED_TRACE(file.path().filename().string());
-    const FuzzOutcome outcome = RunDataFileInput(bytes.data(), bytes.size());
+  for (const test::CorpusInput& input : corpus) {
+    SCOPED_TRACE(input.name);
+    const FuzzOutcome outcome = RunDataFileInput(input.bytes.data(), input.bytes.size());
     EXPECT_EQ(outcome.fault, "");
     ++inputs;
     accepted += outcome.read ? 1 : 0;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "scoped_env.h"
 #include "tool.h"
 
 namespace sky::print {
@@ -230,23 +231,7 @@ TEST(GivenZone, RejectedCombinationsAndValues) {
   }
 }
 
-// Sets an environment variable for the life of the value, then puts back what was there.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (const char* v = std::getenv(name)) saved_ = v;
-    if (value) setenv(name, value->c_str(), 1);
-    else unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (saved_) setenv(name_, saved_->c_str(), 1);
-    else unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
+using test::ScopedEnv;
 
 // A zone database that cannot serve, or a zone text from outside: one line on the error
 // stream, status 2, and nothing of the text that could move the terminal.

@@ -4,24 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <vector>
 
+#include "corpus.h"
 #include "fuzz/fuzz_entry.h"
 
 namespace sky::screens::fuzz {
 namespace {
 
 TEST(FuzzCorpus, EveryInputRunsClean) {
-  const std::filesystem::path dir = std::filesystem::path(SKY_SOURCE_DIR) / "tests/screens/fuzz/corpus";
+  const auto corpus = test::ReadCorpus("tests/screens/fuzz/corpus");
   int inputs = 0, loaded = 0, shown = 0, compared = 0, rectangles = 0;
-  for (const auto& file : std::filesystem::directory_iterator(dir)) {
-    if (!file.is_regular_file()) continue;
-    std::ifstream in(file.path(), std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    SCOPED_TRACE(file.path().filename().string());
-    const FuzzOutcome outcome = RunScreenLibraryInput(bytes.data(), bytes.size());
+  for (const test::CorpusInput& input : corpus) {
+    SCOPED_TRACE(input.name);
+    const FuzzOutcome outcome = RunScreenLibraryInput(input.bytes.data(), input.bytes.size());
     EXPECT_EQ(outcome.fault, "");
     ++inputs;
     loaded += outcome.loaded ? 1 : 0;
