@@ -158,7 +158,8 @@ bool FileExists(const std::string& path) { return ::access(path.c_str(), F_OK) =
 struct RawOptions {
   std::optional<std::string> field[mainflow::kFieldCount];
   std::optional<std::string> observation, option, format, until, every, jobs, tz, utcOffset;
-  bool help = false, version = false, extended = false, now = false;
+  std::optional<std::string> horizon;
+  bool help = false, version = false, extended = false, now = false, almanac = false, night = false;
 };
 
 RawOptions ReadArguments(const std::vector<std::string_view>& args) {
@@ -171,6 +172,10 @@ RawOptions ReadArguments(const std::vector<std::string_view>& args) {
     }
     if (arg == "--version") {
       raw.version = true;
+      continue;
+    }
+    if (arg == "--almanac" || arg == "--night") {
+      (arg == "--almanac" ? raw.almanac : raw.night) = true;
       continue;
     }
     if (arg == "--extended" || arg == "--now") {
@@ -199,7 +204,9 @@ RawOptions ReadArguments(const std::vector<std::string_view>& args) {
     else if (name == "jobs") slot = &raw.jobs;
     else if (name == "tz") slot = &raw.tz;
     else if (name == "utc-offset") slot = &raw.utcOffset;
-    else if (name == "help" || name == "version" || name == "extended" || name == "now")
+    else if (name == "horizon") slot = &raw.horizon;
+    else if (name == "help" || name == "version" || name == "extended" || name == "now" || name == "almanac" ||
+             name == "night")
       throw UsageError("--" + std::string(name) + " takes no value");
     else throw UsageError("unknown option " + Quoted(arg) + " (see --help)");
     if (!value) {
@@ -228,7 +235,8 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args, const C
     throw UsageError("--now cannot start a series (--until): a series starts at a given date and time");
   if (raw.now && (raw.field[1] || raw.field[2]))
     throw UsageError("--now gives the date and time; leave out --time and --date");
-  const bool extended = raw.extended || raw.tz || raw.utcOffset || raw.now;
+  if ((raw.horizon || raw.night) && !raw.almanac) throw UsageError("--horizon and --night go with --almanac");
+  const bool extended = raw.extended || raw.tz || raw.utcOffset || raw.now || raw.almanac;
   const FieldTable& fields = extended ? mainflow::kExtendedFields : kFields;
   std::shared_ptr<const GivenTimeZone> zone;
   const char* zoneOption = "--tz";
@@ -359,7 +367,21 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args, const C
     mainflow::ApplyChoice(option::kAllOutput, out.dispatch);
   }
 
-  if (raw.format) {
+  if (raw.almanac) {
+    request.almanac.on = true;
+    request.almanac.night = raw.night;
+    if (raw.horizon && *raw.horizon == "centre") request.almanac.horizon = almanac::Horizon::kCentre;
+    else if (raw.horizon && *raw.horizon != "almanac")
+      throw UsageError("--horizon " + Quoted(*raw.horizon) + " must be almanac or centre");
+    out.format = Format::kTable;
+    if (raw.format && *raw.format == "svg") {
+      request.almanac.svg = true;
+      if (raw.until) throw UsageError("--format svg draws one day; leave out --until");
+    } else if (raw.format && *raw.format != "table" && *raw.format != "csv" && *raw.format != "json") {
+      throw UsageError("--format " + Quoted(*raw.format) + " with --almanac must be table, csv, json or svg");
+    }
+  }
+  if (raw.format && !request.almanac.svg) {
     if (*raw.format == "pages") out.format = Format::kPages;
     else if (*raw.format == "csv") out.format = Format::kCsv;
     else if (*raw.format == "json") out.format = Format::kJson;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "almanac/almanac.h"
 #include "formats.h"
 #include "series.h"
 
@@ -21,6 +22,14 @@ struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// --almanac: the events of the observation's local day instead of the pages.
+struct AlmanacRequest {
+  bool on = false;
+  bool night = false;  // local noon to the next noon
+  bool svg = false;    // the altitude chart
+  almanac::Horizon horizon = almanac::Horizon::kAlmanac;
+};
+
 struct PrintRequest {
   bool help = false;
   bool version = false;
@@ -28,6 +37,7 @@ struct PrintRequest {
   Series series;      // count 1 for a single observation
   ZonedSeries zoned;  // its zone when --tz, --utc-offset or --now gives one
   unsigned jobs = 1;
+  AlmanacRequest almanac;
 };
 
 struct CommandLineDefaults {

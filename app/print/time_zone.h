@@ -39,6 +39,7 @@ class GivenTimeZone {
 
   // What the CSV and JSON zone field carries: the name, or the offset as given.
   const std::string& label() const { return zone_.label(); }
+  const civil::Zone& zone() const { return zone_; }
 
   ZoneReading At(std::int64_t utcSeconds) const;
 
