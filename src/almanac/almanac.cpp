@@ -69,6 +69,8 @@ double Root(const F& f, double a, double fa, double b, double fb) {
       side = +1;
     }
     if (std::abs(c - previous) < kStepToleranceSeconds) break;
+    // Close enough when the line through the bracket puts the root within the tolerance.
+    if (std::abs(fc) * (b - a) < kRootToleranceSeconds * std::abs(fb - fa)) break;
     previous = c;
   }
   return c;
@@ -180,8 +182,8 @@ Window LocalWindow(const civil::Zone& zone, const civil::CivilDate& date, bool n
 double PhaseInstant(Sky& sky, Phase phase, double from, bool before) {
   const double angle = 90.0 * static_cast<int>(phase);
   const auto offset = [&](double t) {
-    return Wrap180(sky.At(ephemeris::kMoon, t).eclipticLongitude - sky.At(ephemeris::kSun, t).eclipticLongitude -
-                   angle);
+    const Position moon = sky.At(ephemeris::kMoon, t);
+    return Wrap180(moon.eclipticLongitude - moon.sunLongitude - angle);
   };
   const double d0 = offset(from);
   double t = before ? from - Wrap360(d0) / kMoonSynodicRate : from + Wrap360(-d0) / kMoonSynodicRate;
@@ -272,7 +274,7 @@ Almanac ComputeAlmanac(const Window& window, const Place& place, Horizon horizon
   for (const PhaseTime& p : m.next)
     if (p.utcSeconds < window.end && m.phaseName.empty()) m.phaseName = PhaseName(p.phase);
   if (m.phaseName.empty()) {
-    const double elongation = Wrap360(moon.eclipticLongitude - sky.At(ephemeris::kSun, reference).eclipticLongitude);
+    const double elongation = Wrap360(moon.eclipticLongitude - moon.sunLongitude);
     m.phaseName = elongation < 90    ? "waxing crescent"
                   : elongation < 180 ? "waxing gibbous"
                   : elongation < 270 ? "waning gibbous"

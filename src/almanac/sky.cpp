@@ -44,6 +44,7 @@ Position Sky::At(int body, double utcSeconds) {
   SetInstant(s, utcSeconds, place_);
   ephemeris::ComputeSun(s);
   Position p;
+  p.sunLongitude = s.sun.sunLongitude;
   if (body == ephemeris::kSun) {
     p.altitude = s.sun.sunAltitude;
     p.azimuth = s.sun.sunAzimuth;

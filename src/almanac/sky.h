@@ -30,6 +30,7 @@ struct Position {
   double semidiameter = 0;         // degrees (the Sun and the Moon; 0 for the planets)
   double eclipticLongitude = 0;    // degrees, geocentric, not reduced
   double illuminated = 0;          // the Moon's illuminated fraction
+  double sunLongitude = 0;         // degrees, the Sun's at the same instant
 };
 
 // Computes bodies for one place; keeps one state so the planet tables load once.
