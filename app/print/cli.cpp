@@ -577,6 +577,19 @@ constexpr std::string_view kHelpTail = R"(  --format F           pages (default)
                        day has 23 or 25 steps when the clocks change
   --jobs N             worker threads, 1 to 1024 (default: all cores); the
                        output is the same for every N
+  --almanac            the events of the observation's local day (00:00 to
+                       24:00 on the zone's clock, 23 or 25 hours when the
+                       clocks change) instead of the pages: every rise,
+                       transit and set of the Sun, the Moon and Mercury to
+                       Pluto, the Sun's civil, nautical and astronomical
+                       dawn and dusk (centre at -6, -12, -18 degrees), and
+                       the Moon's phase; implies --extended; takes every zone
+                       option; --format table (default), csv, json or svg
+  --horizon H          with --almanac: almanac (default: the upper limb with
+                       34' of refraction, the Moon seen from the surface) or
+                       centre (the centre at true altitude 0, as the pages)
+  --night              with --almanac: the night's events, from local noon of
+                       the date to the next noon, in every format
   --help               show this help and exit
   --version            show the version and exit
 
@@ -609,6 +622,35 @@ Formats:
          declination, altitude, azimuth, rising and setting in the zone's
          clock time (or "always up" / "never rises"), distance, magnitude
          and phase; a blank line between observations.
+Almanac formats (--almanac):
+  table  one line per body (rise and azimuth, transit and altitude, set and
+         azimuth, or "up all day" / "down all day"), the three twilights,
+         the Moon's phase and the next principal phases; a time carries its
+         zone abbreviation when it differs from the day's first.
+  json   per day one object: "date", "zone", "abbreviations" (those in force
+         during the window), "latitude", "longitude" (west positive),
+         "horizon" (almanac or centre), "window" (day or night), "begin",
+         "end"; "events": [{"body", "kind", "local", "utc", "altitude" (a
+         transit's, degrees) or "azimuth" (a rise's or set's, degrees)}] by
+         time, kind being rise, transit, set, civilDawn, civilDusk,
+         nauticalDawn, nauticalDusk, astronomicalDawn or astronomicalDusk;
+         "notes": [{"body", "note"}] for what does not happen ("up all day",
+         "down all day", "no civil twilight", "no nautical twilight", "no
+         astronomical twilight"); "moon": {"phaseName", "illuminated"
+         (0 to 1), "age" (days since the last new Moon), "next": [{"phase",
+         "local", "utc"}]}. A series (--until) is an array of them.
+  csv    a header row date,zone,body,kind,local,utc,altitude,azimuth,note,
+         one row per event, one per note (kind note) and one per next phase
+         (kind newMoon, firstQuarter, fullMoon or lastQuarter).
+  svg    a chart of the day's (or night's) altitudes, -20 to 90 degrees,
+         on the zone's clock: a curve for each body up during the window,
+         the twilights as background shades, the horizon line.
+  "local" is the zone's clock to the minute ("2026-12-21T08:15+01:00"),
+  "utc" the instant to the second ("2026-12-21T07:14:46Z"). The phase name
+  is a principal phase's (new, first quarter, full, last quarter) when that
+  phase falls within the window, else waxing crescent, waxing gibbous,
+  waning gibbous or waning crescent by the Moon's elongation at the
+  observation's instant, for which "illuminated" and "age" are also given.
 With --tz or --utc-offset the zone column or field holds the zone's name or
 the offset as given, and a utcOffset column (CSV, after zone) or field (JSON,
 after fields) gives the offset used, in hours east of UTC.
