@@ -42,8 +42,11 @@ ROOM_USES = {
 FOLDER_USES = {
     "app/skymerion": {"console", "civil", "mainflow"},
     "app/print": {"console", "ephemeris", "civil", "almanac", "reports", "mainflow"},
+    "app/web": {"console", "civil", "mainflow"},
     "tools": {"console", "screens"},
     "tests/print": ALL,
+    "tests/skymerion": {"console", "mainflow"},
+    "tests/web": {"console", "civil", "mainflow"},
     "tests/support": ALL,
     "tests/e2e": ALL,
     "tests/accuracy": ALL,
@@ -61,6 +64,7 @@ INTERNAL = {
     "ephemeris/horizon.h": "ephemeris",
     "ephemeris/zones.h": "ephemeris",
     "civil/rules.h": "civil",
+    "civil/tzif.h": "civil",
     "reports/digit_pairs.h": "reports",
 }
 

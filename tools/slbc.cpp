@@ -24,6 +24,9 @@ int main(int argc, char** argv) {
     } else if (arg == "-h" || arg == "--help") {
       std::cout << "usage: sky-slbc -o LIBRARY.slb SOURCE.screen...\n";
       return 0;
+    } else if (arg == "--version") {
+      std::cout << "sky-slbc " SKY_VERSION "\n";
+      return 0;
     } else {
       inputs.push_back(arg);
     }

@@ -95,6 +95,9 @@ int main(int argc, char** argv) {
     else if (arg == "-h" || arg == "--help") {
       std::cout << "usage: sky-slbdump LIBRARY.slb [KEY... | --all] [--colour|--plain] [--attrs]\n";
       return 0;
+    } else if (arg == "--version") {
+      std::cout << "sky-slbdump " SKY_VERSION "\n";
+      return 0;
     } else if (file.empty()) file = arg;
     else keys.push_back(arg);
   }

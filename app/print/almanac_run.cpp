@@ -13,37 +13,33 @@ namespace sky::print {
 
 int RunAlmanac(const PrintRequest& request, const PrintStreams& streams) {
   const Series& series = request.series;
-  const ZonedSeries& zoned = request.zoned;
-  const Format format = request.output.format;
-  const bool json = !request.almanac.svg && format == Format::kJson;
-  const bool csv = !request.almanac.svg && format == Format::kCsv;
+  const civil::Zone& zone = series.zone;
+  const AlmanacFormat format = request.almanac.format;
+  const bool json = format == AlmanacFormat::kJson;
+  const bool csv = format == AlmanacFormat::kCsv;
   std::string text;
   try {
     if (csv) text += almanac::AlmanacCsvHeader();
     if (json && series.count > 1) text += "[\n";
     for (std::uint64_t i = 0; i < series.count; ++i) {
-      const mainflow::ObservationTexts texts = zoned.zone ? zoned.Step(series, i).texts : series.At(i);
-      const civil::Zone zone =
-          zoned.zone ? zoned.zone->zone()
-                     : civil::Zone::Numbered(static_cast<int>(std::lround(mainflow::ConvertNumber(texts.zoneText))));
+      const SeriesStep step = series.At(i);
+      const mainflow::ObservationTexts& texts = step.texts;
       const auto whole = [](const std::string& t) { return static_cast<int>(mainflow::ConvertNumber(t)); };
       const civil::CivilDate date =
           civil::DateOf(civil::DaysFrom1900(whole(texts.yearText), whole(texts.monthText), whole(texts.dayText)));
       const almanac::Window window = almanac::LocalWindow(zone, date, request.almanac.night);
-      double reference = window.begin;
-      if (zoned.zone) {
-        reference = static_cast<double>(zoned.startUtcSeconds + static_cast<std::int64_t>(i) * series.stepMinutes * 60);
-      } else if (const auto local = InstantOf(texts)) {
-        reference = static_cast<double>(zone.InstantOf(*local));
-      }
-      const almanac::Place place{mainflow::ConvertNumber(texts.latitudeText),
-                                 mainflow::ConvertNumber(texts.longitudeText)};
+      // The Moon's phase is for the observation's instant; one of fractional minutes has
+      // none of its own, and takes the window's start.
+      const bool timed = mainflow::LocalMinutesOf(texts, request.output.fields).has_value();
+      const double reference = timed ? static_cast<double>(step.utcSeconds) : window.begin;
+      const almanac::Place place{mainflow::FieldValue(texts, mainflow::kLatitudeField, request.output.fields),
+                                 mainflow::FieldValue(texts, mainflow::kLongitudeField, request.output.fields)};
       const almanac::Almanac a = almanac::ComputeAlmanac(window, place, request.almanac.horizon, reference);
       almanac::Heading heading;
       heading.date = std::to_string(date.day) + "/" + std::to_string(date.month) + "/" + std::to_string(date.year);
       heading.zone = &zone;
       heading.night = request.almanac.night;
-      if (request.almanac.svg) text += almanac::AlmanacSvg(a, heading);
+      if (format == AlmanacFormat::kSvg) text += almanac::AlmanacSvg(a, heading);
       else if (json) {
         if (i > 0) text += ",\n";
         std::string object = almanac::AlmanacJson(a, heading);

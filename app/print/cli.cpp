@@ -9,10 +9,11 @@
 #include <memory>
 #include <optional>
 
+#include "civil/calendar.h"
+#include "civil/zone.h"
 #include "ephemeris/zone_names.h"
 #include "mainflow/datafile.h"
 #include "mainflow/dispatch.h"
-#include "time_zone.h"
 
 namespace sky::print {
 namespace {
@@ -56,7 +57,12 @@ std::string RangeText(int i, const mainflow::FieldTable& fields = kFields) {
       " (degrees, north positive)",
       " (degrees, west positive)",
   };
-  return WholeText(f.low) + " to " + WholeText(f.high) + kNotes[i];
+  std::string text = WholeText(f.low) + " to " + WholeText(f.high) + kNotes[i];
+  if (f.zoneNames) text += ", an offset such as +5.45 or a zone name such as Europe/Berlin";
+  if (f.asWritten && i == mainflow::kTimeField) text += ", or hh:mm, minutes below 60";
+  if (f.asWritten && i == mainflow::kLatitudeField) text += ", or 33.9S";
+  if (f.asWritten && i == mainflow::kLongitudeField) text += ", or 13.4E";
+  return text;
 }
 
 // The years of the field table, "1900 to 1999" or "1600 to 2400".
@@ -122,7 +128,7 @@ void TrimTrailingBlanks(std::string& text) {
 void CheckFields(const ObservationTexts& texts, const FieldSource& source, const FieldTable& fields) {
   for (int i = 0; i < mainflow::kFieldCount; ++i) {
     const std::string& text = texts.field(i);
-    const auto& f = kFields[static_cast<std::size_t>(i)];
+    const auto& f = fields[static_cast<std::size_t>(i)];
     // A file's texts are taken as the form takes them (cut to the field, any bytes);
     // what is typed here must be what could be typed into the form.
     if (!source.typed[i]) continue;
@@ -136,6 +142,18 @@ void CheckFields(const ObservationTexts& texts, const FieldSource& source, const
                  fields);
   }
   const int bad = mainflow::FirstInvalidField(texts, fields);
+  if (bad == mainflow::kTimeField && !mainflow::MinutesBelow60(texts, fields)) {
+    const std::string& text = texts.field(bad);
+    if (source.typed[bad]) throw UsageError(source.from[bad] + " " + text + ": minutes must be below 60");
+    FieldError(bad, text, source.from[bad], "has minutes of 60 or more; minutes must be below 60", fields);
+  }
+  if (bad == mainflow::kZoneField && fields[bad].zoneNames) {
+    try {
+      mainflow::ZoneOfField(texts.zoneText, fields);
+    } catch (const civil::ZoneError& e) {
+      FieldError(bad, texts.zoneText, source.from[bad], std::string("names no zone (") + e.what() + ")", fields);
+    }
+  }
   if (bad >= 0)
     FieldError(bad, texts.field(bad), source.from[bad],
                BeginsWithNumber(texts.field(bad)) ? "is out of range" : "is not a number", fields);
@@ -155,31 +173,144 @@ std::string DateTimeText(const ObservationTexts& t) {
 
 bool FileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
+// A zone made from an option's text; its message, prefixed, is the usage error.
+template <class Make>
+auto Given(std::string_view prefix, Make make) {
+  try {
+    return make();
+  } catch (const civil::ZoneError& e) {
+    throw UsageError(std::string(prefix) + e.what());
+  }
+}
+
+void CheckFields(const ObservationTexts& texts, const FieldSource& source, const FieldTable& fields);
+
+// The zone the zone field selects; a text that selects none fails the form's checks.
+civil::Zone FieldZone(const ObservationTexts& texts, const FieldSource& source, const FieldTable& fields) {
+  try {
+    return mainflow::ZoneOfField(texts.zoneText, fields);
+  } catch (const civil::ZoneError& e) {
+    CheckFields(texts, source, fields);
+    throw UsageError(e.what());
+  }
+}
+
+// The texts cut to the fields' widths, as the form reads them back after showing them;
+// with the default fields exactly mainflow::AsTheFormReadsThem.
+ObservationTexts AsTheFieldsReadThem(ObservationTexts texts, const FieldTable& fields) {
+  if (&fields == &kFields) return mainflow::AsTheFormReadsThem(std::move(texts));
+  for (int i = 0; i < mainflow::kFieldCount; ++i) {
+    std::string& text = texts.field(i);
+    const auto width = static_cast<std::size_t>(fields[static_cast<std::size_t>(i)].width);
+    if (text.size() > width) text.resize(width);
+  }
+  return texts;
+}
+
 struct RawOptions {
-  std::optional<std::string> field[mainflow::kFieldCount];
-  std::optional<std::string> observation, option, format, until, every, jobs, tz, utcOffset;
-  std::optional<std::string> horizon;
+  std::optional<std::string> zone, time, date, lat, lon;
+  std::optional<std::string> observation, option, format, until, every, jobs, tz, utcOffset, horizon;
   bool help = false, version = false, extended = false, now = false, almanac = false, night = false;
 };
+
+// One option of the command line: how it is read and how --help describes it. The help
+// lists the options in this order; an option is added by adding its row.
+struct OptionSpec {
+  std::string_view name;                          // without the dashes
+  std::string_view value;                         // the value's name in the help; empty for a flag
+  std::optional<std::string> RawOptions::*text;   // where a value goes
+  bool RawOptions::*flag;                         // where a flag goes
+  std::string_view shortName;                     // "-h", or empty
+  std::string (*helpText)();                      // an entry made from the tables, or
+  std::initializer_list<std::string_view> lines;  // the entry's lines as they stand
+};
+
+std::string ZoneHelp();
+std::string OptionHelp();
+
+// clang-format off
+const OptionSpec kOptions[] = {
+    {"zone", "N", &RawOptions::zone, nullptr, {}, ZoneHelp, {}},
+    {"time", "hh.mm", &RawOptions::time, nullptr, {}, nullptr,
+     {"local clock time, 0 to 24 [5]; 9.05 is 9:05"}},
+    {"date", "D/M/YYYY", &RawOptions::date, nullptr, {}, nullptr,
+     {"day 1 to 31 [2], month 1 to 12 [2],", "year 1900 to 1999 [5]"}},
+    {"lat", "DEG", &RawOptions::lat, nullptr, {}, nullptr,
+     {"latitude, -90 to 90, north positive [5]"}},
+    {"long", "DEG", &RawOptions::lon, nullptr, {}, nullptr,
+     {"longitude, -180 to 180, west positive [6]"}},
+    {"extended", {}, nullptr, &RawOptions::extended, {}, nullptr,
+     {"accept the years 1600 to 2400 (Gregorian calendar);",
+      "see docs/accuracy.md for how far to trust them; also",
+      "8:30, 33.9S, 13.4E, two decimals of --lat and --long",
+      "and a zone name or offset in the zone field"}},
+    {"tz", "NAME", &RawOptions::tz, nullptr, {}, nullptr,
+     {"a time zone of the system's database (Europe/Berlin,",
+      "America/New_York, UTC) in place of --zone: the time",
+      "is its wall-clock time with the daylight saving in",
+      "force then; a time the clocks skip is an error, one",
+      "they pass twice is its first (daylight) occurrence"}},
+    {"utc-offset", "+H[.MM]", &RawOptions::utcOffset, nullptr, {}, nullptr,
+     {"a fixed offset from UTC, east positive, no daylight",
+      "saving (+1, -3.30, +5.45), in place of --zone"}},
+    {"now", {}, nullptr, &RawOptions::now, {}, nullptr,
+     {"the current date and time, in --tz, --utc-offset,",
+      "--zone or else the system's zone; not with --until,",
+      "--time or --date",
+      "(--tz, --utc-offset and --now imply --extended)"}},
+    {"observation", "FILE", &RawOptions::observation, nullptr, {}, nullptr,
+     {"read the observation from FILE instead of ./skdata"}},
+    {"option", "K", &RawOptions::option, nullptr, {}, OptionHelp, {}},
+    {"format", "F", &RawOptions::format, nullptr, {}, nullptr,
+     {"pages (default), csv or json, or table (an almanac);",
+      "with --almanac table (default), csv, json or svg"}},
+    {"until", "D/M/YYYY[,hh.mm]", &RawOptions::until, nullptr, {}, nullptr,
+     {"make a series: from the observation to this instant,",
+      "inclusive (a date alone means through 23.59 of that",
+      "day); it must not lie past 31/12/1999,23.59 (with",
+      "--extended 31/12/2400,23.59) nor before the start"}},
+    {"every", "MINUTES", &RawOptions::every, nullptr, {}, nullptr,
+     {"step of the series in minutes of local clock time,",
+      "1 to 52596000 (default 60); needs --until; in a",
+      "--tz zone the minutes are elapsed time, so an hourly",
+      "day has 23 or 25 steps when the clocks change"}},
+    {"jobs", "N", &RawOptions::jobs, nullptr, {}, nullptr,
+     {"worker threads, 1 to 1024 (default: all cores); the",
+      "output is the same for every N"}},
+    {"almanac", {}, nullptr, &RawOptions::almanac, {}, nullptr,
+     {"the events of the observation's local day (00:00 to",
+      "24:00 on the zone's clock, 23 or 25 hours when the",
+      "clocks change) instead of the pages: every rise,",
+      "transit and set of the Sun, the Moon and Mercury to",
+      "Pluto, the Sun's civil, nautical and astronomical",
+      "dawn and dusk (centre at -6, -12, -18 degrees), and",
+      "the Moon's phase; implies --extended; takes every zone",
+      "option; --format table (default), csv, json or svg"}},
+    {"horizon", "H", &RawOptions::horizon, nullptr, {}, nullptr,
+     {"with --almanac: almanac (default: the upper limb with",
+      "34' of refraction, the Moon seen from the surface) or",
+      "centre (the centre at true altitude 0, as the pages)"}},
+    {"night", {}, nullptr, &RawOptions::night, {}, nullptr,
+     {"with --almanac: the night's events, from local noon of",
+      "the date to the next noon, in every format"}},
+    {"help", {}, nullptr, &RawOptions::help, "-h", nullptr, {"show this help and exit"}},
+    {"version", {}, nullptr, &RawOptions::version, {}, nullptr, {"show the version and exit"}},
+};
+// clang-format on
+
+const OptionSpec* FindOption(std::string_view arg) {
+  for (const OptionSpec& o : kOptions)
+    if ((!o.shortName.empty() && arg == o.shortName) || (arg.size() > 2 && arg.substr(2) == o.name)) return &o;
+  return nullptr;
+}
 
 RawOptions ReadArguments(const std::vector<std::string_view>& args) {
   RawOptions raw;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
-    if (arg == "--help" || arg == "-h") {
-      raw.help = true;
-      continue;
-    }
-    if (arg == "--version") {
-      raw.version = true;
-      continue;
-    }
-    if (arg == "--almanac" || arg == "--night") {
-      (arg == "--almanac" ? raw.almanac : raw.night) = true;
-      continue;
-    }
-    if (arg == "--extended" || arg == "--now") {
-      (arg == "--now" ? raw.now : raw.extended) = true;
+    const OptionSpec* short_ = FindOption(arg);
+    if (short_ && short_->flag && arg.substr(0, 2) != "--") {
+      raw.*short_->flag = true;
       continue;
     }
     if (arg.size() < 3 || arg.substr(0, 2) != "--")
@@ -190,231 +321,220 @@ RawOptions ReadArguments(const std::vector<std::string_view>& args) {
       value = std::string(name.substr(eq + 1));
       name = name.substr(0, eq);
     }
-    std::optional<std::string>* slot = nullptr;
-    if (name == "zone") slot = &raw.field[0];
-    else if (name == "time") slot = &raw.field[1];
-    else if (name == "date") slot = &raw.field[2];  // split into day, month and year below
-    else if (name == "lat") slot = &raw.field[5];
-    else if (name == "long") slot = &raw.field[6];
-    else if (name == "observation") slot = &raw.observation;
-    else if (name == "option") slot = &raw.option;
-    else if (name == "format") slot = &raw.format;
-    else if (name == "until") slot = &raw.until;
-    else if (name == "every") slot = &raw.every;
-    else if (name == "jobs") slot = &raw.jobs;
-    else if (name == "tz") slot = &raw.tz;
-    else if (name == "utc-offset") slot = &raw.utcOffset;
-    else if (name == "horizon") slot = &raw.horizon;
-    else if (name == "help" || name == "version" || name == "extended" || name == "now" || name == "almanac" ||
-             name == "night")
-      throw UsageError("--" + std::string(name) + " takes no value");
-    else throw UsageError("unknown option " + Quoted(arg) + " (see --help)");
+    const OptionSpec* o = FindOption("--" + std::string(name));
+    if (!o) throw UsageError("unknown option " + Quoted(arg) + " (see --help)");
+    if (o->flag) {
+      if (value) throw UsageError("--" + std::string(name) + " takes no value");
+      raw.*o->flag = true;
+      continue;
+    }
     if (!value) {
       if (i + 1 >= args.size()) throw UsageError("--" + std::string(name) + " needs a value");
       value = std::string(args[++i]);
     }
-    *slot = std::move(value);
+    raw.*o->text = std::move(value);
   }
   return raw;
 }
 
-}  // namespace
+// The zone given on the command line in place of the zone field, and the option that
+// gave it; none when the zone field's own number (or name) is the zone.
+struct ZoneOption {
+  std::optional<civil::Zone> zone;
+  const char* option = "";
+};
 
-PrintRequest ParseCommandLine(const std::vector<std::string_view>& args, const CommandLineDefaults& defaults) {
-  RawOptions raw = ReadArguments(args);
-  PrintRequest request;
-  request.help = raw.help;
-  request.version = raw.version;
-  if (raw.help || raw.version) return request;
-
-  // A named zone, a fixed offset and --now take the extended years; the zone replaces
-  // the zone number.
-  if ((raw.field[0] ? 1 : 0) + (raw.tz ? 1 : 0) + (raw.utcOffset ? 1 : 0) > 1)
+ZoneOption ZoneOfOptions(const RawOptions& raw, const CommandLineDefaults& defaults) {
+  if ((raw.zone ? 1 : 0) + (raw.tz ? 1 : 0) + (raw.utcOffset ? 1 : 0) > 1)
     throw UsageError("give only one of --zone, --tz and --utc-offset");
   if (raw.now && raw.until)
     throw UsageError("--now cannot start a series (--until): a series starts at a given date and time");
-  if (raw.now && (raw.field[1] || raw.field[2]))
-    throw UsageError("--now gives the date and time; leave out --time and --date");
-  if ((raw.horizon || raw.night) && !raw.almanac) throw UsageError("--horizon and --night go with --almanac");
-  const bool extended = raw.extended || raw.tz || raw.utcOffset || raw.now || raw.almanac;
-  const FieldTable& fields = extended ? mainflow::kExtendedFields : kFields;
-  std::shared_ptr<const GivenTimeZone> zone;
-  const char* zoneOption = "--tz";
-  if (raw.tz) {
-    zone = std::make_shared<GivenTimeZone>(GivenTimeZone::Named(*raw.tz));
-  } else if (raw.utcOffset) {
-    zone = std::make_shared<GivenTimeZone>(GivenTimeZone::FixedOffset(*raw.utcOffset));
-    zoneOption = "--utc-offset";
-  } else if (raw.now && !raw.field[0]) {
-    zone = std::make_shared<GivenTimeZone>(defaults.localZone.empty() ? GivenTimeZone::SystemLocal()
-                                                                      : GivenTimeZone::Named(defaults.localZone));
-    zoneOption = "--now";
-  }
+  if (raw.now && (raw.time || raw.date)) throw UsageError("--now gives the date and time; leave out --time and --date");
+  if (raw.tz) return {Given("--tz ", [&] { return civil::Zone::Named(*raw.tz); }), "--tz"};
+  if (raw.utcOffset)
+    return {Given("--utc-offset ", [&] { return civil::Zone::FixedOffset(*raw.utcOffset); }), "--utc-offset"};
+  if (raw.now && !raw.zone)
+    return {Given("--now: ",
+                  [&] {
+                    return defaults.localZone.empty() ? civil::Zone::SystemLocal()
+                                                      : civil::Zone::Named(defaults.localZone);
+                  }),
+            "--now"};
+  return {};
+}
 
-  // The observation: a data file, then the field options over it.
+// The observation's texts as the options and the data file give them, and where each
+// came from.
+struct GivenTexts {
   ObservationTexts texts;
   FieldSource source;
-  bool fromFile = false;
-  std::string path;
-  // ./skdata is only needed for the fields no option gives.
-  const bool allFieldsGiven =
-      (raw.field[0] || zone) && (raw.field[1] || raw.now) && (raw.field[2] || raw.now) && raw.field[5] && raw.field[6];
-  if (raw.observation) {
-    path = *raw.observation;
-  } else if (!allFieldsGiven && FileExists(defaults.dataFile)) {
-    path = defaults.dataFile;
-  }
-  if (!path.empty()) {
-    try {
-      texts = mainflow::AsTheFormReadsThem(mainflow::ReadObservationFile(path));
-    } catch (const mainflow::DataFileError& e) {
-      std::string why = e.what();
-      if (const auto at = why.find(path); at != std::string::npos && path.size() > kMaxQuotedLength)
-        why.replace(at, path.size(), Shown(path));
-      throw UsageError("no observation: " + why);
-    }
-    for (int i = 0; i < mainflow::kFieldCount; ++i) {
-      TrimTrailingBlanks(texts.field(i));
-      source.from[i] = path;
-    }
-    fromFile = true;
-  } else if (raw.observation) {
-    throw UsageError("no observation: --observation needs a file name");
-  }
-
   bool given[mainflow::kFieldCount] = {};
-  const auto set = [&](int i, std::string text, const char* option) {
+  bool fromFile = false;
+  std::string path;          // the data file read, if any
+  std::string fileZoneText;  // its zone field
+
+  void Set(int i, std::string text, const char* option) {
     TrimTrailingBlanks(text);
     texts.field(i) = std::move(text);
     source.from[i] = option;
     source.typed[i] = true;
     given[i] = true;
-  };
-  if (raw.field[0]) set(0, *raw.field[0], "--zone");
-  if (raw.field[1]) set(1, *raw.field[1], "--time");
-  if (raw.field[2]) {
-    const std::string& date = *raw.field[2];
+  }
+};
+
+void ReadDataFile(GivenTexts& g, const RawOptions& raw, bool zoneGiven, const FieldTable& fields,
+                  const CommandLineDefaults& defaults) {
+  // ./skdata is only needed for the fields no option gives.
+  const bool allFieldsGiven =
+      (raw.zone || zoneGiven) && (raw.time || raw.now) && (raw.date || raw.now) && raw.lat && raw.lon;
+  if (raw.observation) {
+    g.path = *raw.observation;
+  } else if (!allFieldsGiven && FileExists(defaults.dataFile)) {
+    g.path = defaults.dataFile;
+  }
+  if (g.path.empty()) {
+    if (raw.observation) throw UsageError("no observation: --observation needs a file name");
+    return;
+  }
+  try {
+    g.texts = AsTheFieldsReadThem(mainflow::ReadObservationFile(g.path), fields);
+  } catch (const mainflow::DataFileError& e) {
+    std::string why = e.what();
+    if (const auto at = why.find(g.path); at != std::string::npos && g.path.size() > kMaxQuotedLength)
+      why.replace(at, g.path.size(), Shown(g.path));
+    throw UsageError("no observation: " + why);
+  }
+  for (int i = 0; i < mainflow::kFieldCount; ++i) {
+    TrimTrailingBlanks(g.texts.field(i));
+    g.source.from[i] = g.path;
+  }
+  g.fromFile = true;
+  g.fileZoneText = g.texts.zoneText;
+}
+
+void SetFieldOptions(GivenTexts& g, const RawOptions& raw) {
+  if (raw.zone) g.Set(0, *raw.zone, "--zone");
+  if (raw.time) g.Set(1, *raw.time, "--time");
+  if (raw.date) {
+    const std::string& date = *raw.date;
     const auto a = date.find('/');
     const auto b = a == std::string::npos ? a : date.find('/', a + 1);
     if (b == std::string::npos || date.find('/', b + 1) != std::string::npos)
       throw UsageError("--date " + Quoted(date) + " is not of the form D/M/YYYY");
-    set(2, date.substr(0, a), "--date");
-    set(3, date.substr(a + 1, b - a - 1), "--date");
-    set(4, date.substr(b + 1), "--date");
+    g.Set(2, date.substr(0, a), "--date");
+    g.Set(3, date.substr(a + 1, b - a - 1), "--date");
+    g.Set(4, date.substr(b + 1), "--date");
   }
-  if (raw.field[5]) set(5, *raw.field[5], "--lat");
-  if (raw.field[6]) set(6, *raw.field[6], "--long");
-  if (zone) set(0, zone->label(), zoneOption);
+  if (raw.lat) g.Set(5, *raw.lat, "--lat");
+  if (raw.lon) g.Set(6, *raw.lon, "--long");
+}
 
-  // --now: the current minute, on the clock of the given zone or of the zone number.
-  std::optional<std::int64_t> nowUtc;
-  if (raw.now) {
-    const std::int64_t seconds = SecondsFrom1900(defaults.clock());
-    nowUtc = seconds - ((seconds % 60) + 60) % 60;
-    std::int64_t local = 0;
-    if (zone) {
-      local = zone->At(*nowUtc).localMinutes;
-    } else {
-      const float hoursToGmt = ephemeris::ZoneHoursToGmt(static_cast<float>(mainflow::ConvertNumber(texts.zoneText)));
-      local = *nowUtc / 60 - static_cast<std::int64_t>(std::lround(hoursToGmt * 60));
-    }
-    const ObservationTexts at = TextsAt(texts, local);
-    set(1, at.timeText, "--now");
-    set(2, at.dayText, "--now");
-    set(3, at.monthText, "--now");
-    set(4, at.yearText, "--now");
-  }
-  if (!fromFile) {
-    for (int i = 0; i < mainflow::kFieldCount; ++i) {
-      if (!given[i])
-        throw UsageError("no observation: " + defaults.dataFile +
-                         " does not exist; give --observation FILE or all of --zone, --time, "
-                         "--date, --lat and --long");
-    }
-  }
-  if (zone) {
-    // The zone field holds the zone's name; the other six are checked as the form would.
-    ObservationTexts numbered = texts;
-    numbered.zoneText = "1";
-    CheckFields(numbered, source, fields);
-  } else {
-    CheckFields(texts, source, fields);
-  }
+// --now: the current minute on the zone's clock, as the date and time fields.
+std::int64_t SetNow(GivenTexts& g, std::optional<civil::Zone>& zone, const FieldTable& fields,
+                    const CommandLineDefaults& defaults) {
+  const std::int64_t seconds = civil::SecondsFrom1900(defaults.clock());
+  const std::int64_t nowUtc = seconds - ((seconds % 60) + 60) % 60;
+  if (!zone) zone = FieldZone(g.texts, g.source, fields);
+  const ObservationTexts at = TextsAt(g.texts, zone->At(nowUtc).LocalMinutes(nowUtc));
+  g.Set(1, at.timeText, "--now");
+  g.Set(2, at.dayText, "--now");
+  g.Set(3, at.monthText, "--now");
+  g.Set(4, at.yearText, "--now");
+  return nowUtc;
+}
 
-  // The option, as the options screen reads it.
-  OutputSettings& out = request.output;
-  if (raw.option) {
-    std::string text = *raw.option;
-    TrimTrailingBlanks(text);
-    const double choice = mainflow::ConvertNumber(text);
-    // Tested on the option as stored, a single, as the options screen tests it.
-    const float stored = static_cast<float>(choice);
-    if (text.empty() || stored < option::kFirst || stored > kLastToolChoice) {
-      std::vector<std::string> choices;
-      for (int c = option::kFirst; c < option::kFirstSinglePlanet; ++c)
-        choices.push_back(std::to_string(c) + " " + mainflow::ChoiceSubject(c));
-      choices.push_back(std::to_string(option::kFirstSinglePlanet) + " to " +
-                        std::to_string(option::kLastSinglePlanet) + " " +
-                        mainflow::ChoiceSubject(option::kFirstSinglePlanet) + " to " +
-                        mainflow::ChoiceSubject(option::kLastSinglePlanet));
-      throw UsageError("--option " + Quoted(text) + " is out of range; the option must be " +
-                       std::to_string(option::kFirst) + " to " + std::to_string(kLastToolChoice) + " (" +
-                       Joined(choices, ", ") + ")");
-    }
-    mainflow::ApplyChoice(choice, out.dispatch);
-    out.optionText = text;
-  } else {
+// A place saved with the data file belongs to the file's zone: a zone from the command
+// line takes a place from the command line too.
+void CheckPlaceOfZone(const GivenTexts& g, const RawOptions& raw) {
+  const bool zoneGiven = raw.zone || raw.tz || raw.utcOffset || raw.now;
+  if (!zoneGiven || !g.fromFile || (raw.lat && raw.lon) || g.fileZoneText == g.texts.zoneText) return;
+  const char* option = raw.tz ? "--tz" : raw.utcOffset ? "--utc-offset" : raw.zone ? "--zone" : "--now";
+  throw UsageError(std::string(option) + " " + Quoted(g.texts.zoneText) + " is not the zone " + Quoted(g.fileZoneText) +
+                   " that " + Shown(g.path) + " was saved in; give its place with --lat and --long");
+}
+
+// The option, as the options screen reads it.
+void ReadOption(const RawOptions& raw, OutputSettings& out) {
+  if (!raw.option) {
     mainflow::ApplyChoice(option::kAllOutput, out.dispatch);
+    return;
   }
+  std::string text = *raw.option;
+  TrimTrailingBlanks(text);
+  const double choice = mainflow::ConvertNumber(text);
+  // Tested on the option as stored, a single, as the options screen tests it.
+  const float stored = static_cast<float>(choice);
+  if (text.empty() || stored < option::kFirst || stored > kLastToolChoice) {
+    std::vector<std::string> choices;
+    for (int c = option::kFirst; c < option::kFirstSinglePlanet; ++c)
+      choices.push_back(std::to_string(c) + " " + mainflow::ChoiceSubject(c));
+    choices.push_back(std::to_string(option::kFirstSinglePlanet) + " to " + std::to_string(option::kLastSinglePlanet) +
+                      " " + mainflow::ChoiceSubject(option::kFirstSinglePlanet) + " to " +
+                      mainflow::ChoiceSubject(option::kLastSinglePlanet));
+    throw UsageError("--option " + Quoted(text) + " is out of range; the option must be " +
+                     std::to_string(option::kFirst) + " to " + std::to_string(kLastToolChoice) + " (" +
+                     Joined(choices, ", ") + ")");
+  }
+  mainflow::ApplyChoice(choice, out.dispatch);
+  out.optionText = text;
+}
 
-  if (raw.almanac) {
-    request.almanac.on = true;
-    request.almanac.night = raw.night;
-    if (raw.horizon && *raw.horizon == "centre") request.almanac.horizon = almanac::Horizon::kCentre;
-    else if (raw.horizon && *raw.horizon != "almanac")
-      throw UsageError("--horizon " + Quoted(*raw.horizon) + " must be almanac or centre");
-    out.format = Format::kTable;
-    if (raw.format && *raw.format == "svg") {
-      request.almanac.svg = true;
-      if (raw.until) throw UsageError("--format svg draws one day; leave out --until");
-    } else if (raw.format && *raw.format != "table" && *raw.format != "csv" && *raw.format != "json") {
-      throw UsageError("--format " + Quoted(*raw.format) + " with --almanac must be table, csv, json or svg");
-    }
-  }
-  if (raw.format && !request.almanac.svg) {
-    if (*raw.format == "pages") out.format = Format::kPages;
-    else if (*raw.format == "csv") out.format = Format::kCsv;
-    else if (*raw.format == "json") out.format = Format::kJson;
-    else if (*raw.format == "table") out.format = Format::kTable;
-    else throw UsageError("--format " + Quoted(*raw.format) + " must be pages, csv or json, or table");
-  }
+// --almanac and what goes with it; the almanac's format is read here, the pages' below.
+void ReadAlmanac(const RawOptions& raw, PrintRequest& request) {
+  if ((raw.horizon || raw.night) && !raw.almanac) throw UsageError("--horizon and --night go with --almanac");
+  if (!raw.almanac) return;
+  AlmanacRequest& a = request.almanac;
+  a.on = true;
+  a.night = raw.night;
+  if (raw.horizon && *raw.horizon == "centre") a.horizon = almanac::Horizon::kCentre;
+  else if (raw.horizon && *raw.horizon != "almanac")
+    throw UsageError("--horizon " + Quoted(*raw.horizon) + " must be almanac or centre");
+  const std::string format = raw.format.value_or("table");
+  if (format == "table") a.format = AlmanacFormat::kTable;
+  else if (format == "csv") a.format = AlmanacFormat::kCsv;
+  else if (format == "json") a.format = AlmanacFormat::kJson;
+  else if (format == "svg") a.format = AlmanacFormat::kSvg;
+  else throw UsageError("--format " + Quoted(format) + " with --almanac must be table, csv, json or svg");
+  if (a.format == AlmanacFormat::kSvg && raw.until) throw UsageError("--format svg draws one day; leave out --until");
+}
 
-  request.jobs = defaults.jobs == 0 ? 1 : defaults.jobs;
-  if (raw.jobs) {
-    const auto n = WholeNumber(*raw.jobs);
-    if (!n || *n < 1 || *n > kMaxJobs)
-      throw UsageError("--jobs " + Quoted(*raw.jobs) + " must be a whole number from 1 to " + std::to_string(kMaxJobs));
-    request.jobs = static_cast<unsigned>(*n);
-  }
+void ReadFormat(const RawOptions& raw, OutputSettings& out) {
+  if (!raw.format || raw.almanac) return;
+  if (*raw.format == "svg") throw UsageError("--format svg is the almanac's chart; it needs --almanac");
+  if (*raw.format == "pages") out.format = Format::kPages;
+  else if (*raw.format == "csv") out.format = Format::kCsv;
+  else if (*raw.format == "json") out.format = Format::kJson;
+  else if (*raw.format == "table") out.format = Format::kTable;
+  else throw UsageError("--format " + Quoted(*raw.format) + " must be pages, csv or json, or table");
+}
 
-  Series& series = request.series;
-  series.start = texts;
-  series.count = 1;
-  if (zone) {
-    out.utcOffsets = true;
-    request.zoned.zone = zone;
-    if (nowUtc) {
-      request.zoned.startUtcSeconds = *nowUtc;
-    } else {
-      const auto local = InstantOf(texts);
-      if (!local)
-        throw UsageError(
-            "in a given zone the observation needs a whole day, month and year and "
-            "a time in whole minutes; " +
-            Quoted(DateTimeText(texts)) + " is not");
-      request.zoned.startUtcSeconds = zone->InstantOf(*local);
-    }
+unsigned ReadJobs(const RawOptions& raw, const CommandLineDefaults& defaults) {
+  if (!raw.jobs) return defaults.jobs == 0 ? 1 : defaults.jobs;
+  const auto n = WholeNumber(*raw.jobs);
+  if (!n || *n < 1 || *n > kMaxJobs)
+    throw UsageError("--jobs " + Quoted(*raw.jobs) + " must be a whole number from 1 to " + std::to_string(kMaxJobs));
+  return static_cast<unsigned>(*n);
+}
+
+// The start's instant: --now's, else the texts' local time in the zone (which a zone of
+// one offset needs only for a series).
+void SetStart(Series& series, const std::optional<std::int64_t>& nowUtc, const FieldTable& fields) {
+  const auto local = mainflow::LocalMinutesOf(series.start, fields);
+  if (nowUtc) {
+    series.startUtcSeconds = *nowUtc;
+  } else if (local) {
+    series.startUtcSeconds = Given("", [&] { return series.zone.InstantOf(*local); });
+  } else if (series.zone.kind() != civil::Zone::Kind::kNumbered) {
+    throw UsageError(
+        "in a given zone the observation needs a whole day, month and year and "
+        "a time in whole minutes; " +
+        Quoted(DateTimeText(series.start)) + " is not");
   }
+}
+
+// --until and --every: the number of steps from the start to the end instant.
+void ReadSeries(const RawOptions& raw, Series& series, OutputSettings& out, const FieldTable& fields) {
+  const ObservationTexts& texts = series.start;
   if (raw.every) {
     if (!raw.until) throw UsageError("--every needs --until (the end of the series)");
     const auto n = WholeNumber(*raw.every);
@@ -423,40 +543,87 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args, const C
                        std::to_string(kMaxEvery));
     series.stepMinutes = *n;
   }
-  if (raw.until) {
-    out.series = true;
-    const auto start = InstantOf(texts);
-    if (!start)
-      throw UsageError(
-          "a series starts from a whole day, month and year and a time in whole "
-          "minutes; the start " +
-          Quoted(DateTimeText(texts)) + " is not");
-    const auto end = ParseUntil(*raw.until);
-    const int firstYear = static_cast<int>(fields[kYearField].low);
-    const int lastYear = static_cast<int>(fields[kYearField].high);
-    if (!end)
-      throw UsageError("--until " + Quoted(*raw.until) +
-                       " must be a date D/M/YYYY or D/M/YYYY,hh.mm (a real calendar date, "
-                       "years " +
-                       YearRangeText(fields) + ", a clock time 0.00 to 24.00)");
-    if (end->year > lastYear || end->minutes >= DaysFrom1900(lastYear + 1, 1, 1) * 1440)
-      throw UsageError("--until " + Quoted(*raw.until) + " is past " + std::to_string(lastYear) +
-                       "; a series must end by 31/12/" + std::to_string(lastYear) + ",23.59");
-    // The year is the one field of the end that has a range of its own: say so as
-    // --date says it, not that the end comes before the start.
-    if (end->year < firstYear) {
-      const std::string& until = *raw.until;
-      const std::string date = until.substr(0, until.find(','));
-      FieldError(kYearField, date.substr(date.rfind('/') + 1), "--until", "is out of range", fields);
-    }
-    // In a given zone the series runs in elapsed time between the two instants.
-    const std::int64_t first = zone ? request.zoned.startUtcSeconds : *start * 60;
-    const std::int64_t last = zone ? zone->InstantOf(end->minutes) : end->minutes * 60;
-    if (last < first)
-      throw UsageError("--until " + Quoted(*raw.until) + " is before the start of the series, " + DateTimeText(texts));
-    series.startMinutes = *start;
-    series.count = static_cast<std::uint64_t>((last - first) / (series.stepMinutes * 60)) + 1;
+  if (!raw.until) return;
+  out.series = true;
+  if (!mainflow::LocalMinutesOf(texts, fields))
+    throw UsageError(
+        "a series starts from a whole day, month and year and a time in whole "
+        "minutes; the start " +
+        Quoted(DateTimeText(texts)) + " is not");
+  const auto end = ParseUntil(*raw.until);
+  const int firstYear = static_cast<int>(fields[kYearField].low);
+  const int lastYear = static_cast<int>(fields[kYearField].high);
+  if (!end)
+    throw UsageError("--until " + Quoted(*raw.until) +
+                     " must be a date D/M/YYYY or D/M/YYYY,hh.mm (a real calendar date, "
+                     "years " +
+                     YearRangeText(fields) + ", a clock time 0.00 to 24.00)");
+  if (end->year > lastYear || end->minutes >= civil::DaysFrom1900(lastYear + 1, 1, 1) * 1440)
+    throw UsageError("--until " + Quoted(*raw.until) + " is past " + std::to_string(lastYear) +
+                     "; a series must end by 31/12/" + std::to_string(lastYear) + ",23.59");
+  // The year is the one field of the end that has a range of its own: say so as
+  // --date says it, not that the end comes before the start.
+  if (end->year < firstYear) {
+    const std::string& until = *raw.until;
+    const std::string date = until.substr(0, until.find(','));
+    FieldError(kYearField, date.substr(date.rfind('/') + 1), "--until", "is out of range", fields);
   }
+  // The series runs in elapsed time between the two instants.
+  const std::int64_t first = series.startUtcSeconds;
+  const std::int64_t last = Given("", [&] { return series.zone.InstantOf(end->minutes); });
+  if (last < first)
+    throw UsageError("--until " + Quoted(*raw.until) + " is before the start of the series, " + DateTimeText(texts));
+  series.count = static_cast<std::uint64_t>((last - first) / (series.stepMinutes * 60)) + 1;
+}
+
+}  // namespace
+
+PrintRequest ParseCommandLine(const std::vector<std::string_view>& args, const CommandLineDefaults& defaults) {
+  const RawOptions raw = ReadArguments(args);
+  PrintRequest request;
+  request.help = raw.help;
+  request.version = raw.version;
+  if (raw.help || raw.version) return request;
+
+  // A named zone, a fixed offset and --now take the extended years; the zone replaces
+  // the zone number.
+  ZoneOption given = ZoneOfOptions(raw, defaults);
+  std::optional<civil::Zone>& zone = given.zone;
+  const bool extended = raw.extended || raw.tz || raw.utcOffset || raw.now || raw.almanac;
+  const FieldTable& fields = extended ? mainflow::kExtendedFields : kFields;
+
+  // The observation: a data file, then the field options over it.
+  GivenTexts g;
+  ReadDataFile(g, raw, zone.has_value(), fields, defaults);
+  SetFieldOptions(g, raw);
+  if (zone) g.Set(0, zone->label(), given.option);
+  std::optional<std::int64_t> nowUtc;
+  if (raw.now) nowUtc = SetNow(g, zone, fields, defaults);
+  if (!g.fromFile) {
+    for (int i = 0; i < mainflow::kFieldCount; ++i) {
+      if (!g.given[i])
+        throw UsageError("no observation: " + defaults.dataFile +
+                         " does not exist; give --observation FILE or all of --zone, --time, "
+                         "--date, --lat and --long");
+    }
+  }
+  CheckFields(g.texts, g.source, fields);
+  if (!zone) zone = FieldZone(g.texts, g.source, fields);
+  CheckPlaceOfZone(g, raw);
+
+  OutputSettings& out = request.output;
+  out.fields = fields;
+  ReadOption(raw, out);
+  ReadAlmanac(raw, request);
+  ReadFormat(raw, out);
+  request.jobs = ReadJobs(raw, defaults);
+
+  Series& series = request.series;
+  series.start = g.texts;
+  series.count = 1;
+  series.zone = *zone;
+  SetStart(series, nowUtc, fields);
+  ReadSeries(raw, series, out, fields);
   return request;
 }
 
@@ -530,6 +697,26 @@ std::string OptionHelp() {
   return HelpEntry("--option K", pieces);
 }
 
+// One entry of the option list as the table gives its lines.
+std::string TableEntry(const OptionSpec& o) {
+  std::string out = "  --" + std::string(o.name);
+  if (!o.value.empty()) out += " " + std::string(o.value);
+  if (out.size() >= kHelpIndent) {
+    out += '\n';
+    out.append(kHelpIndent, ' ');
+  } else {
+    out.resize(kHelpIndent, ' ');
+  }
+  bool first = true;
+  for (const std::string_view line : o.lines) {
+    if (!first) out += '\n' + std::string(kHelpIndent, ' ');
+    out += line;
+    first = false;
+  }
+  out += '\n';
+  return out;
+}
+
 constexpr std::string_view kHelpHead = R"(Usage: skymerion-print [OPTION]...
 Compute the Skymerion I pages and values of one observation, or of a series of
 observations, and write them to standard output as pages, CSV, JSON or an
@@ -544,55 +731,7 @@ form's field (its width is given in brackets).
 
 )";
 
-constexpr std::string_view kHelpFields = R"(  --time hh.mm         local clock time, 0 to 24 [5]; 9.05 is 9:05
-  --date D/M/YYYY      day 1 to 31 [2], month 1 to 12 [2],
-                       year 1900 to 1999 [5]
-  --lat DEG            latitude, -90 to 90, north positive [5]
-  --long DEG           longitude, -180 to 180, west positive [6]
-  --extended           accept the years 1600 to 2400 (Gregorian calendar);
-                       see docs/accuracy.md for how far to trust them
-  --tz NAME            a time zone of the system's database (Europe/Berlin,
-                       America/New_York, UTC) in place of --zone: the time
-                       is its wall-clock time with the daylight saving in
-                       force then; a time the clocks skip is an error, one
-                       they pass twice is its first (daylight) occurrence
-  --utc-offset +H[.MM] a fixed offset from UTC, east positive, no daylight
-                       saving (+1, -3.30, +5.45), in place of --zone
-  --now                the current date and time, in --tz, --utc-offset,
-                       --zone or else the system's zone; not with --until,
-                       --time or --date
-                       (--tz, --utc-offset and --now imply --extended)
-  --observation FILE   read the observation from FILE instead of ./skdata
-)";
-
-constexpr std::string_view kHelpTail = R"(  --format F           pages (default), csv or json, or table (an almanac)
-  --until D/M/YYYY[,hh.mm]
-                       make a series: from the observation to this instant,
-                       inclusive (a date alone means through 23.59 of that
-                       day); it must not lie past 31/12/1999,23.59 (with
-                       --extended 31/12/2400,23.59) nor before the start
-  --every MINUTES      step of the series in minutes of local clock time,
-                       1 to 52596000 (default 60); needs --until; in a
-                       --tz zone the minutes are elapsed time, so an hourly
-                       day has 23 or 25 steps when the clocks change
-  --jobs N             worker threads, 1 to 1024 (default: all cores); the
-                       output is the same for every N
-  --almanac            the events of the observation's local day (00:00 to
-                       24:00 on the zone's clock, 23 or 25 hours when the
-                       clocks change) instead of the pages: every rise,
-                       transit and set of the Sun, the Moon and Mercury to
-                       Pluto, the Sun's civil, nautical and astronomical
-                       dawn and dusk (centre at -6, -12, -18 degrees), and
-                       the Moon's phase; implies --extended; takes every zone
-                       option; --format table (default), csv, json or svg
-  --horizon H          with --almanac: almanac (default: the upper limb with
-                       34' of refraction, the Moon seen from the surface) or
-                       centre (the centre at true altitude 0, as the pages)
-  --night              with --almanac: the night's events, from local noon of
-                       the date to the next noon, in every format
-  --help               show this help and exit
-  --version            show the version and exit
-
+constexpr std::string_view kHelpFormats = R"(
 Formats:
   pages  every page the option shows, in order, each as the 25 rows of the
          80-column screen (trailing blanks removed); pages are separated by a
@@ -668,8 +807,11 @@ written. No file is ever written.
 }  // namespace
 
 std::string_view HelpText() {
-  static const std::string kText =
-      std::string(kHelpHead) + ZoneHelp() + std::string(kHelpFields) + OptionHelp() + std::string(kHelpTail);
+  static const std::string kText = [] {
+    std::string text(kHelpHead);
+    for (const OptionSpec& o : kOptions) text += o.helpText ? o.helpText() : TableEntry(o);
+    return text + std::string(kHelpFormats);
+  }();
   return kText;
 }
 

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,18 +14,17 @@
 #include "almanac/almanac.h"
 #include "formats.h"
 #include "series.h"
+#include "usage_error.h"
 
 namespace sky::print {
 
-struct UsageError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
+enum class AlmanacFormat { kTable, kCsv, kJson, kSvg };
 
 // --almanac: the events of the observation's local day instead of the pages.
 struct AlmanacRequest {
   bool on = false;
   bool night = false;  // local noon to the next noon
-  bool svg = false;    // the altitude chart
+  AlmanacFormat format = AlmanacFormat::kTable;
   almanac::Horizon horizon = almanac::Horizon::kAlmanac;
 };
 
@@ -34,8 +32,7 @@ struct PrintRequest {
   bool help = false;
   bool version = false;
   OutputSettings output;
-  Series series;      // count 1 for a single observation
-  ZonedSeries zoned;  // its zone when --tz, --utc-offset or --now gives one
+  Series series;  // count 1 for a single observation; its zone, numbered or given
   unsigned jobs = 1;
   AlmanacRequest almanac;
 };

@@ -1,10 +1,12 @@
-// Pages, CSV and JSON of one calculation pass. The pass itself is the main flow's
-// RunCalculation; this file only records what each block left, right after it ran.
+// Pages, CSV, JSON and the table of one calculation pass. The pass itself is the main
+// flow's RunCalculation; this file only records what each block left, right after it
+// ran, each format in a writer of its own behind one interface.
 #include "formats.h"
 
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <span>
 
 #include "quantities.h"
@@ -18,18 +20,6 @@ namespace {
 using mainflow::Stage;
 
 constexpr std::string_view kPageSeparator = "\f\n";
-
-// The field texts that open every CSV row, in column order, each with the character
-// after it: the date is one column, day/month/year.
-using Texts = mainflow::ObservationTexts;
-struct LeadingText {
-  std::string Texts::*text;
-  char after;
-};
-constexpr LeadingText kLeadingTexts[] = {
-    {&Texts::dayText, '/'},  {&Texts::monthText, '/'},    {&Texts::yearText, ','},      {&Texts::timeText, ','},
-    {&Texts::zoneText, ','}, {&Texts::latitudeText, ','}, {&Texts::longitudeText, ','},
-};
 
 // The quantity's shortest text at p, in the precision it is held in; returns the end.
 char* WriteQuantity(char* p, const Quantity& q, const ephemeris::State& s, std::size_t planet) {
@@ -91,13 +81,6 @@ void AppendCsvCells(std::string& out, std::span<const Quantity> columns, const e
 
 void AppendEmptyCells(std::string& out, std::span<const Quantity> columns) { out.append(columns.size(), ','); }
 
-void AppendCsvHeader(std::string& out, std::span<const Quantity> columns) {
-  for (const Quantity& q : columns) {
-    out += ',';
-    out += q.name;
-  }
-}
-
 // The planet's name without the blanks that pad it to seven characters.
 std::string_view PlanetName(const ephemeris::State& s, std::size_t planet) {
   std::string_view name = s.elements.bodyName[planet];
@@ -135,7 +118,368 @@ void AppendJsonValues(std::string& out, std::span<const Quantity> list, const ep
   });
 }
 
+// Dated local times, civil::IsoLocalText in three parts: the date and the offset are
+// formed once for all the events that share them ("2026-03-29T", "06:48", "+01:00"),
+// the date being the dearest part to form.
+class LocalTimes {
+ public:
+  void Append(std::string& out, const mainflow::CivilEvent& event) {
+    // civil::IsoLocalText in three parts, the date and the offset formed once for all the
+    // events that share them: "2026-03-29T", "06:48", "+01:00".
+    const std::int64_t local = event.reading.LocalMinutes(event.utcSeconds);
+    const std::int64_t day = local >= 0 ? local / 1440 : (local - 1439) / 1440;
+    if (day != day_) {
+      const std::string text = civil::IsoLocalText(day * 86400 - event.reading.offsetSeconds, event.reading);
+      date_ = text.substr(0, 11);
+      day_ = day;
+    }
+    if (event.reading.offsetSeconds != offset_ || offsetText_.empty()) {
+      const std::string text = civil::IsoLocalText(event.utcSeconds, event.reading);
+      offsetText_ = text.substr(16);
+      offset_ = event.reading.offsetSeconds;
+    }
+    const auto minute = static_cast<int>(local - day * 1440);
+    const char clock[5] = {static_cast<char>('0' + minute / 600), static_cast<char>('0' + minute / 60 % 10), ':',
+                           static_cast<char>('0' + minute % 60 / 10), static_cast<char>('0' + minute % 10)};
+    out += date_;
+    out.append(clock, sizeof clock);
+    out += offsetText_;
+  }
+
+ private:
+  std::int64_t day_ = -1;
+  std::string date_;
+  std::int64_t offset_ = -1;
+  std::string offsetText_;
+};
+
+// The CSV columns, one schema for the header and every row: the field texts, the body,
+// then the column groups of the quantities in page order. A given zone's columns are
+// written only in a zone given by name or offset.
+enum class CsvGroup {
+  kDate,
+  kTime,
+  kZone,
+  kUtcOffset,
+  kLatitude,
+  kLongitude,
+  kBody,
+  kRiseSet,
+  kTimeBase,
+  kZoneTimes,
+  kLocalTimes,
+  kSun,
+  kMoon,
+  kHelio,
+  kGeo
+};
+struct CsvColumns {
+  CsvGroup group;
+  std::string_view names;                     // the heads of a group without quantities
+  std::span<const Quantity> (*quantities)();  // the heads and cells of a group of quantities
+  bool civilOnly;
+};
+// clang-format off
+const CsvColumns kCsvSchema[] = {
+    {CsvGroup::kDate, "date", nullptr, false},         {CsvGroup::kTime, "time", nullptr, false},
+    {CsvGroup::kZone, "zone", nullptr, false},         {CsvGroup::kUtcOffset, "utcOffset", nullptr, true},
+    {CsvGroup::kLatitude, "latitude", nullptr, false}, {CsvGroup::kLongitude, "longitude", nullptr, false},
+    {CsvGroup::kBody, "body", nullptr, false},         {CsvGroup::kRiseSet, "riseSet", nullptr, false},
+    {CsvGroup::kTimeBase, {}, TimeBaseColumns, false}, {CsvGroup::kZoneTimes, {}, ZoneTimeColumns, false},
+    {CsvGroup::kLocalTimes, "riseLocal,setLocal", nullptr, true},
+    {CsvGroup::kSun, {}, SunColumns, false},           {CsvGroup::kMoon, {}, MoonColumns, false},
+    {CsvGroup::kHelio, {}, HeliocentricColumns, false}, {CsvGroup::kGeo, {}, GeocentricColumns, false},
+};
+// clang-format on
+
 }  // namespace
+
+// What the observation writer hands each format: the pass and where it stands.
+struct Pass {
+  const ephemeris::State& state;
+  const mainflow::ObservationTexts& texts;
+  std::uint64_t index;
+  bool civil;                         // a zone given by name or offset
+  const mainflow::CivilClock& clock;  // the civil clock of the stage (civil only)
+  std::string_view offsetText;        // the utcOffset (civil only)
+  reports::EventZones events;         // the events' clocks where they differ from the header's
+  std::string& out;
+};
+
+namespace {
+
+class PagesWriter final : public FormatWriter {
+ public:
+  void Begin(const Pass&) override { pageCount_ = 0; }
+  void Stage(const Pass& pass, mainflow::Stage stage, bool pageShown) override {
+    if (!pageShown) return;
+    if (pass.index > 0 || pageCount_ > 0) pass.out += kPageSeparator;
+    ++pageCount_;
+    display_.Clear();
+    switch (stage) {
+      case mainflow::Stage::kSun: reports::PrintSunPage(pass.state, display_, pass.events); break;
+      case mainflow::Stage::kMoon: reports::PrintMoonPage(pass.state, display_, pass.events); break;
+      case mainflow::Stage::kHeliocentric: reports::PrintHeliocentricPage(pass.state, display_); break;
+      case mainflow::Stage::kGeocentric: reports::PrintGeocentricPage(pass.state, display_, pass.events); break;
+    }
+    AppendPageText(display_, pass.out);
+  }
+
+ private:
+  console::Display display_;
+  int pageCount_ = 0;
+};
+
+class CsvWriter final : public FormatWriter {
+ public:
+  explicit CsvWriter(bool civil) : civil_(civil) {}
+
+  std::string Prologue() const override {
+    std::string header;
+    for (const CsvColumns& c : kCsvSchema) {
+      if (c.civilOnly && !civil_) continue;
+      if (c.quantities) {
+        for (const Quantity& q : c.quantities()) (header += ',') += q.name;
+      } else {
+        (header += ',') += c.names;
+      }
+    }
+    header.erase(0, 1);
+    return header + '\n';
+  }
+
+  void Begin(const Pass&) override { timeCells_.clear(); }
+
+  // A row for every body whose pages the option shows; the heliocentric cells are taken
+  // when that page would be shown and joined to the geocentric ones.
+  void Stage(const Pass& pass, mainflow::Stage stage, bool pageShown) override {
+    if (!pageShown) return;
+    const ephemeris::State& s = pass.state;
+    switch (stage) {
+      case mainflow::Stage::kSun: Row(pass, "Sun", CsvGroup::kSun, 0); break;
+      case mainflow::Stage::kMoon: Row(pass, "Moon", CsvGroup::kMoon, 0); break;
+      case mainflow::Stage::kHeliocentric:
+        helioCells_.clear();
+        AppendCsvCells(helioCells_, HeliocentricColumns(), s, PlanetIndex(s));
+        break;
+      case mainflow::Stage::kGeocentric: {
+        const std::size_t p = PlanetIndex(s);
+        Row(pass, PlanetName(s, p), CsvGroup::kGeo, p);
+        break;
+      }
+    }
+  }
+
+ private:
+  void Row(const Pass& pass, std::string_view body, CsvGroup own, std::size_t planet) {
+    const ephemeris::State& s = pass.state;
+    const mainflow::ObservationTexts& t = pass.texts;
+    std::string& out = pass.out;
+    bool first = true;
+    for (const CsvColumns& c : kCsvSchema) {
+      if (c.civilOnly && !civil_) continue;
+      if (!first && !c.quantities) out += ',';
+      first = false;
+      switch (c.group) {
+        case CsvGroup::kDate:
+          AppendCsvText(out, t.dayText);
+          out += '/';
+          AppendCsvText(out, t.monthText);
+          out += '/';
+          AppendCsvText(out, t.yearText);
+          break;
+        case CsvGroup::kTime: AppendCsvText(out, t.timeText); break;
+        case CsvGroup::kZone: AppendCsvText(out, t.zoneText); break;
+        case CsvGroup::kUtcOffset: out += pass.offsetText; break;
+        case CsvGroup::kLatitude: AppendCsvText(out, t.latitudeText); break;
+        case CsvGroup::kLongitude: AppendCsvText(out, t.longitudeText); break;
+        case CsvGroup::kBody: AppendCsvText(out, body); break;
+        case CsvGroup::kRiseSet: out += RiseSetName(s.riseSet.riseSetKind); break;
+        case CsvGroup::kTimeBase:
+          // The time base is the same on every row of the observation: formed once.
+          if (timeCells_.empty()) AppendCsvCells(timeCells_, TimeBaseColumns(), s, 0);
+          out += timeCells_;
+          break;
+        case CsvGroup::kZoneTimes: AppendCsvCells(out, ZoneTimeColumns(), s, 0); break;
+        case CsvGroup::kLocalTimes:
+          localTimes_.Append(out, pass.clock.rise);
+          out += ',';
+          localTimes_.Append(out, pass.clock.set);
+          break;
+        case CsvGroup::kHelio:
+          if (own == CsvGroup::kGeo) out += helioCells_;
+          else AppendEmptyCells(out, c.quantities());
+          break;
+        case CsvGroup::kSun:
+        case CsvGroup::kMoon:
+        case CsvGroup::kGeo:
+          if (c.group == own) AppendCsvCells(out, c.quantities(), s, planet);
+          else AppendEmptyCells(out, c.quantities());
+          break;
+      }
+    }
+    out += '\n';
+  }
+
+  bool civil_;
+  std::string helioCells_;  // the heliocentric cells of the current planet
+  std::string timeCells_;   // the time base cells of the observation
+  LocalTimes localTimes_;
+};
+
+class JsonWriter final : public FormatWriter {
+ public:
+  explicit JsonWriter(const OutputSettings& settings) : settings_(settings) {}
+
+  std::string Prologue() const override { return settings_.series ? "[\n" : ""; }
+  std::string Epilogue() const override { return settings_.series ? "\n]\n" : ""; }
+
+  void Begin(const Pass&) override {
+    pages_.clear();
+    blocks_.clear();
+  }
+
+  void Stage(const Pass& pass, mainflow::Stage stage, bool pageShown) override {
+    const ephemeris::State& s = pass.state;
+    const auto riseSet = [&] {
+      blocks_ += "\"riseSet\":\"";
+      blocks_ += RiseSetName(s.riseSet.riseSetKind);
+      blocks_ += "\",";
+      if (pass.civil) {
+        blocks_ += "\"riseLocal\":\"";
+        localTimes_.Append(blocks_, pass.clock.rise);
+        blocks_ += "\",\"setLocal\":\"";
+        localTimes_.Append(blocks_, pass.clock.set);
+        blocks_ += "\",";
+      }
+    };
+    const auto pageName = [&](std::string_view kind, std::string_view planet) {
+      if (!pageShown) return;
+      if (!pages_.empty()) pages_ += ',';
+      pages_ += '"';
+      pages_ += kind;
+      if (!planet.empty()) {
+        pages_ += ' ';
+        pages_ += planet;
+      }
+      pages_ += '"';
+    };
+    const auto planetHead = [&](std::size_t p) {
+      blocks_ += "\"planet\":";
+      blocks_ += std::to_string(p);
+      blocks_ += ",\"name\":";
+      AppendJsonString(blocks_, PlanetName(s, p));
+    };
+
+    switch (stage) {
+      case mainflow::Stage::kSun:
+        pageName("sun", {});
+        blocks_ += "{\"name\":\"time_base\",\"values\":{";
+        AppendJsonValues(blocks_, TimeBaseQuantities(), s, 0, true);
+        blocks_ += "}},{\"name\":\"sun\",";
+        riseSet();
+        blocks_ += "\"values\":{";
+        AppendJsonValues(blocks_, SunQuantities(), s, 0, true);
+        blocks_ += "}}";
+        break;
+      case mainflow::Stage::kMoon:
+        pageName("moon", {});
+        blocks_ += ",{\"name\":\"moon\",";
+        riseSet();
+        blocks_ += "\"values\":{";
+        AppendJsonValues(blocks_, MoonQuantities(), s, 0, true);
+        blocks_ += "}}";
+        break;
+      case mainflow::Stage::kHeliocentric: {
+        const std::size_t p = PlanetIndex(s);
+        pageName("helio", PlanetName(s, p));
+        blocks_ += ",{\"name\":\"helio\",\"values\":{";
+        planetHead(p);
+        AppendJsonValues(blocks_, HeliocentricQuantities(), s, p, false);
+        blocks_ += "}}";
+        break;
+      }
+      case mainflow::Stage::kGeocentric: {
+        const std::size_t p = PlanetIndex(s);
+        pageName("geo", PlanetName(s, p));
+        blocks_ += ",{\"name\":\"geo\",";
+        riseSet();
+        blocks_ += "\"values\":{";
+        AppendJsonValues(blocks_, RiseSetQuantities(), s, p, true);
+        blocks_ += ',';
+        planetHead(p);
+        AppendJsonValues(blocks_, GeocentricQuantities(), s, p, false);
+        blocks_ += "}}";
+        break;
+      }
+    }
+  }
+
+  void End(const Pass& pass) override {
+    std::string& out = pass.out;
+    if (settings_.series && pass.index > 0) out += ",\n";
+    out += "{\"fields\":{";
+    for (int i = 0; i < mainflow::kFieldCount; ++i) {
+      if (i > 0) out += ',';
+      out += '"';
+      out += mainflow::kFields[static_cast<std::size_t>(i)].name;
+      out += "\":";
+      AppendJsonString(out, pass.texts.field(i));
+    }
+    out += '}';
+    if (pass.civil) {
+      out += ",\"utcOffset\":";
+      out += pass.offsetText;
+    }
+    out += ",\"option\":";
+    AppendJsonString(out, settings_.optionText);
+    out += ",\"pages\":[";
+    out += pages_;
+    out += "],\"blocks\":[";
+    out += blocks_;
+    out += "]}";
+    if (!settings_.series) out += '\n';
+  }
+
+ private:
+  const OutputSettings& settings_;
+  std::string pages_;   // the names of the pages shown
+  std::string blocks_;  // the blocks recorded so far
+  LocalTimes localTimes_;
+};
+
+class TableWriter final : public FormatWriter {
+ public:
+  std::string Prologue() const override { return TableColumnHeads(); }
+  // The heading once the time base has run (the Sun block always runs first), then a
+  // line for each body whose page the option shows, then the note of other clocks.
+  void Stage(const Pass& pass, mainflow::Stage stage, bool pageShown) override {
+    if (stage == mainflow::Stage::kSun) {
+      if (pass.index > 0) pass.out += '\n';
+      AppendTableHeading(pass.state, pass.out);
+      otherZones_.clear();
+    }
+    if (pageShown) AppendTableRow(pass.state, stage, pass.out, pass.civil, pass.events, &otherZones_);
+  }
+  void End(const Pass& pass) override { AppendTableNote(otherZones_, pass.out); }
+
+ private:
+  std::string otherZones_;
+};
+
+bool Civil(const civil::Zone& zone) { return zone.kind() != civil::Zone::Kind::kNumbered; }
+
+}  // namespace
+
+std::unique_ptr<FormatWriter> MakeFormatWriter(const OutputSettings& settings, bool civil) {
+  switch (settings.format) {
+    case Format::kPages: return std::make_unique<PagesWriter>();
+    case Format::kCsv: return std::make_unique<CsvWriter>(civil);
+    case Format::kJson: return std::make_unique<JsonWriter>(settings);
+    case Format::kTable: return std::make_unique<TableWriter>();
+  }
+  return std::make_unique<PagesWriter>();
+}
 
 void AppendPageText(const console::Display& d, std::string& out) {
   // Rows are written straight into the output, each at most 80 characters and a line end.
@@ -168,260 +512,63 @@ void AppendPageText(const console::Display& d, std::string& out) {
   out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
-std::string Prologue(const OutputSettings& settings) {
-  switch (settings.format) {
-    case Format::kCsv: {
-      std::string header = settings.utcOffsets ? "date,time,zone,utcOffset,latitude,longitude,body,riseSet"
-                                               : "date,time,zone,latitude,longitude,body,riseSet";
-      AppendCsvHeader(header, TimeBaseColumns());
-      AppendCsvHeader(header, ZoneTimeColumns());
-      AppendCsvHeader(header, SunColumns());
-      AppendCsvHeader(header, MoonColumns());
-      AppendCsvHeader(header, HeliocentricColumns());
-      AppendCsvHeader(header, GeocentricColumns());
-      header += '\n';
-      return header;
-    }
-    case Format::kJson: return settings.series ? "[\n" : "";
-    case Format::kTable: return TableColumnHeads();
-    case Format::kPages: break;
-  }
-  return "";
+std::string Prologue(const OutputSettings& settings, const civil::Zone& zone) {
+  return MakeFormatWriter(settings, Civil(zone))->Prologue();
 }
 
-std::string Epilogue(const OutputSettings& settings) {
-  if (settings.format == Format::kJson && settings.series) return "\n]\n";
-  return "";
-}
+std::string Epilogue(const OutputSettings& settings) { return MakeFormatWriter(settings, false)->Epilogue(); }
 
-ObservationWriter::ObservationWriter(const OutputSettings& settings)
-    : settings_(settings), hook_([this](Stage stage, bool shown) { OnStage(stage, shown); }) {}
+ObservationWriter::ObservationWriter(const OutputSettings& settings, civil::Zone zone)
+    : settings_(settings),
+      zone_(std::move(zone)),
+      civil_(Civil(zone_.zone())),
+      format_(MakeFormatWriter(settings_, civil_)),
+      hook_([this](mainflow::Stage stage, bool shown) { OnStage(stage, shown); }) {}
 
-void ObservationWriter::Write(const mainflow::ObservationTexts& texts, std::uint64_t index, std::string& out) {
-  WriteObservation(texts, nullptr, index, out);
-}
+ObservationWriter::~ObservationWriter() = default;
 
-void ObservationWriter::Write(const SeriesStep& step, std::uint64_t index, std::string& out) {
-  WriteObservation(step.texts, step.zone ? &*step.zone : nullptr, index, out);
-}
-
-void ObservationWriter::WriteObservation(const mainflow::ObservationTexts& texts, const ZoneReading* zone,
-                                         std::uint64_t index, std::string& out) {
+void ObservationWriter::Write(const Series& series, std::uint64_t index, std::string& out) {
+  const SeriesStep step = series.At(index, zone_);
   // Every observation is a first pass of the program: nothing is carried over from the
   // observation before, so the output of a series does not depend on how it is split.
   state_ = ephemeris::State{};
-  mainflow::ParseObservation(texts, state_.observation);
+  const civil::Reading& reading = zone_.At(step.utcSeconds);
+  mainflow::ParseObservation(step.texts, zone_.zone(), reading, state_, settings_.fields);
   offsetText_.clear();
-  if (zone) {
-    state_.givenZone = ZoneValues(*zone);
-    AppendWritten(offsetText_, reports::kShortestMax,
-                  [&](char* p) { return reports::WriteShortest(p, static_cast<double>(zone->offsetSeconds) / 3600); });
+  if (civil_) {
+    const double offsetHours = static_cast<double>(reading.offsetSeconds) / 3600;
+    AppendWritten(offsetText_, reports::kShortestMax, [&](char* p) { return reports::WriteShortest(p, offsetHours); });
   }
+  texts_ = &step.texts;
   out_ = &out;
   index_ = index;
-  pageCount_ = 0;
-
-  switch (settings_.format) {
-    case Format::kPages: break;
-    case Format::kCsv:
-      rowStart_.clear();
-      for (const LeadingText& leading : kLeadingTexts) {
-        AppendCsvText(rowStart_, texts.*leading.text);
-        rowStart_ += leading.after;
-        // The offset used follows the zone's own text, only when a zone was named.
-        if (leading.text == &Texts::zoneText && settings_.utcOffsets) {
-          rowStart_ += offsetText_;
-          rowStart_ += ',';
-        }
-      }
-      break;
-    case Format::kJson:
-      pages_.clear();
-      blocks_.clear();
-      break;
-    case Format::kTable: break;
-  }
-
-  timeCells_.clear();
+  format_->Begin(PassNow());
   mainflow::RunCalculation(state_, settings_.dispatch, hook_);
-
-  if (settings_.format == Format::kJson) {
-    if (settings_.series && index > 0) out += ",\n";
-    out += "{\"fields\":{";
-    for (int i = 0; i < mainflow::kFieldCount; ++i) {
-      if (i > 0) out += ',';
-      out += '"';
-      out += mainflow::kFields[static_cast<std::size_t>(i)].name;
-      out += "\":";
-      AppendJsonString(out, texts.field(i));
-    }
-    out += '}';
-    if (settings_.utcOffsets) {
-      out += ",\"utcOffset\":";
-      out += offsetText_;
-    }
-    out += ",\"option\":";
-    AppendJsonString(out, settings_.optionText);
-    out += ",\"pages\":[";
-    out += pages_;
-    out += "],\"blocks\":[";
-    out += blocks_;
-    out += "]}";
-    if (!settings_.series) out += '\n';
-  }
+  format_->End(PassNow());
   out_ = nullptr;
+  texts_ = nullptr;
 }
 
-void ObservationWriter::OnStage(Stage stage, bool pageShown) {
-  switch (settings_.format) {
-    case Format::kPages:
-      if (pageShown) Page(stage);
-      break;
-    case Format::kCsv: CsvStage(stage, pageShown); break;
-    case Format::kJson: JsonStage(stage, pageShown); break;
-    case Format::kTable:
-      // The heading once the time base has run (the Sun block always runs first), then
-      // a line for each body whose page the option shows.
-      if (stage == Stage::kSun) {
-        if (index_ > 0) *out_ += '\n';
-        AppendTableHeading(state_, *out_);
-      }
-      if (pageShown) AppendTableRow(state_, stage, *out_);
-      break;
+Pass ObservationWriter::PassNow() const {
+  reports::EventZones events;
+  if (civil_) {
+    const std::string& header = state_.zone.abbreviation;
+    const std::string& rise = clock_.rise.reading.abbreviation;
+    const std::string& set = clock_.set.reading.abbreviation;
+    events = {rise == header ? std::string_view{} : rise, set == header ? std::string_view{} : set};
   }
+  return {state_, *texts_, index_, civil_, clock_, offsetText_, events, *out_};
 }
 
-void ObservationWriter::Page(Stage stage) {
-  std::string& out = *out_;
-  if (index_ > 0 || pageCount_ > 0) out += kPageSeparator;
-  ++pageCount_;
-  display_.Clear();
-  switch (stage) {
-    case Stage::kSun: reports::PrintSunPage(state_, display_); break;
-    case Stage::kMoon: reports::PrintMoonPage(state_, display_); break;
-    case Stage::kHeliocentric: reports::PrintHeliocentricPage(state_, display_); break;
-    case Stage::kGeocentric: reports::PrintGeocentricPage(state_, display_); break;
+void ObservationWriter::OnStage(mainflow::Stage stage, bool pageShown) {
+  // The heliocentric stage shows no clock time.
+  if (!civil_ || stage == mainflow::Stage::kHeliocentric) {
+    format_->Stage(PassNow(), stage, pageShown);
+    return;
   }
-  AppendPageText(display_, out);
-}
-
-void ObservationWriter::JsonStage(Stage stage, bool pageShown) {
-  const ephemeris::State& s = state_;
-  const auto riseSet = [&] {
-    blocks_ += "\"riseSet\":\"";
-    blocks_ += RiseSetName(s.riseSet.riseSetKind);
-    blocks_ += "\",";
-  };
-  const auto pageName = [&](std::string_view kind, std::string_view planet) {
-    if (!pageShown) return;
-    if (!pages_.empty()) pages_ += ',';
-    pages_ += '"';
-    pages_ += kind;
-    if (!planet.empty()) {
-      pages_ += ' ';
-      pages_ += planet;
-    }
-    pages_ += '"';
-  };
-  const auto planetHead = [&](std::size_t p) {
-    blocks_ += "\"planet\":";
-    blocks_ += std::to_string(p);
-    blocks_ += ",\"name\":";
-    AppendJsonString(blocks_, PlanetName(s, p));
-  };
-
-  switch (stage) {
-    case Stage::kSun:
-      pageName("sun", {});
-      blocks_ += "{\"name\":\"time_base\",\"values\":{";
-      AppendJsonValues(blocks_, TimeBaseQuantities(), s, 0, true);
-      blocks_ += "}},{\"name\":\"sun\",";
-      riseSet();
-      blocks_ += "\"values\":{";
-      AppendJsonValues(blocks_, SunQuantities(), s, 0, true);
-      blocks_ += "}}";
-      break;
-    case Stage::kMoon:
-      pageName("moon", {});
-      blocks_ += ",{\"name\":\"moon\",";
-      riseSet();
-      blocks_ += "\"values\":{";
-      AppendJsonValues(blocks_, MoonQuantities(), s, 0, true);
-      blocks_ += "}}";
-      break;
-    case Stage::kHeliocentric: {
-      const std::size_t p = PlanetIndex(s);
-      pageName("helio", PlanetName(s, p));
-      blocks_ += ",{\"name\":\"helio\",\"values\":{";
-      planetHead(p);
-      AppendJsonValues(blocks_, HeliocentricQuantities(), s, p, false);
-      blocks_ += "}}";
-      break;
-    }
-    case Stage::kGeocentric: {
-      const std::size_t p = PlanetIndex(s);
-      pageName("geo", PlanetName(s, p));
-      blocks_ += ",{\"name\":\"geo\",";
-      riseSet();
-      blocks_ += "\"values\":{";
-      AppendJsonValues(blocks_, RiseSetQuantities(), s, p, true);
-      blocks_ += ',';
-      planetHead(p);
-      AppendJsonValues(blocks_, GeocentricQuantities(), s, p, false);
-      blocks_ += "}}";
-      break;
-    }
-  }
-}
-
-void ObservationWriter::CsvStage(Stage stage, bool pageShown) {
-  // A row for every body whose pages the option shows; the heliocentric cells are taken
-  // when that page would be shown and joined to the geocentric ones.
-  if (!pageShown) return;
-  const ephemeris::State& s = state_;
-  std::string& out = *out_;
-  const auto begin = [&](std::string_view body) {
-    out += rowStart_;
-    AppendCsvText(out, body);
-    out += ',';
-    out += RiseSetName(s.riseSet.riseSetKind);
-    // The time base is the same on every row of the observation: written once.
-    if (timeCells_.empty()) AppendCsvCells(timeCells_, TimeBaseColumns(), s, 0);
-    out += timeCells_;
-    AppendCsvCells(out, ZoneTimeColumns(), s, 0);
-  };
-  switch (stage) {
-    case Stage::kSun:
-      begin("Sun");
-      AppendCsvCells(out, SunColumns(), s, 0);
-      AppendEmptyCells(out, MoonColumns());
-      AppendEmptyCells(out, HeliocentricColumns());
-      AppendEmptyCells(out, GeocentricColumns());
-      out += '\n';
-      break;
-    case Stage::kMoon:
-      begin("Moon");
-      AppendEmptyCells(out, SunColumns());
-      AppendCsvCells(out, MoonColumns(), s, 0);
-      AppendEmptyCells(out, HeliocentricColumns());
-      AppendEmptyCells(out, GeocentricColumns());
-      out += '\n';
-      break;
-    case Stage::kHeliocentric:
-      helioCells_.clear();
-      AppendCsvCells(helioCells_, HeliocentricColumns(), s, PlanetIndex(s));
-      break;
-    case Stage::kGeocentric: {
-      const std::size_t p = PlanetIndex(s);
-      begin(PlanetName(s, p));
-      AppendEmptyCells(out, SunColumns());
-      AppendEmptyCells(out, MoonColumns());
-      out += helioCells_;
-      AppendCsvCells(out, GeocentricColumns(), s, p);
-      out += '\n';
-      break;
-    }
-  }
+  clock_ = mainflow::ReadOnCivilClock(state_, zone_);
+  const mainflow::CivilClockShown shown(state_, clock_);
+  format_->Stage(PassNow(), stage, pageShown);
 }
 
 }  // namespace sky::print

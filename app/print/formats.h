@@ -1,18 +1,22 @@
-// The three output formats of the batch tool. An ObservationWriter runs one calculation
-// pass over an observation's field texts, through the same dispatch as the interactive
-// program, and appends what the pass shows (pages) or computes (CSV rows, a JSON
-// object) to a text buffer. Each writer owns its state and display, so writers on
-// different threads never share anything.
+// The output formats of the batch tool. An ObservationWriter runs one calculation pass
+// over an observation's field texts, through the same dispatch as the interactive
+// program, and its format writer appends what the pass shows (pages, the table) or
+// computes (CSV rows, a JSON object) to a text buffer. Each writer owns its state and
+// display, so writers on different threads never share anything.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "civil/zone.h"
 #include "console/display.h"
 #include "ephemeris/state.h"
+#include "mainflow/civil_clock.h"
 #include "mainflow/dispatch.h"
 #include "mainflow/observation.h"
+#include "reports/pages.h"
 #include "series.h"
 
 namespace sky::print {
@@ -21,54 +25,69 @@ enum class Format { kPages, kCsv, kJson, kTable };
 
 struct OutputSettings {
   Format format = Format::kPages;
-  mainflow::Dispatch dispatch;   // from the option, as the options screen sets it
-  std::string optionText = "1";  // the option as given, for the JSON "option"
-  bool series = false;           // a JSON series is an array
-  bool utcOffsets = false;       // a given zone: CSV and JSON carry each utcOffset
+  mainflow::Dispatch dispatch;                      // from the option, as the options screen sets it
+  std::string optionText = "1";                     // the option as given, for the JSON "option"
+  bool series = false;                              // a JSON series is an array
+  mainflow::FieldTable fields = mainflow::kFields;  // how the field texts are read
 };
 
 // The display's rows with trailing blanks trimmed, each ended by a line feed: one page.
 void AppendPageText(const console::Display& display, std::string& out);
 
 // The text written before the first observation (the CSV header, the "[" of a JSON
-// series) and after the last one.
-std::string Prologue(const OutputSettings& settings);
+// series) and after the last one. A zone that is not numbered adds the utcOffset column.
+std::string Prologue(const OutputSettings& settings, const civil::Zone& zone);
 std::string Epilogue(const OutputSettings& settings);
+
+struct Pass;
+
+// One output format: what it writes before the first observation and after the last,
+// and for each observation as its blocks run (Begin, then Stage after each block, then
+// End). The pages, CSV, JSON and the table are each one of these.
+class FormatWriter {
+ public:
+  virtual ~FormatWriter() = default;
+  virtual std::string Prologue() const { return {}; }
+  virtual std::string Epilogue() const { return {}; }
+  virtual void Begin(const Pass&) {}
+  virtual void Stage(const Pass& pass, mainflow::Stage stage, bool pageShown) = 0;
+  virtual void End(const Pass&) {}
+};
+
+// The writer of settings.format; `civil` for a zone given by name or offset.
+std::unique_ptr<FormatWriter> MakeFormatWriter(const OutputSettings& settings, bool civil);
 
 // Cache-line aligned: writers on different threads are written all the time, and must
 // not share a line at their edges.
 class alignas(64) ObservationWriter {
  public:
-  explicit ObservationWriter(const OutputSettings& settings);
+  // Observations in `zone`; one that is not numbered has its utcOffset written in CSV
+  // and JSON and its clock times read on the civil clock.
+  ObservationWriter(const OutputSettings& settings, civil::Zone zone);
+  ~ObservationWriter();
 
-  // One pass over `texts`, which must pass the form's checks; `index` is the
-  // observation's place in the series (0 for the first or only one). Appends to out.
-  void Write(const mainflow::ObservationTexts& texts, std::uint64_t index, std::string& out);
-  // The same in a given zone when step.zone is set: its wall-clock time and offset.
-  void Write(const SeriesStep& step, std::uint64_t index, std::string& out);
+  // One pass over observation `index` of the series (in the writer's zone), whose texts
+  // must pass the form's checks, at its instant. Appends to out.
+  void Write(const Series& series, std::uint64_t index, std::string& out);
 
  private:
-  void WriteObservation(const mainflow::ObservationTexts& texts, const ZoneReading* zone, std::uint64_t index,
-                        std::string& out);
   void OnStage(mainflow::Stage stage, bool pageShown);
-  void Page(mainflow::Stage stage);
-  void JsonStage(mainflow::Stage stage, bool pageShown);
-  void CsvStage(mainflow::Stage stage, bool pageShown);
+  Pass PassNow() const;
 
   OutputSettings settings_;
+  mainflow::ZoneReadings zone_;
+  // A zone given by name or offset: CSV and JSON carry each observation's utcOffset and
+  // every event's dated local time, and every clock time is the civil clock's.
+  bool civil_;
+  std::unique_ptr<FormatWriter> format_;
   ephemeris::State state_;
-  console::Display display_;
   mainflow::StageHook hook_;
 
   // Per pass.
+  mainflow::CivilClock clock_;  // of the stage being written, in a civil zone
+  const mainflow::ObservationTexts* texts_ = nullptr;
   std::string* out_ = nullptr;
   std::uint64_t index_ = 0;
-  int pageCount_ = 0;
-  std::string pages_;       // JSON: the names of the pages shown
-  std::string blocks_;      // JSON: the blocks recorded so far
-  std::string rowStart_;    // CSV: the observation's columns
-  std::string helioCells_;  // CSV: the heliocentric cells of the current planet
-  std::string timeCells_;   // CSV: the time base cells of the observation
   std::string offsetText_;  // CSV and JSON: the observation's utcOffset, when given
 };
 

@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <memory>
+#include <new>
 
 #include "almanac_run.h"
 #include "formats.h"
@@ -15,16 +16,35 @@
 
 namespace sky::print {
 
+namespace {
+
+// One line on standard error; the series then runs on the workers there are.
+void ShortOfWorkers(const PrintStreams& streams, unsigned started, unsigned wanted) {
+  streams.err(started == 0 ? "skymerion-print: could start no worker thread; running on one\n"
+                           : "skymerion-print: could only start " + std::to_string(started) + " of " +
+                                 std::to_string(wanted) + " workers\n");
+}
+
+}  // namespace
+
 std::string VersionText() { return std::string("skymerion-print ") + SKY_PRINT_VERSION + "\n"; }
 
 int PrintMain(const std::vector<std::string_view>& args, const CommandLineDefaults& defaults,
               const PrintStreams& streams) {
+  return PrintMain(args, defaults, streams, Workers{});
+}
+
+int PrintMain(const std::vector<std::string_view>& args, const CommandLineDefaults& defaults,
+              const PrintStreams& streams, const Workers& workers) {
   PrintRequest request;
   try {
     request = ParseCommandLine(args, defaults);
   } catch (const UsageError& e) {
     streams.err(std::string("skymerion-print: ") + e.what() + "\n");
     return kExitUsage;
+  } catch (const std::bad_alloc&) {
+    streams.err("skymerion-print: out of memory\n");
+    return kExitOutputFailed;
   }
   const auto writeFailed = [&] {
     const std::string why = streams.outFailure ? streams.outFailure() : std::string();
@@ -40,28 +60,41 @@ int PrintMain(const std::vector<std::string_view>& args, const CommandLineDefaul
 
   const OutputSettings& settings = request.output;
   const Series& series = request.series;
-  const ZonedSeries& zoned = request.zoned;
+  // --jobs beyond the processors is taken as their number, quietly: the output is the
+  // same, and the writers and the chunks in flight stay as many as can run at once.
+  unsigned jobs = UsableJobs(request.jobs, workers);
   std::vector<std::unique_ptr<ObservationWriter>> writers;
-  const unsigned jobs = request.jobs;
-  for (unsigned w = 0; w < jobs && w < series.count; ++w)
-    writers.push_back(std::make_unique<ObservationWriter>(settings));
+  try {
+    writers.reserve(jobs);
+    for (unsigned w = 0; w < jobs && w < series.count; ++w)
+      writers.push_back(std::make_unique<ObservationWriter>(settings, series.zone));
+  } catch (const std::bad_alloc&) {
+    if (writers.empty()) {
+      streams.err("skymerion-print: out of memory: cannot make a worker\n");
+      return kExitOutputFailed;
+    }
+    ShortOfWorkers(streams, static_cast<unsigned>(writers.size()), jobs);
+    jobs = static_cast<unsigned>(writers.size());
+  }
+  Workers run = workers;
+  run.shortfall = [&](unsigned started, unsigned wanted) { ShortOfWorkers(streams, started, wanted); };
 
   bool ok = true;
   try {
-    ok = streams.out(Prologue(settings));
+    ok = streams.out(Prologue(settings, series.zone));
     if (ok) {
       ok = RunInOrder(
           series.count, jobs, ChunkObservations(settings.format),
           [&](unsigned worker, std::uint64_t begin, std::uint64_t end, std::string& out) {
             ObservationWriter& writer = *writers[worker];
-            for (std::uint64_t i = begin; i < end; ++i) {
-              if (zoned.zone) writer.Write(zoned.Step(series, i), i, out);
-              else writer.Write(series.At(i), i, out);
-            }
+            for (std::uint64_t i = begin; i < end; ++i) writer.Write(series, i, out);
           },
-          streams.out);
+          streams.out, run);
     }
     if (ok) ok = streams.out(Epilogue(settings));
+  } catch (const std::bad_alloc&) {
+    streams.err("skymerion-print: out of memory\n");
+    return kExitOutputFailed;
   } catch (const std::exception& e) {
     streams.err(std::string("skymerion-print: ") + e.what() + "\n");
     return kExitOutputFailed;

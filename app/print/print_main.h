@@ -9,6 +9,7 @@
 
 #include "cli.h"
 #include "formats.h"
+#include "runner.h"
 
 namespace sky::print {
 
@@ -29,9 +30,14 @@ struct PrintStreams {
 // observation is 18 pages, some 36 kB; a CSV one about 4 kB).
 constexpr std::uint64_t ChunkObservations(Format format) { return format == Format::kPages ? 4 : 16; }
 
-// Runs the tool on `args` (without the program name); returns the exit status.
+// Runs the tool on `args` (without the program name); returns the exit status. Workers
+// that cannot be had (threads, or memory for their writers) are done without, with one
+// line on `err`; the output is the same.
 int PrintMain(const std::vector<std::string_view>& args, const CommandLineDefaults& defaults,
               const PrintStreams& streams);
+// The same with the workers' starter and the number of processors given.
+int PrintMain(const std::vector<std::string_view>& args, const CommandLineDefaults& defaults,
+              const PrintStreams& streams, const Workers& workers);
 
 // The version line of --version.
 std::string VersionText();

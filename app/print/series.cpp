@@ -1,23 +1,12 @@
-// Calendar arithmetic and the stepping of a series of observations.
+// The stepping of a series of observations.
 #include "series.h"
 
 #include <charconv>
-#include <cmath>
+
+#include "civil/calendar.h"
 
 namespace sky::print {
 namespace {
-
-// Days from 1 March of year 0 (proleptic Gregorian), the usual era-based count.
-std::int64_t DaysFromCivil(std::int64_t y, std::int64_t m, std::int64_t d) {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const std::int64_t yoe = y - era * 400;
-  const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe;
-}
-
-const std::int64_t kDays1900 = DaysFromCivil(1900, 1, 1);
 
 // A whole number written as digits only, nothing else.
 std::optional<int> Digits(std::string_view text, std::size_t maxLength) {
@@ -30,13 +19,6 @@ std::optional<int> Digits(std::string_view text, std::size_t maxLength) {
   return value;
 }
 
-// A number that must be whole to within rounding noise; its value as an integer.
-std::optional<std::int64_t> Whole(double v) {
-  const double r = std::nearbyint(v);
-  if (!(std::fabs(v - r) <= 1e-6)) return std::nullopt;
-  return static_cast<std::int64_t>(r);
-}
-
 void AppendNumber(std::string& out, int v) {
   char buffer[16];
   const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
@@ -45,43 +27,6 @@ void AppendNumber(std::string& out, int v) {
 }
 
 }  // namespace
-
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonth(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month == 2 && IsLeapYear(year)) return 29;
-  return kDays[month - 1];
-}
-
-std::int64_t DaysFrom1900(int year, int month, int day) {
-  return DaysFromCivil(year, month, 1) - kDays1900 + (day - 1);
-}
-
-CivilDate DateOf(std::int64_t days) {
-  const std::int64_t z = days + kDays1900;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const std::int64_t doe = z - era * 146097;
-  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::int64_t mp = (5 * doy + 2) / 153;
-  const std::int64_t d = doy - (153 * mp + 2) / 5 + 1;
-  const std::int64_t m = mp < 10 ? mp + 3 : mp - 9;
-  const std::int64_t y = yoe + era * 400 + (m <= 2);
-  return {static_cast<int>(y), static_cast<int>(m), static_cast<int>(d)};
-}
-
-std::optional<std::int64_t> InstantOf(const mainflow::ObservationTexts& texts) {
-  const auto day = Whole(mainflow::ConvertNumber(texts.dayText));
-  const auto month = Whole(mainflow::ConvertNumber(texts.monthText));
-  const auto year = Whole(mainflow::ConvertNumber(texts.yearText));
-  const double time = mainflow::ConvertNumber(texts.timeText);
-  const double hours = std::floor(time);
-  const auto minutes = Whole((time - hours) * 100);
-  if (!day || !month || !year || !minutes || *month < 1 || *month > 12) return std::nullopt;
-  const std::int64_t days = DaysFrom1900(static_cast<int>(*year), static_cast<int>(*month), static_cast<int>(*day));
-  return days * 1440 + static_cast<std::int64_t>(hours) * 60 + *minutes;
-}
 
 std::optional<UntilInstant> ParseUntil(std::string_view text) {
   std::string_view date = text;
@@ -98,7 +43,7 @@ std::optional<UntilInstant> ParseUntil(std::string_view text) {
   const auto day = Digits(date.substr(0, slash1), 2);
   const auto month = Digits(date.substr(slash1 + 1, slash2 - slash1 - 1), 2);
   const auto year = Digits(date.substr(slash2 + 1), 4);
-  if (!day || !month || !year || *month < 1 || *month > 12 || *day < 1 || *day > DaysInMonth(*year, *month))
+  if (!day || !month || !year || *month < 1 || *month > 12 || *day < 1 || *day > civil::DaysInMonth(*year, *month))
     return std::nullopt;
 
   int hours = 23, minutes = 59;  // a date alone takes in the whole day
@@ -116,13 +61,13 @@ std::optional<UntilInstant> ParseUntil(std::string_view text) {
     }
     if (minutes > 59 || hours > 24 || (hours == 24 && minutes != 0)) return std::nullopt;
   }
-  return UntilInstant{DaysFrom1900(*year, *month, *day) * 1440 + hours * 60 + minutes, *year};
+  return UntilInstant{civil::DaysFrom1900(*year, *month, *day) * 1440 + hours * 60 + minutes, *year};
 }
 
 mainflow::ObservationTexts TextsAt(const mainflow::ObservationTexts& base, std::int64_t minutes) {
   const std::int64_t days = minutes >= 0 ? minutes / 1440 : (minutes - 1439) / 1440;
   const int clock = static_cast<int>(minutes - days * 1440);
-  const CivilDate date = DateOf(days);
+  const civil::CivilDate date = civil::DateOf(days);
   mainflow::ObservationTexts t;
   t.zoneText = base.zoneText;
   t.latitudeText = base.latitudeText;
@@ -137,16 +82,15 @@ mainflow::ObservationTexts TextsAt(const mainflow::ObservationTexts& base, std::
   return t;
 }
 
-mainflow::ObservationTexts Series::At(std::uint64_t i) const {
-  if (i == 0) return start;
-  return TextsAt(start, startMinutes + static_cast<std::int64_t>(i) * stepMinutes);
+SeriesStep Series::At(std::uint64_t i) const {
+  mainflow::ZoneReadings readings(zone);
+  return At(i, readings);
 }
 
-SeriesStep ZonedSeries::Step(const Series& series, std::uint64_t i) const {
-  if (!zone) return {series.At(i), std::nullopt};
+SeriesStep Series::At(std::uint64_t i, mainflow::ZoneReadings& readings) const {
   SeriesStep step;
-  step.zone = zone->At(startUtcSeconds + static_cast<std::int64_t>(i) * series.stepMinutes * 60);
-  step.texts = i == 0 ? series.start : TextsAt(series.start, step.zone->localMinutes);
+  step.utcSeconds = startUtcSeconds + static_cast<std::int64_t>(i) * stepMinutes * 60;
+  step.texts = i == 0 ? start : TextsAt(start, readings.At(step.utcSeconds).LocalMinutes(step.utcSeconds));
   return step;
 }
 

@@ -110,7 +110,33 @@ struct Row {
   std::string phase;
 };
 
-void AppendRow(const State& s, const Row& r, std::string& out) {
+// Where a rising or setting is read on another clock than the heading's.
+struct RowClock {
+  bool civil = false;
+  reports::EventZones events;
+  std::string* otherZones = nullptr;
+};
+
+// On a civil clock the time takes one column of the gap after it, for the star that
+// marks another clock; the columns stay where they are.
+void AppendClockCell(std::string& out, const Column& c, double hours, const RowClock& clock, std::string_view zone) {
+  if (!clock.civil) {
+    AppendCell(out, c, ClockCell(hours));
+    return;
+  }
+  const Column wider{c.head, c.width + 1, c.right, c.gapAfter - 1};
+  std::string text = ClockCell(hours);
+  if (!zone.empty()) {
+    text += '*';
+    if (clock.otherZones && clock.otherZones->find(zone) == std::string::npos) {
+      if (!clock.otherZones->empty()) *clock.otherZones += ", ";
+      *clock.otherZones += zone;
+    }
+  }
+  AppendCell(out, wider, text);
+}
+
+void AppendRow(const State& s, const Row& r, std::string& out, const RowClock& clock) {
   AppendCell(out, kColumns[kBody], r.body);
   AppendCell(out, kColumns[kRa], RaText(r.ra));
   AppendCell(out, kColumns[kDec], DecText(r.dec));
@@ -118,8 +144,8 @@ void AppendRow(const State& s, const Row& r, std::string& out) {
   AppendCell(out, kColumns[kAzimuth], AngleText(r.azimuth));
   const ephemeris::RiseSetWork& w = s.riseSet;
   if (w.riseSetKind == ephemeris::RiseSetKind::kNormal) {
-    AppendCell(out, kColumns[kRise], ClockCell(w.riseZoneTime));
-    AppendCell(out, kColumns[kSet], ClockCell(w.setZoneTime));
+    AppendClockCell(out, kColumns[kRise], w.riseZoneTime, clock, clock.events.rise);
+    AppendClockCell(out, kColumns[kSet], w.setZoneTime, clock, clock.events.set);
   } else {
     // Rising and setting times of a body that does neither are not real ones.
     const Column both{"", kColumns[kRise].width + kColumns[kRise].gapAfter + kColumns[kSet].width, false,
@@ -172,14 +198,16 @@ void AppendTableHeading(const State& s, std::string& out) {
   out += '\n';
 }
 
-void AppendTableRow(const State& s, Stage stage, std::string& out) {
+void AppendTableRow(const State& s, Stage stage, std::string& out, bool civil, const reports::EventZones& events,
+                    std::string* otherZones) {
+  const RowClock clock{civil, events, otherZones};
   switch (stage) {
     case Stage::kSun: {
       const ephemeris::SunResults& sun = s.sun;
       AppendRow(s,
                 {"Sun", sun.sunRightAscension, sun.sunDeclination, sun.sunAltitude, sun.sunAzimuth, Au(sun.sunDistance),
                  "", ""},
-                out);
+                out, clock);
       break;
     }
     case Stage::kMoon: {
@@ -189,7 +217,7 @@ void AppendTableRow(const State& s, Stage stage, std::string& out) {
       AppendRow(s,
                 {"Moon", m.moonRightAscension, m.moonDeclination, m.moonAltitude, m.moonAzimuth, Fixed("%.0f km", km),
                  "", Fixed("%.2f", m.moonPhase)},
-                out);
+                out, clock);
       break;
     }
     case Stage::kHeliocentric: break;
@@ -203,10 +231,17 @@ void AppendTableRow(const State& s, Stage stage, std::string& out) {
       AppendRow(s,
                 {name, pl.rightAscension[p], pl.declination[p], pl.altitude[p], pl.azimuth[p], Au(pl.geoDistance[p]),
                  Fixed("%.1f", pl.magnitude[p]), Fixed("%.2f", pl.phase[p])},
-                out);
+                out, clock);
       break;
     }
   }
+}
+
+void AppendTableNote(const std::string& otherZones, std::string& out) {
+  if (otherZones.empty()) return;
+  out += "* on ";
+  out += otherZones;
+  out += ", the clock in force then\n";
 }
 
 }  // namespace sky::print

@@ -9,6 +9,7 @@
 
 #include "ephemeris/state.h"
 #include "mainflow/dispatch.h"
+#include "reports/pages.h"
 
 namespace sky::print {
 
@@ -21,7 +22,15 @@ std::string TableColumnHeads();
 void AppendTableHeading(const ephemeris::State& s, std::string& out);
 
 // The line of the body whose block has just run (the Sun, the Moon, or the geocentric
-// stage of the current planet); nothing for the heliocentric stage.
-void AppendTableRow(const ephemeris::State& s, mainflow::Stage stage, std::string& out);
+// stage of the current planet); nothing for the heliocentric stage. On a civil clock
+// (`civil`, a zone given by name or offset) a rising or setting read on another clock
+// than the heading's is marked with a star, and that clock's abbreviation is added to
+// `otherZones` for the note under the observation.
+void AppendTableRow(const ephemeris::State& s, mainflow::Stage stage, std::string& out, bool civil = false,
+                    const reports::EventZones& events = {}, std::string* otherZones = nullptr);
+
+// The note under an observation whose lines mark times on other clocks; nothing when
+// none is marked.
+void AppendTableNote(const std::string& otherZones, std::string& out);
 
 }  // namespace sky::print

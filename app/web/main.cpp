@@ -1,28 +1,106 @@
 // skymerion in a web page: the main flow on the page's console. The page's script puts
-// skymr1.slb and skdata in the current directory before main starts and keeps skdata in
-// the browser's storage after every save; when the run has ended it offers to start
-// again.
+// skymr1.slb and skdata (the browser's stored one, or the bundled one on a first visit)
+// in the current directory before main starts; main lays the page address's
+// observation over skdata, and tells the page each step of the run (for its buttons)
+// and each accepted observation (which the page stores and puts in its address). When
+// the run has ended the page offers to start again.
 #include <emscripten.h>
 
 #include <exception>
+#include <fstream>
 #include <string>
 
+#include "address.h"
 #include "console/web_console.h"
+#include "mainflow/datafile.h"
 #include "mainflow/main_loop.h"
 
 // clang-format off
 EM_JS(void, sky_web_ended, (int status, const char* reason), {
   Module.skyWeb.ended(status, UTF8ToString(reason));
 });
+EM_JS(int, sky_web_query, (char* buffer, int capacity), {
+  const query = window.location.search;
+  if (lengthBytesUTF8(query) >= capacity) return -1;
+  stringToUTF8(query, buffer, capacity);
+  return 0;
+});
+EM_JS(void, sky_web_note, (const char* text), {
+  Module.skyWeb.note(UTF8ToString(text));
+});
+EM_JS(void, sky_web_step, (const char* step), {
+  Module.skyWeb.step(UTF8ToString(step));
+});
+EM_JS(void, sky_web_accepted, (const char* content, int length, const char* query), {
+  Module.skyWeb.accepted(HEAPU8.slice(content, content + length), UTF8ToString(query));
+});
 // clang-format on
 
+namespace {
+
+using sky::mainflow::RunStep;
+
+class PageObserver : public sky::mainflow::RunObserver {
+ public:
+  explicit PageObserver(bool extended) : extended_(extended) {}
+  void StepReached(RunStep step) override {
+    static constexpr const char* kNames[] = {"start", "form", "options", "page", "completion", "trap"};
+    sky_web_step(kNames[static_cast<int>(step)]);
+  }
+  void ObservationAccepted(const sky::mainflow::ObservationTexts& texts) override {
+    const std::string content = sky::mainflow::ObservationFileContent(texts);
+    const std::string query = sky::web::AddressOf(texts, extended_);
+    sky_web_accepted(content.data(), static_cast<int>(content.size()), query.c_str());
+  }
+
+ private:
+  bool extended_;
+};
+
+// The address's observation over skdata, written in place (not a save: the browser's
+// stored observation changes only when a calculation is accepted or the program saves).
+sky::web::AddressObservation TakeAddress() {
+  static char query[4096];
+  sky::web::AddressObservation address;
+  if (sky_web_query(query, static_cast<int>(sizeof query)) == 0) {
+    address = sky::web::ReadAddress(query);
+  } else {
+    address.problems.push_back("it is longer than the page reads");
+    address.fieldsRefused = true;
+  }
+  if (address.GivesFields() && !address.fieldsRefused) {
+    try {
+      const auto stored = sky::mainflow::ReadObservationFile(sky::mainflow::kDataFileName);
+      const auto texts = sky::web::ApplyAddress(address, stored);
+      if (!address.fieldsRefused) {
+        std::ofstream(sky::mainflow::kDataFileName, std::ios::binary | std::ios::trunc)
+            << sky::mainflow::ObservationFileContent(texts);
+      }
+    } catch (const sky::mainflow::DataFileError&) {
+      // No skdata: the program says which files it needs.
+    }
+  }
+  if (!address.problems.empty()) {
+    std::string note = address.fieldsRefused ? "The address's observation is not used: " : "In the address: ";
+    for (std::size_t i = 0; i < address.problems.size(); ++i) note += (i ? "; " : "") + address.problems[i];
+    sky_web_note((note + ".").c_str());
+  }
+  return address;
+}
+
+}  // namespace
+
 int main() {
+  const sky::web::AddressObservation address = TakeAddress();
   const auto host = sky::console::BrowserHost();
   sky::console::WebConsole console(*host);
+  PageObserver observer(address.extended);
   sky::mainflow::ProgramEnd end;
   int status = sky::mainflow::kExitTrapped;
   try {
-    status = sky::mainflow::RunProgram(console, ".", &end);
+    sky::mainflow::ProgramOptions options;
+    options.extended = address.extended;
+    status = sky::mainflow::RunProgram(console, ".", &end, options, &observer);
   } catch (const std::exception& e) {
     end.reason = e.what();
   }

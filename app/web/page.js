@@ -1,8 +1,11 @@
-// The page around the program: it lays out the program's two files before the program
+// The page around the program. It lays out the program's two files before the program
 // starts (the screen library as served next to the page, skdata from the browser's
-// storage or, on the first visit, as served), keeps skdata in the storage after every
-// save, shows the rows the program sends, turns key presses into the bytes a terminal
-// sends for them, and offers a new start when the run has ended.
+// storage or, on the first visit, as served), keeps the observation in the storage at
+// every accepted calculation and every save, puts it in the address, shows the rows the
+// program sends on a grid of whole pixels, turns key presses (and a phone's typing and
+// on-screen keys) into the bytes a terminal sends for them, shows the buttons of the
+// step the program is at, says what failed when the page cannot start, and offers a new
+// start when the run has ended.
 'use strict';
 
 var Module = (function () {
@@ -10,31 +13,107 @@ var Module = (function () {
   const DATA_FILE = DIRECTORY + '/skdata';
   const STORAGE_KEY = 'skymerion.skdata';
   const COLUMNS = 80;
+  const SERVE_COMMAND = 'python3 -m http.server 8000';
 
   const screen = document.getElementById('screen');
+  const frame = document.getElementById('frame');
+  const cursor = document.getElementById('cursor');
+  const typing = document.getElementById('typing');
+  const message = document.getElementById('message');
   const note = document.getElementById('note');
+  const keypad = document.getElementById('keypad');
   const rows = [];
   const input = [];  // key presses not yet taken by the program: {bytes, time}
   let wake = null;   // ends the program's wait for a key
+  let running = true;
+  let lastAccepted = null;  // the skdata text of the last accepted observation
 
-  // ---- the screen
+  // ---- messages: loading, and what failed
 
-  // Fits the grid to the window: the largest font size at which 80 columns and all rows
-  // fit, measured on the font the browser actually uses.
-  function fit() {
+  function showMessage(html, failed) {
+    message.innerHTML = html;
+    message.hidden = false;
+    message.classList.toggle('failed', Boolean(failed));
+    if (failed) {
+      message.setAttribute('role', 'alert');
+      running = false;
+      document.body.dataset.failed = '1';
+    }
+  }
+  function escapeHtml(text) {
+    return String(text).replace(/[&<>"]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' })[c]);
+  }
+  const SERVE_ADVICE = 'Serve the whole page folder with a web server and open it through that: in the ' +
+    'folder run <code>' + SERVE_COMMAND + '</code> and open <code>http://localhost:8000/</code>.';
+
+  function failedFile(name, why, advice) {
+    showMessage('<strong>Skymerion I cannot start: ' + escapeHtml(name) + ' ' + escapeHtml(why) + '.</strong> ' +
+                advice, true);
+  }
+
+  // Why a file of the page could not be used: missing on the server, or there but unusable.
+  function diagnose(name, what) {
+    fetch(name, { method: 'HEAD', cache: 'no-store' }).then(
+      (r) => {
+        if (!r.ok) {
+          failedFile(name, 'is missing from the server (HTTP ' + r.status + ')',
+                     'Copy the whole page folder (build/web/page) to the server again.');
+        } else {
+          failedFile(name, 'is damaged or belongs to another build (' + what + ')',
+                     'Copy the whole page folder of one build to the server again, then reload.');
+        }
+      },
+      () => failedFile(name, 'could not be fetched (' + what + ')',
+                       'Check the connection to the server, then reload.'));
+  }
+
+  // ---- the screen: cells of whole device pixels, so box lines and blocks join
+
+  let cellWidth = 0;  // CSS px of a cell and a row
+  let rowPitch = 0;
+
+  // The font's advance and the height of its line box, per px of font size, measured in
+  // a box of no size, so the measurement cannot widen the page.
+  function fontMetrics() {
+    const box = document.createElement('div');
+    box.style.cssText = 'position:fixed;left:0;top:0;width:0;height:0;overflow:hidden;visibility:hidden';
     const probe = document.createElement('span');
-    probe.textContent = '\u2550'.repeat(COLUMNS);
-    probe.style.cssText = 'position:absolute;visibility:hidden;font-size:100px';
-    screen.appendChild(probe);
-    const columnWidth = probe.getBoundingClientRect().width / COLUMNS / 100;  // per px of font size
-    screen.removeChild(probe);
-    const controls = document.getElementById('controls').getBoundingClientRect().height;
-    const width = window.innerWidth - 16;
-    const height = window.innerHeight - 16 - 8 - controls;
-    const size = Math.min(width / (COLUMNS * columnWidth), height / (Math.max(rows.length, 25) * 1.2));
-    if (size > 0) screen.style.fontSize = Math.floor(size * 10) / 10 + 'px';
+    probe.className = 'probe';
+    probe.textContent = '\u2588'.repeat(10);
+    box.appendChild(probe);
+    screen.appendChild(box);
+    const r = probe.getBoundingClientRect();
+    screen.removeChild(box);
+    return { advance: r.width / 10 / 100, height: r.height / 100 };
+  }
+
+  function fit() {
+    const ratio = window.devicePixelRatio || 1;
+    const pad = window.innerWidth < 600 ? 2 : 8;
+    const controls = document.getElementById('controls').getBoundingClientRect().height +
+                     (keypad.hidden ? 0 : keypad.getBoundingClientRect().height);
+    const rowCount = Math.max(rows.length, 25);
+    // In device pixels: a cell half as wide as its row is high, as the PC's text shows.
+    const byWidth = Math.floor(((window.innerWidth - 2 * pad) * ratio) / COLUMNS);
+    const byHeight = Math.floor(((window.innerHeight - 2 * pad - controls) * ratio) / rowCount / 2);
+    // A phone on its side fills the width, and the page scrolls.
+    const landscapePhone = window.matchMedia('(pointer: coarse)').matches && window.innerWidth > window.innerHeight;
+    const width = Math.max(1, landscapePhone ? byWidth : Math.min(byWidth, byHeight));
+    cellWidth = width / ratio;
+    rowPitch = (2 * width) / ratio;
+    const m = fontMetrics();
+    // Large enough that every glyph's box covers its whole cell; the row clips the rest,
+    // and the letters are drawn a whole cell apart.
+    const size = Math.max(cellWidth / m.advance, rowPitch / m.height) * 1.02;
+    frame.style.setProperty('--size', size + 'px');
+    frame.style.setProperty('--cell', cellWidth + 'px');
+    frame.style.setProperty('--row', rowPitch + 'px');
+    frame.style.setProperty('--spacing', (cellWidth - m.advance * size) + 'px');
+    screen.style.width = COLUMNS * cellWidth + 'px';
+    placeCursor();
   }
   window.addEventListener('resize', fit);
+  if (document.fonts && document.fonts.ready) document.fonts.ready.then(fit);
 
   function setRowCount(count) {
     while (rows.length < count) {
@@ -45,14 +124,55 @@ var Module = (function () {
       rows.push(row);
     }
     while (rows.length > count) screen.removeChild(rows.pop());
+    message.hidden = true;
     fit();
   }
+
+  // The cursor is an element of its own over its cell, and blinking is a class that a
+  // slow timer turns on and off: nothing is animated frame by frame.
+  let cursorAt = null;  // {row, column, colour}
+  function placeCursor() {
+    if (!cursorAt) {
+      cursor.hidden = true;
+      return;
+    }
+    cursor.hidden = false;
+    cursor.className = cursorAt.colour;
+    cursor.style.left = (cursorAt.column - 1) * cellWidth + 'px';
+    cursor.style.top = (cursorAt.row - 1) * rowPitch + 'px';
+  }
+
+  function showRow(row, html) {
+    const element = rows[row - 1];
+    element.innerHTML = html;
+    const marked = element.querySelector('.c');
+    if (marked) {
+      let column = 1;
+      for (let s = element.firstChild; s && s !== marked; s = s.nextSibling) column += [...s.textContent].length;
+      const colour = /\bf\d+\b/.exec(marked.className);
+      cursorAt = { row: row, column: column, colour: colour ? colour[0] : 'f7' };
+      placeCursor();
+    } else if (cursorAt && cursorAt.row === row) {
+      cursorAt = null;
+      placeCursor();
+    }
+  }
+
+  let phase = 0;
+  setInterval(() => {
+    phase = (phase + 1) % 4;
+    cursor.classList.toggle('off', phase % 2 === 1);
+    screen.classList.toggle('blink-off', phase >= 2);
+  }, 266);
 
   // ---- the keyboard
 
   const encoder = new TextEncoder();
 
   function send(text) {
+    if (!running) return;
+    // Enter ends the form's error line.
+    if (text === '\r' && document.body.dataset.step === 'form-error') showStep('form');
     input.push({ bytes: encoder.encode(text), time: performance.now() });
     if (wake) {
       const w = wake;
@@ -61,15 +181,14 @@ var Module = (function () {
     }
   }
 
-  // What a terminal sends for each key the program knows (the decoder reads these).
+  // What a terminal sends for each key the program reads (the decoder reads these).
+  // Every other key (F1 to F10, Home, Page Up, Tab...) is the browser's: the program
+  // ignores it.
   const SEQUENCES = {
-    Enter: '\r', Backspace: '\x7f', Tab: '\t', Escape: '\x1b',
+    Enter: '\r', Backspace: '\x7f', Escape: '\x1b',
     ArrowUp: '\x1b[A', ArrowDown: '\x1b[B', ArrowRight: '\x1b[C', ArrowLeft: '\x1b[D',
-    Home: '\x1b[H', End: '\x1b[F', PageUp: '\x1b[5~', PageDown: '\x1b[6~',
-    Insert: '\x1b[2~', Delete: '\x1b[3~',
-    F1: '\x1bOP', F2: '\x1bOQ', F3: '\x1bOR', F4: '\x1bOS', F5: '\x1b[15~',
-    F6: '\x1b[17~', F7: '\x1b[18~', F8: '\x1b[19~', F9: '\x1b[20~', F10: '\x1b[21~',
   };
+  const ALT_LETTERS = ['c', 'x'];  // calculate, leave
 
   // Alt and a letter is Escape and the letter, as a terminal sends it. The letter is the
   // one typed, or the key's place when the layout makes Alt type something else.
@@ -80,14 +199,14 @@ var Module = (function () {
   }
 
   document.addEventListener('keydown', function (event) {
-    if (event.ctrlKey || event.metaKey || event.isComposing) return;  // the browser's own keys
+    if (!running || event.ctrlKey || event.metaKey || event.isComposing) return;
     let text = null;
     if (event.altKey) {
       const letter = altLetter(event);
-      if (letter) text = '\x1b' + letter;
+      if (letter && ALT_LETTERS.includes(letter)) text = '\x1b' + letter;
     } else if (Object.prototype.hasOwnProperty.call(SEQUENCES, event.key)) {
       text = SEQUENCES[event.key];
-    } else if ([...event.key].length === 1) {
+    } else if ([...event.key].length === 1 && event.key >= ' ' && event.key <= '~') {
       text = event.key;
     }
     if (text === null) return;
@@ -95,16 +214,69 @@ var Module = (function () {
     send(text);
   });
 
-  function button(id, text) {
-    const b = document.getElementById(id);
-    b.addEventListener('mousedown', (event) => event.preventDefault());  // keys stay with the page
-    b.addEventListener('click', () => { b.blur(); send(text); });
+  // A phone's keyboard types into the hidden field that a tap on the screen focuses;
+  // what it types becomes keys. The field always holds one blank before the caret, so
+  // that Backspace has something to delete (a keyboard sends nothing for an empty field).
+  const HELD = ' ';
+  function holdTyping() {
+    typing.value = HELD;
+    typing.setSelectionRange(HELD.length, HELD.length);
   }
-  button('calculate', '\x1bc');
-  button('leave', '\x1bx');
-  document.getElementById('again').addEventListener('click', () => window.location.reload());
+  frame.addEventListener('click', () => {
+    if (!running) return;
+    typing.focus({ preventScroll: true });
+    holdTyping();
+  });
+  typing.addEventListener('input', (event) => {
+    const type = event.inputType || '';
+    const value = typing.value;
+    if (type === 'insertLineBreak' || type === 'insertParagraph') {
+      send('\r');
+    } else if (type.startsWith('delete') || value.length < HELD.length) {
+      send('\x7f');
+    } else {
+      const typed = value.startsWith(HELD) ? value.slice(HELD.length) : value.slice(0, -HELD.length);
+      for (const c of typed) {
+        if (c === '\n') send('\r');
+        else if (c >= ' ' && c <= '~') send(c);
+      }
+    }
+    holdTyping();
+  });
 
-  // ---- skdata in the browser's storage
+  // Buttons and on-screen keys keep the focus where it was (the hidden field keeps the
+  // phone's keyboard up).
+  function keyButton(b, text) {
+    b.addEventListener('mousedown', (event) => event.preventDefault());
+    b.addEventListener('click', () => send(text));
+  }
+  for (const b of document.querySelectorAll('[data-key]')) keyButton(b, JSON.parse('"' + b.dataset.key + '"'));
+  if (window.matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0) keypad.hidden = false;
+
+  // The buttons of each step, doing what their keys do there.
+  const STEP_BUTTONS = {
+    form: ['calculate', 'leave'],
+    'form-error': ['continue'],
+    page: ['continue'],
+    trap: ['continue'],
+    completion: ['another', 'quit'],
+    ended: ['again'],
+  };
+  function showStep(step) {
+    document.body.dataset.step = step;
+    const shown = STEP_BUTTONS[step] || [];
+    for (const b of document.querySelectorAll('#controls button')) b.hidden = !shown.includes(b.id);
+  }
+
+  function startAgain() {
+    // The observation the program last saved is in the storage; the address keeps only
+    // its mode.
+    const extended = /(^|[?&])extended(=1|=true|=yes)?(&|$)/.test(window.location.search);
+    window.location.href = window.location.pathname + (extended ? '?extended' : '');
+  }
+  document.getElementById('again').addEventListener('click', startAgain);
+
+  // ---- the observation in the browser's storage and the address
 
   function bytesToText(bytes) { return Array.from(bytes, (b) => String.fromCharCode(b)).join(''); }
   function textToBytes(text) { return Uint8Array.from(text, (c) => c.charCodeAt(0) & 0xff); }
@@ -118,9 +290,9 @@ var Module = (function () {
     }
   }
 
-  function keepData(FS) {
+  function store(text) {
     try {
-      window.localStorage.setItem(STORAGE_KEY, bytesToText(FS.readFile(DATA_FILE)));
+      window.localStorage.setItem(STORAGE_KEY, text);
     } catch (e) {
       note.textContent = 'This browser does not keep the observation: ' + e;
     }
@@ -133,12 +305,21 @@ var Module = (function () {
   }
 
   // The program saves skdata by writing a new file and renaming it over the old one:
-  // the moment of the rename is the moment of the save.
+  // the moment of the rename is the moment of the save. A save of other texts than the
+  // last accepted ones (the leave key saves what the form last read) takes the
+  // observation out of the address, so that the address never contradicts the storage.
   function watchSaves(FS) {
     const rename = FS.rename;
     FS.rename = function (from, to) {
       const result = rename.apply(this, arguments);
-      if (FS.lookupPath(to).path === DATA_FILE) keepData(FS);
+      if (FS.lookupPath(to).path === DATA_FILE) {
+        const text = bytesToText(FS.readFile(DATA_FILE));
+        store(text);
+        if (lastAccepted !== null && text !== lastAccepted) {
+          const extended = /(^|[?&])extended(=1|=true|=yes)?(&|$)/.test(window.location.search);
+          window.history.replaceState(null, '', window.location.pathname + (extended ? '?extended' : ''));
+        }
+      }
       return result;
     };
   }
@@ -159,14 +340,48 @@ var Module = (function () {
       });
   }
 
+  // ---- starting
+
+  window.addEventListener('error', (event) => {
+    const file = (event.filename || '').split('/').pop().split('?')[0];
+    if (file === 'skymerion.js') diagnose(file, event.message);
+  });
+
+  function start() {
+    if (window.location.protocol === 'file:') {
+      showMessage('<strong>Skymerion I cannot start from a file opened in the browser</strong>: the browser ' +
+                  'does not let a page opened as a file read the files beside it. ' + SERVE_ADVICE, true);
+      return;
+    }
+    showMessage('Loading Skymerion I\u2026', false);
+    const script = document.createElement('script');
+    script.src = 'skymerion.js';
+    script.onerror = () => diagnose('skymerion.js', 'it did not load');
+    document.body.appendChild(script);
+    if ('serviceWorker' in navigator) {
+      // After the page has loaded, so the first visit fetches each file once.
+      window.addEventListener('load', () => {
+        navigator.serviceWorker.register('sw.js').catch((e) => console.warn('no offline copy: ' + e));
+      });
+    }
+  }
+
+  showStep('start');
+  setTimeout(start, 0);
+
   return {
     preRun: [layOutFiles],
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
-    // What the program's console calls.
+    onAbort: (what) => {
+      const text = String(what || '');
+      const file = /skymerion\.js/.test(text) ? 'skymerion.js' : 'skymerion.wasm';
+      diagnose(file, text.replace(/^abort\(|\)\. Build with.*$/g, '') || 'it did not start');
+    },
+    // What the program calls.
     skyWeb: {
       setRowCount: setRowCount,
-      showRow: (row, html) => { rows[row - 1].innerHTML = html; },
+      showRow: showRow,
       takeInput: () => input.shift() || null,
       waitForInput: (timeoutMs) => {
         if (input.length) return Promise.resolve();
@@ -191,11 +406,22 @@ var Module = (function () {
         } catch (e) {
           // no sound on this page
         }
+        // On the form the beep comes with the error line, which waits for Enter alone.
+        if (document.body.dataset.step === 'form') showStep('form-error');
+      },
+      step: showStep,
+      note: (text) => { note.textContent = text; },
+      accepted: (bytes, query) => {
+        lastAccepted = bytesToText(bytes);
+        store(lastAccepted);
+        window.history.replaceState(null, '', window.location.pathname + query + window.location.hash);
       },
       ended: (status, reason) => {
-        document.getElementById('calculate').hidden = true;
-        document.getElementById('leave').hidden = true;
-        document.getElementById('again').hidden = false;
+        running = false;
+        cursorAt = null;
+        placeCursor();
+        showStep('ended');
+        typing.blur();
         document.body.dataset.ended = String(status);
         if (reason) note.textContent = reason;
       },

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ephemeris/ephemeris.h"
+#include "ephemeris/zone_names.h"
 
 namespace sky::bench {
 
@@ -26,6 +27,7 @@ inline constexpr int kObservationCount = sizeof kObservations / sizeof kObservat
 
 inline void FullPass(ephemeris::State& s, const BenchObservation& o) {
   s.observation.zoneNumber = o.zone;
+  s.zone = ephemeris::TablePassZone(o.zone);
   s.observation.localTime = o.time;
   s.observation.day = o.day;
   s.observation.month = o.month;

@@ -20,7 +20,8 @@ Series YearSeries() {
   const mainflow::ObservationTexts start{"2", "0", "1", "1", "1990", "40.4", "80"};
   Series s;
   s.start = start;
-  s.startMinutes = *InstantOf(start);
+  s.zone = civil::Zone::Numbered(2);
+  s.startUtcSeconds = s.zone.InstantOf(*mainflow::LocalMinutesOf(start));
   s.stepMinutes = 60;
   s.count = 8760;
   return s;
@@ -36,7 +37,8 @@ void BM_Calculation(benchmark::State& st) {
   for (auto _ : st) {
     for (std::uint64_t i = 0; i < series.count; ++i) {
       s = ephemeris::State{};
-      mainflow::ParseObservation(series.At(i), s.observation);
+      const SeriesStep step = series.At(i);
+      mainflow::ParseObservation(step.texts, series.zone, step.utcSeconds, s);
       mainflow::RunCalculation(s, dispatch, hook);
     }
     benchmark::DoNotOptimize(s.planets.magnitude);
@@ -52,7 +54,7 @@ void BM_Format(benchmark::State& st) {
   settings.format = static_cast<Format>(st.range(0));
   mainflow::ApplyChoice(1, settings.dispatch);
   settings.series = true;
-  ObservationWriter writer(settings);
+  ObservationWriter writer(settings, series.zone);
   std::string out;
   std::size_t bytes = 0;
   for (auto _ : st) {
@@ -61,7 +63,7 @@ void BM_Format(benchmark::State& st) {
         bytes += out.size();
         out.clear();
       }
-      writer.Write(series.At(i), i, out);
+      writer.Write(series, i, out);
     }
     benchmark::DoNotOptimize(out.data());
   }
@@ -84,7 +86,8 @@ void BM_PageDrawing(benchmark::State& st) {
   mainflow::ApplyChoice(1, dispatch);
   std::vector<ephemeris::State> planets(9);
   ephemeris::State s;
-  mainflow::ParseObservation(series.At(4000), s.observation);
+  const SeriesStep step = series.At(4000);
+  mainflow::ParseObservation(step.texts, series.zone, step.utcSeconds, s);
   mainflow::RunCalculation(s, dispatch, [&](mainflow::Stage stage, bool) {
     if (stage == mainflow::Stage::kGeocentric) planets[static_cast<std::size_t>(ephemeris::PlanetSlot(s.planets))] = s;
   });
@@ -147,7 +150,7 @@ void BM_ZoneSeries(benchmark::State& st) {
   CommandLineDefaults defaults;
   defaults.dataFile = "/nonexistent/skdata";
   std::size_t bytes = 0;
-  PrintStreams streams{[&](std::string_view t) { return bytes += t.size(), true; }, [](std::string_view) {}};
+  PrintStreams streams{[&](std::string_view t) { return bytes += t.size(), true; }, [](std::string_view) {}, {}};
   for (auto _ : st) {
     if (PrintMain(args, defaults, streams) != kExitOk) st.SkipWithError("tool failed");
   }
@@ -155,6 +158,39 @@ void BM_ZoneSeries(benchmark::State& st) {
   st.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
 BENCHMARK(BM_ZoneSeries)->ArgName("tz")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same pair below the command line: one writer over a year of hourly observations in
+// Berlin's zone against the numbered GMT zone, CSV and pages, so that the zone's cost per
+// observation (the offset at each instant, the events read back at their own) is not
+// hidden by the command line and the runner.
+void BM_ZoneWriter(benchmark::State& st) {
+  const bool named = st.range(0) != 0;
+  const auto format = static_cast<Format>(st.range(1));
+  Series series;
+  series.start = {named ? "Europe/Berlin" : "1", "0", "1", "1", "2026", "52.5", "-13.4"};
+  series.zone = named ? civil::Zone::Named("Europe/Berlin") : civil::Zone::Numbered(1);
+  series.startUtcSeconds = series.zone.InstantOf(*mainflow::LocalMinutesOf(series.start));
+  series.count = 8760;
+  OutputSettings settings;
+  settings.format = format;
+  settings.fields = mainflow::kExtendedFields;
+  mainflow::ApplyChoice(1, settings.dispatch);
+  settings.series = true;
+  ObservationWriter writer(settings, series.zone);
+  std::string out;
+  for (auto _ : st) {
+    for (std::uint64_t i = 0; i < series.count; ++i) {
+      if (i % ChunkObservations(format) == 0) out.clear();
+      writer.Write(series, i, out);
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  st.SetItemsProcessed(st.iterations() * static_cast<std::int64_t>(series.count));
+}
+BENCHMARK(BM_ZoneWriter)
+    ->ArgNames({"tz", "format"})
+    ->ArgsProduct({{0, 1}, {static_cast<int>(Format::kCsv), static_cast<int>(Format::kPages)}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sky::print

@@ -5,6 +5,7 @@
 
 #include "civil/calendar.h"
 #include "ephemeris/ephemeris.h"
+#include "ephemeris/zone_names.h"
 
 namespace sky::almanac {
 namespace {
@@ -33,7 +34,7 @@ void SetInstant(ephemeris::State& s, double utcSeconds, const Place& place) {
   o.year = static_cast<float>(date.year);
   o.latitude = static_cast<float>(place.latitude);
   o.longitude = static_cast<float>(place.longitude);
-  s.givenZone.reset();
+  s.zone = ephemeris::TablePassZone(1);
   ephemeris::ComputeTimeBase(s);
 }
 

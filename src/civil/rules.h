@@ -27,13 +27,33 @@ class Rules {
   virtual LocalLookup AtLocal(std::int64_t localSeconds) const = 0;
 };
 
-// The rules of a database zone; throws ZoneError naming the zone (and the file, when one
-// was found but could not be read).
+// The folder of the zone database: TZDIR when set and not empty, as the C library takes
+// it, else /usr/share/zoneinfo.
+std::string DatabaseFolder();
+
+// The rules of a database zone, read from its compiled file in DatabaseFolder(); throws
+// ZoneError naming the zone (and the file, when one was found but could not be read).
 std::shared_ptr<const Rules> LoadRules(std::string_view name);
 
-// The name of the system's own zone: TZ when set (a leading ':' dropped), else the zone
-// the system's local-time setting names; empty when neither says. `tried` is set to what
-// was looked at, for a message.
-std::string SystemZoneName(std::string& tried);
+// The rules in the compiled file at `path`, for the zone `name` (for messages).
+std::shared_ptr<const Rules> LoadRulesFromFile(std::string_view name, const std::string& path);
+
+// The rules in the bytes of a compiled file; `name` and `path` go into the message of the
+// ZoneError thrown for bytes that are not a zone file.
+std::shared_ptr<const Rules> RulesFromBytes(std::string_view name, std::string_view path, std::string_view bytes);
+
+// Always UTC, needing no database.
+std::shared_ptr<const Rules> UtcRules();
+
+// The system's own zone: TZ when set (a leading ':' dropped), else the zone the system's
+// local-time setting names. `file` is set when the rules are to be read from a file of
+// their own rather than the database (an /etc/localtime that is a copy, not a link).
+// `name` is empty when nothing says. `tried` tells what was looked at, for a message.
+struct SystemZone {
+  std::string name;
+  std::string file;
+  std::string tried;
+};
+SystemZone FindSystemZone();
 
 }  // namespace sky::civil

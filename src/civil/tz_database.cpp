@@ -1,10 +1,11 @@
-// Database zones through the date library over the system's compiled zone files.
-#include <date/tz.h>
+// Database zones from the system's compiled zone files (TZif), read and checked by
+// tzif.cpp; past the last transition a file lists, the rule line at its end goes on.
+#include <date/date.h>
 
-// The POSIX-rule zone of the same library, for the years past the last transition the
-// compiled files list (they stop in 2037 and carry the rule that goes on in a footer
-// line). Its header names hh_mm_ss where C++20's std::chrono has one too; the alias makes
-// its one unqualified use find the library's own.
+// The POSIX-rule zone of the date library (header only), for the rule line. Its header
+// names hh_mm_ss where C++20's std::chrono has one too; the alias makes its one
+// unqualified use find the library's own. It also defines a function out of line, so no
+// other file of a program may include it.
 namespace date {
 template <class Duration>
 using hh_mm_ss_of_date = hh_mm_ss<Duration>;
@@ -13,59 +14,147 @@ using hh_mm_ss_of_date = hh_mm_ss<Duration>;
 #include <date/ptz.h>
 #undef hh_mm_ss
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <limits>
 #include <optional>
-#include <sstream>
 
 #include "civil/rules.h"
+#include "civil/shown_text.h"
+#include "civil/tzif.h"
 
 namespace sky::civil {
 namespace {
 
 using std::chrono::seconds;
 
-// 1 January 1900, 0:00, the origin of the counts, on both clocks.
+// From 1 January 1900 (the program's counts) to 1 January 1970 (the files').
+constexpr std::int64_t k1900To1970 = 2208988800;
 const date::sys_seconds kEpochSys{date::sys_days{date::year{1900} / 1 / 1}};
 const date::local_seconds kEpochLocal{date::local_days{date::year{1900} / 1 / 1}};
 
-// An interval of the database that runs on past this has no further transition listed.
-const date::sys_seconds kLastListed{date::sys_days{date::year{9999} / 1 / 1}};
+// No real zone file comes near this; a larger one is refused before it is read.
+constexpr std::size_t kLargestFile = 1 << 20;
+// Paths in messages: long enough for a temporary folder and a zone name.
+constexpr std::size_t kShownPath = 120;
 
-constexpr const char* kZoneInfoDirectory = "/usr/share/zoneinfo/";
+std::string ShownPath(std::string_view path) { return ShownText(path, kShownPath); }
 
-// The rule line at the end of a compiled zone file (TZif version 2 or later), or empty.
-std::string FooterRule(const std::string& name) {
-  std::ifstream in(kZoneInfoDirectory + name, std::ios::binary);
-  if (!in) return {};
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  const std::string file = bytes.str();
-  if (file.size() < 6 || file.compare(0, 4, "TZif") != 0 || file[4] < '2') return {};
-  if (file.back() != '\n') return {};
-  const auto start = file.rfind('\n', file.size() - 2);
-  if (start == std::string::npos) return {};
-  return file.substr(start + 1, file.size() - start - 2);
+// A name the database could hold: relative, no empty, "." or ".." part, nothing but
+// printable characters. Checked before it becomes a path, so that no text from outside
+// reaches a file outside the database's folder.
+bool ZoneNameShape(std::string_view name) {
+  if (name.empty() || name.size() > 255 || name.front() == '/') return false;
+  for (const char c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t end = name.find('/', start);
+    if (end == std::string_view::npos) end = name.size();
+    const std::string_view part = name.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    start = end + 1;
+  }
+  return true;
 }
 
-// Read from the compiled files, the library's daylight part says only whether daylight
-// saving is in force (it is one minute then); the shift itself is taken as the usual hour.
+// The interval between two transitions, with what the clock reads in it. The daylight
+// part is not in the files (only a flag is); it is worked out in DaylightParts.
+struct Interval {
+  std::int64_t begin;  // seconds from 1970; the first interval begins at the far past
+  Reading reading;
+  bool isDaylight;
+};
+
+// The daylight part of each interval on daylight time (isdst 1): its offset minus that
+// of the nearest interval before it on standard time (isdst 0); when there is none, or
+// that leaves nothing because the standard offset moved with the change (Moscow in 1991,
+// Lisbon in 1996), the nearest after it; one hour when neither gives a part. It comes out
+// negative where the database keeps the summer offset as standard: in Europe/Dublin IST
+// (+1) is standard time and winter's GMT is daylight time, one hour back.
+void DaylightParts(std::vector<Interval>& intervals) {
+  const std::size_t n = intervals.size();
+  std::vector<std::optional<std::int64_t>> after(n);
+  std::optional<std::int64_t> standard;
+  for (std::size_t i = n; i-- > 0;) {
+    after[i] = standard;
+    if (!intervals[i].isDaylight) standard = intervals[i].reading.offsetSeconds;
+  }
+  standard.reset();
+  for (std::size_t i = 0; i < n; ++i) {
+    Interval& in = intervals[i];
+    if (!in.isDaylight) {
+      standard = in.reading.offsetSeconds;
+      continue;
+    }
+    const std::int64_t offset = in.reading.offsetSeconds;
+    std::int64_t save = 0;
+    if (standard) save = offset - *standard;
+    if (save == 0 && after[i]) save = offset - *after[i];
+    in.reading.saveSeconds = save != 0 ? save : 3600;
+  }
+}
+
 Reading ReadingOf(const date::sys_info& info) {
-  const std::int64_t save = info.save == std::chrono::minutes{0} ? 0 : 3600;
-  return {info.offset.count(), save, info.abbrev};
+  return {info.offset.count(), std::chrono::duration_cast<seconds>(info.save).count(), info.abbrev};
 }
 
-class DateRules final : public Rules {
+class FileRules final : public Rules {
  public:
-  DateRules(const date::time_zone* zone, std::optional<Posix::time_zone> after)
-      : zone_(zone), after_(std::move(after)) {}
+  FileRules(std::vector<Interval> intervals, std::optional<Posix::time_zone> after)
+      : intervals_(std::move(intervals)), after_(std::move(after)) {}
 
-  Reading At(std::int64_t utcSeconds) const override { return ReadingOf(Info(kEpochSys + seconds{utcSeconds})); }
+  Reading At(std::int64_t utcSeconds) const override {
+    const std::int64_t t = utcSeconds - k1900To1970;
+    // The last interval whose beginning is not after t (the first begins at the far past).
+    const auto i = std::upper_bound(intervals_.begin() + 1, intervals_.end(), t,
+                                    [](std::int64_t x, const Interval& j) { return x < j.begin; }) -
+                   1;
+    if (after_ && i + 1 == intervals_.end()) return ReadingOf(after_->get_info(kEpochSys + seconds{utcSeconds}));
+    return i->reading;
+  }
 
   LocalLookup AtLocal(std::int64_t localSeconds) const override {
-    const date::local_info info = Info(kEpochLocal + seconds{localSeconds});
+    const std::int64_t t = localSeconds - k1900To1970;
+    const std::size_t n = intervals_.size();
+    // The first interval that has not ended, on its own clock, by t.
+    std::size_t j = 0;
+    for (std::size_t lo = 0, hi = n - 1; lo < hi;) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (intervals_[mid + 1].begin + intervals_[mid].reading.offsetSeconds <= t) lo = mid + 1;
+      else hi = mid;
+      j = lo;
+    }
+    LocalLookup l;
+    const Interval& in = intervals_[j];
+    if (j > 0 && in.begin + in.reading.offsetSeconds > t) {
+      // The clocks jumped over t at the start of this interval.
+      l.result = LocalLookup::Result::kNonexistent;
+      l.first = intervals_[j - 1].reading;
+      l.second = in.reading;
+      l.changeSeconds = in.begin + k1900To1970;
+      return l;
+    }
+    l.first = in.reading;
+    if (j + 1 < n && intervals_[j + 1].begin + intervals_[j + 1].reading.offsetSeconds <= t) {
+      // The next interval's clock has already passed t too: the clocks went back.
+      l.result = LocalLookup::Result::kAmbiguous;
+      l.second = intervals_[j + 1].reading;
+      return l;
+    }
+    if (after_ && j + 1 == n) return Lookup(after_->get_info(kEpochLocal + seconds{localSeconds}));
+    return l;
+  }
+
+ private:
+  static LocalLookup Lookup(const date::local_info& info) {
     LocalLookup l;
     l.first = ReadingOf(info.first);
     switch (info.result) {
@@ -83,68 +172,151 @@ class DateRules final : public Rules {
     return l;
   }
 
- private:
-  date::sys_info Info(date::sys_seconds t) const {
-    date::sys_info info = zone_->get_info(t);
-    if (after_ && info.end >= kLastListed) info = after_->get_info(t);
-    return info;
-  }
-  date::local_info Info(date::local_seconds t) const {
-    date::local_info info = zone_->get_info(t);
-    if (after_ && info.result == date::local_info::unique && info.first.end >= kLastListed) info = after_->get_info(t);
-    return info;
-  }
-
-  const date::time_zone* zone_;
-  std::optional<Posix::time_zone> after_;  // the footer's rule, when the file has one
+  std::vector<Interval> intervals_;        // at least one; the first from the far past
+  std::optional<Posix::time_zone> after_;  // the rule line, when it keeps daylight time
 };
+
+class UtcOnly final : public Rules {
+ public:
+  Reading At(std::int64_t) const override { return {0, 0, "UTC"}; }
+  LocalLookup AtLocal(std::int64_t) const override {
+    LocalLookup l;
+    l.first = At(0);
+    return l;
+  }
+};
+
+[[noreturn]] void NotAZoneFile(std::string_view name, std::string_view path, std::string_view fault) {
+  // A zone file of its own (TZ=/path) is named once.
+  throw ZoneError((name == path ? "" : ShownText(name) + ": ") + ShownPath(path) + " is not a zone file (" +
+                  std::string(fault) + ")");
+}
 
 }  // namespace
 
-std::shared_ptr<const Rules> LoadRules(std::string_view name) {
-  const date::time_zone* zone = nullptr;
-  try {
-    zone = date::locate_zone(name);
-  } catch (const std::exception&) {
-    throw ZoneError(std::string(name) + " is not a time zone of the system's database (" + kZoneInfoDirectory +
-                    "); give a name such as Europe/Berlin or UTC");
-  }
-  // Only a rule with daylight saving adds anything: without one the last listed
-  // interval already runs on for ever (and the library leaves the daylight part of such
-  // a rule's answer unset).
-  std::optional<Posix::time_zone> after;
-  if (const std::string rule = FooterRule(zone->name()); rule.find(',') != std::string::npos) {
-    try {
-      after.emplace(rule);
-    } catch (const std::exception&) {
-      // A rule the library cannot read: the listed transitions alone are used.
-    }
-  }
-  return std::make_shared<DateRules>(zone, std::move(after));
+std::string DatabaseFolder() {
+  if (const char* dir = std::getenv("TZDIR"); dir != nullptr && *dir != '\0') return dir;
+  return "/usr/share/zoneinfo";
 }
 
-std::string SystemZoneName(std::string& tried) {
+std::shared_ptr<const Rules> RulesFromBytes(std::string_view name, std::string_view path, std::string_view bytes) {
+  std::string fault;
+  const std::optional<tzif::ZoneData> data = tzif::Parse(bytes, fault);
+  if (!data) NotAZoneFile(name, path, fault);
+  std::vector<Interval> intervals;
+  intervals.reserve(data->transitions.size() + 1);
+  const auto interval = [&](std::int64_t begin, const tzif::LocalTimeType& type) {
+    intervals.push_back({begin, {type.offsetSeconds, 0, type.abbreviation}, type.isDaylight});
+  };
+  interval(std::numeric_limits<std::int64_t>::min(), data->types.front());
+  for (std::size_t i = 0; i < data->transitions.size(); ++i)
+    interval(data->transitions[i], data->types[data->typeFrom[i]]);
+  DaylightParts(intervals);
+
+  // Only a rule with daylight saving adds anything: without one the last listed interval
+  // already runs on for ever. A rule that passed the file's checks but that the library
+  // cannot take (a transition time below zero, as some zones give) leaves the listed
+  // transitions alone, which run to 2037.
+  std::optional<Posix::time_zone> after;
+  if (data->footer.find(',') != std::string::npos) {
+    try {
+      after.emplace(data->footer);
+    } catch (const std::exception&) {}
+  }
+  return std::make_shared<FileRules>(std::move(intervals), std::move(after));
+}
+
+std::shared_ptr<const Rules> LoadRulesFromFile(std::string_view name, const std::string& path) {
+  // Not blocking on a FIFO or a device: they are refused once fstat has said what they are.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR)
+      throw ZoneError(ShownText(name) + " is not a time zone of the database at " + ShownPath(DatabaseFolder()) +
+                      "; give a name such as Europe/Berlin or UTC");
+    throw ZoneError(ShownText(name) + ": " + ShownPath(path) + " cannot be read (" + std::strerror(error) + ")");
+  }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) NotAZoneFile(name, path, std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) NotAZoneFile(name, path, "a folder");
+  if (!S_ISREG(st.st_mode)) NotAZoneFile(name, path, "not a plain file");
+  if (st.st_size > static_cast<off_t>(kLargestFile)) NotAZoneFile(name, path, "too large");
+  std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) NotAZoneFile(name, path, std::strerror(errno));
+    if (n == 0) break;  // shorter than fstat said: what was read is checked as it is
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
+  return RulesFromBytes(name, path, bytes);
+}
+
+std::shared_ptr<const Rules> LoadRules(std::string_view name) {
+  if (!ZoneNameShape(name))
+    throw ZoneError(ShownText(name) + " is not a time zone name: give a name such as Europe/Berlin or UTC");
+  const std::string folder = DatabaseFolder();
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    throw ZoneError(ShownText(name) + ": no time-zone database at " + ShownPath(folder) +
+                    " (set TZDIR, or give --utc-offset)");
+  return LoadRulesFromFile(name, folder + "/" + std::string(name));
+}
+
+std::shared_ptr<const Rules> UtcRules() { return std::make_shared<UtcOnly>(); }
+
+SystemZone FindSystemZone() {
+  SystemZone z;
   if (const char* tz = std::getenv("TZ"); tz != nullptr && *tz != '\0') {
     std::string name = tz[0] == ':' ? tz + 1 : tz;
-    tried = "TZ=" + name;
-    // A path into the database names the zone by what follows the database's folder.
-    if (const auto at = name.find("zoneinfo/"); !name.empty() && name.front() == '/' && at != std::string::npos)
-      name = name.substr(at + 9);
+    z.tried = "TZ=" + ShownText(name);
+    // A path into the database names the zone by what follows the database's folder;
+    // another path is a zone file of its own, as the C library takes it.
+    if (!name.empty() && name.front() == '/') {
+      if (const auto at = name.find("zoneinfo/"); at != std::string::npos) name = name.substr(at + 9);
+      else z.file = name;
+    }
+    z.name = name;
+    return z;
+  }
+  // /etc/timezone's name, when it has one.
+  const auto etcTimezone = [] {
+    std::ifstream in("/etc/timezone");
+    std::string name;
+    in >> name;
     return name;
+  };
+  struct stat st {};
+  if (::lstat("/etc/localtime", &st) == 0) {
+    z.tried = "/etc/localtime";
+    if (S_ISLNK(st.st_mode)) {
+      char target[4096];
+      const ssize_t n = ::readlink("/etc/localtime", target, sizeof target - 1);
+      if (n > 0) {
+        const std::string link(target, static_cast<std::size_t>(n));
+        if (const auto at = link.find("zoneinfo/"); at != std::string::npos) {
+          z.name = link.substr(at + 9);
+          return z;
+        }
+      }
+    } else if (S_ISREG(st.st_mode)) {
+      // A copy of a zone file: its rules are its own, its name /etc/timezone's if any.
+      z.file = "/etc/localtime";
+      z.name = etcTimezone();
+      if (z.name.empty()) z.name = "localtime";
+      return z;
+    }
   }
-  tried = "/etc/localtime";
-  char target[4096];
-  const ssize_t n = readlink("/etc/localtime", target, sizeof target - 1);
-  if (n > 0) {
-    const std::string link(target, static_cast<std::size_t>(n));
-    if (const auto at = link.find("zoneinfo/"); at != std::string::npos) return link.substr(at + 9);
-  }
-  tried = "/etc/timezone";
-  std::ifstream in("/etc/timezone");
-  std::string name;
-  if (in >> name) return name;
-  tried = "TZ, /etc/localtime and /etc/timezone";
-  return {};
+  z.tried = "/etc/timezone";
+  z.name = etcTimezone();
+  if (z.name.empty()) z.tried = "TZ, /etc/localtime and /etc/timezone";
+  return z;
 }
 
 }  // namespace sky::civil

@@ -6,6 +6,7 @@
 
 #include "civil/calendar.h"
 #include "civil/rules.h"
+#include "civil/shown_text.h"
 #include "ephemeris/zone_names.h"
 
 namespace sky::civil {
@@ -51,7 +52,7 @@ Zone Zone::Numbered(int number) {
 
 Zone Zone::FixedOffset(std::string_view text) {
   const auto bad = [&] {
-    return ZoneError(std::string(text) +
+    return ZoneError(ShownText(text) +
                      " is not an offset: give hours from UTC, east positive, with optional minutes: +1, "
                      "-3.30, +5.45 (from -12 to +14)");
   };
@@ -87,14 +88,22 @@ Zone Zone::Named(std::string_view name) {
 }
 
 Zone Zone::SystemLocal() {
-  std::string tried;
-  const std::string name = SystemZoneName(tried);
-  if (name.empty()) return Named("UTC");
-  try {
-    return Named(name);
-  } catch (const ZoneError& e) {
-    throw ZoneError("the system's zone (" + tried + ") cannot be used: " + e.what());
+  const SystemZone system = FindSystemZone();
+  Zone z;
+  z.kind_ = Kind::kNamed;
+  if (system.name.empty()) {
+    // Nothing names a zone: UTC, which needs no database.
+    z.label_ = "UTC";
+    z.rules_ = UtcRules();
+    return z;
   }
+  z.label_ = system.name;
+  try {
+    z.rules_ = system.file.empty() ? LoadRules(system.name) : LoadRulesFromFile(system.name, system.file);
+  } catch (const ZoneError& e) {
+    throw ZoneError("the system's zone (" + system.tried + ") cannot be used: " + e.what());
+  }
+  return z;
 }
 
 Zone Zone::FromText(std::string_view text) {
@@ -102,7 +111,7 @@ Zone Zone::FromText(std::string_view text) {
   if (!t.empty() && (t.front() == '+' || t.front() == '-')) return FixedOffset(t);
   if (!t.empty() && t.front() >= '0' && t.front() <= '9') {
     if (t.size() == 1 && t.front() != '0') return Numbered(t.front() - '0');
-    throw ZoneError(std::string(t) +
+    throw ZoneError(ShownText(t) +
                     " is not a zone: give a number 1 to 9, a name such as Europe/Berlin, or an "
                     "offset such as +1 or -3.30");
   }
@@ -118,9 +127,9 @@ std::int64_t Zone::InstantOf(std::int64_t localMinutes) const {
   if (l.result == LocalLookup::Result::kNonexistent) {
     const std::int64_t from = (l.changeSeconds + l.first.offsetSeconds) / 60;
     const std::int64_t to = (l.changeSeconds + l.second.offsetSeconds) / 60;
-    throw ZoneError(WallClockText(localMinutes) + " does not exist in " + label_ + ": the clocks go forward from " +
-                    ClockText(from) + " " + l.first.abbreviation + " to " + ClockText(to) + " " +
-                    l.second.abbreviation);
+    throw ZoneError(WallClockText(localMinutes) + " does not exist in " + ShownText(label_) +
+                    ": the clocks go forward from " + ClockText(from) + " " + l.first.abbreviation + " to " +
+                    ClockText(to) + " " + l.second.abbreviation);
   }
   // Unique, or the first of the two: the offset before the change.
   return localSeconds - l.first.offsetSeconds;
@@ -144,26 +153,36 @@ std::string NumericAbbreviation(std::int64_t offsetSeconds) {
 }
 
 std::string IsoLocalText(std::int64_t utcSeconds, const Reading& reading) {
+  std::string text;
+  AppendIsoLocalText(text, utcSeconds, reading);
+  return text;
+}
+
+void AppendIsoLocalText(std::string& out, std::int64_t utcSeconds, const Reading& reading) {
   const std::int64_t local = reading.LocalMinutes(utcSeconds);
   const WallClock w = WallClockOf(local);
-  const auto two = [](std::string& out, std::int64_t v) {
-    out += static_cast<char>('0' + v / 10);
-    out += static_cast<char>('0' + v % 10);
+  char text[32];
+  char* p = text;
+  const auto two = [&p](std::int64_t v) {
+    *p++ = static_cast<char>('0' + v / 10);
+    *p++ = static_cast<char>('0' + v % 10);
   };
-  std::string text = std::to_string(w.date.year);
-  text += '-';
-  two(text, w.date.month);
-  text += '-';
-  two(text, w.date.day);
-  text += 'T';
-  two(text, w.minuteOfDay / 60);
-  text += ':';
-  two(text, w.minuteOfDay % 60);
-  const std::string numeric = NumericAbbreviation(reading.offsetSeconds);
-  text += numeric.substr(0, 3);
-  text += ':';
-  text += numeric.substr(3);
-  return text;
+  const std::string year = std::to_string(w.date.year);
+  out += year;
+  *p++ = '-';
+  two(w.date.month);
+  *p++ = '-';
+  two(w.date.day);
+  *p++ = 'T';
+  two(w.minuteOfDay / 60);
+  *p++ = ':';
+  two(w.minuteOfDay % 60);
+  const std::int64_t m = std::llabs(reading.offsetSeconds) / 60;
+  *p++ = reading.offsetSeconds < 0 ? '-' : '+';
+  two(m / 60);
+  *p++ = ':';
+  two(m % 60);
+  out.append(text, static_cast<std::size_t>(p - text));
 }
 
 }  // namespace sky::civil

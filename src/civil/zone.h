@@ -85,6 +85,8 @@ std::int64_t SecondsFrom1900(std::chrono::system_clock::time_point t);
 
 // "2026-03-29T06:48+01:00": the wall-clock minute of an instant with its offset, ISO 8601.
 std::string IsoLocalText(std::int64_t utcSeconds, const Reading& reading);
+// The same appended to `out`, for writers that format many of them.
+void AppendIsoLocalText(std::string& out, std::int64_t utcSeconds, const Reading& reading);
 
 // "+0545", "-0330", "+0000": an offset as the database writes one without letters.
 std::string NumericAbbreviation(std::int64_t offsetSeconds);

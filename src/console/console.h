@@ -22,7 +22,7 @@ inline constexpr char kEscape = 27;
 inline constexpr std::uint8_t kUp = 72, kDown = 80, kLeft = 75, kRight = 77;
 inline constexpr std::uint8_t kHome = 71, kEnd = 79, kPageUp = 73, kPageDown = 81;
 inline constexpr std::uint8_t kInsert = 82, kDelete = 83;
-inline constexpr std::uint8_t kAltC = 46, kAltX = 45;
+inline constexpr std::uint8_t kAltC = 46, kAltX = 45, kAltN = 49;
 inline constexpr std::uint8_t kF1 = 59;  // F1..F10 are 59..68
 inline std::string Extended(std::uint8_t scan) { return std::string{'\0', static_cast<char>(scan)}; }
 }  // namespace keys

@@ -1,8 +1,8 @@
 // ComputeRiseSet: rising and setting on the true horizon of a point at right ascension
 // alpha (hours) and declination delta (degrees), for the instant's coordinates.
 //
-// Given:   alpha, delta; observation latitude (and, through ConvertToZoneTime, zoneNumber
-//          and longitude); timeBase gmtClockTime, greenwichSiderealTime, degreesPerRadian.
+// Given:   alpha, delta; observation latitude (and, through ConvertToZoneTime, the pass's
+//          zone and longitude); timeBase gmtClockTime, greenwichSiderealTime, degreesPerRadian.
 // Returns: riseSet riseSetCos, semiDiurnalHours, riseSidereal, setSidereal,
 //          siderealToMean, riseMeanTime, setMeanTime, riseZoneTime, setZoneTime and
 //          riseSetKind.

@@ -10,7 +10,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "ephemeris/pass_cache.h"
@@ -37,18 +36,15 @@ inline constexpr int kFirstPlanet = kMercury;
 inline constexpr int kLastPlanet = kPluto;
 inline constexpr int kPlanetCount = kLastPlanet - kFirstPlanet + 1;
 
-// Zone slots of the zone-abbreviation table: zones 1..9; entries 0 and 10 stay empty so
-// that any rounded zone number in 0..10 names a slot.
-inline constexpr int kZoneSlotCount = 11;
-
 template <typename T>
 using BodyTable = std::array<T, kBodyCount>;
 
-// A zone that is not one of the numbered ones (a named zone, a fixed offset): what the
-// zone table would hold for it at the observation's instant, and the abbreviation the
-// pages show. A daylight-saving offset is the standard meridian plus a daylight hour,
-// as the table writes EDT.
-struct GivenZone {
+// The zone of a pass, as the zone table holds a zone: set for every pass by the main
+// flow from the observation's zone at its instant (for a numbered zone, its table entry
+// itself), read by the time base, the rising and setting steps and the pages. A
+// daylight-saving offset is the standard meridian plus a daylight hour, as the table
+// writes EDT.
+struct PassZone {
   float hoursToGmt = 0;    // hours added to the local clock to get GMT
   float meridian = 0;      // degrees west of the standard time
   float daylightHour = 0;  // the daylight-saving shift in force, hours
@@ -57,7 +53,7 @@ struct GivenZone {
 
 // The observation as numbers, converted from the seven field texts of the form.
 struct Observation {
-  float zoneNumber = 0;  // 1..9
+  float zoneNumber = 0;  // 1..9 for a numbered zone, 0 for any other
   double localTime = 0;  // local clock time, hh.mm coding
   double day = 0;        // day as entered; the time base replaces it by the GMT day
   float dayOfMonth = 0;  // the day as entered, fraction dropped towards zero
@@ -65,9 +61,6 @@ struct Observation {
   float year = 0;
   float latitude = 0;   // degrees, north positive
   float longitude = 0;  // degrees, west positive
-  // Zone abbreviations for zones 1..9; entries 0 and 10 stay empty. Filled by the main
-  // flow at every pass, read by the pages.
-  std::array<std::string, kZoneSlotCount> zoneName{};
 };
 
 // The time base of a pass.
@@ -219,8 +212,7 @@ struct PlanetResults {
 // Everything the calculation blocks share. The main flow owns one for the whole run.
 struct State {
   Observation observation;
-  // When set, the observation's zone in place of the table entry of its zone number.
-  std::optional<GivenZone> givenZone;
+  PassZone zone;
   TimeBase timeBase;
   RiseSetWork riseSet;
   SunResults sun;

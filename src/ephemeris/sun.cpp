@@ -4,7 +4,7 @@
 //
 // Given:   timeBase centuriesT, degreesPerRadian, localSiderealTime (and, through
 //          ComputeRiseSet, gmtClockTime and greenwichSiderealTime); observation latitude,
-//          longitude, zoneNumber.
+//          longitude, the pass's zone.
 // Returns: every member of sun; riseSet riseZoneTime, setZoneTime (sunrise, sunset) and
 //          the shared working scalars.
 // Notes:   Low-precision theory: no nutation, aberration, refraction or parallax. A

@@ -1,7 +1,7 @@
 // ComputeTimeBase: the time base of a pass, from the observation's local date, clock
 // time, zone and longitude.
 //
-// Given:   observation zoneNumber (or the givenZone), localTime (hh.mm), day, month, year,
+// Given:   the pass's zone, localTime (hh.mm), day, month, year,
 //          longitude.
 // Returns: observation dayOfMonth and day (now the GMT day with its fraction);
 //          timeBase localDay, gmtClockTime, julianDay, julianDay0h, centuriesT,
@@ -13,7 +13,6 @@
 //          carried in hours and coded back to hh.mm.
 #include "ephemeris/angles.h"
 #include "ephemeris/ephemeris.h"
-#include "ephemeris/zones.h"
 
 namespace sky::ephemeris {
 
@@ -34,7 +33,7 @@ void ComputeTimeBase(State& s) {
   t.localDay = static_cast<float>(o.day + hours / 24 + ((o.localTime - hours) * 100) / 1440);
 
   // GMT day: the zone's hours as a single fraction of a day; the clock time unwrapped.
-  const Zone zone = ZoneOf(s);
+  const PassZone& zone = s.zone;
   const float dayFraction = static_cast<float>(static_cast<double>(zone.hoursToGmt) / 24);
   o.day = static_cast<double>(t.localDay) + static_cast<double>(dayFraction);
   const double hoursToGmt = static_cast<double>(zone.hoursToGmt);

@@ -1,12 +1,11 @@
 // ConvertToZoneTime: local mean times of rising and setting into the zone's clock time.
 //
-// Given:   observation zoneNumber (or the givenZone), longitude; riseSet riseMeanTime,
+// Given:   the pass's zone, longitude; riseSet riseMeanTime,
 //          setMeanTime (hours).
 // Returns: riseSet riseZoneTime, setZoneTime (hours, single).
 // Notes:   Adds the offset of the observer from the zone meridian and the daylight hour;
 //          nothing is wrapped here (each caller raises a negative result by 24).
 #include "ephemeris/ephemeris.h"
-#include "ephemeris/zones.h"
 
 namespace sky::ephemeris {
 
@@ -14,7 +13,7 @@ void ConvertToZoneTime(State& s) {
   RiseSetWork& w = s.riseSet;
 
   // The zone's meridian and daylight hour.
-  const Zone zone = ZoneOf(s);
+  const PassZone& zone = s.zone;
   const double meridianOffset =
       (static_cast<double>(s.observation.longitude) - static_cast<double>(zone.meridian)) / 15;
   const double daylight = static_cast<double>(zone.daylightHour);

@@ -45,14 +45,4 @@ inline const Zone& ZoneOf(float zoneNumber) {
   return kZones[static_cast<std::size_t>(index)];
 }
 
-// The zone values of a pass: the given zone's own, else the table entry of the
-// observation's zone number.
-inline Zone ZoneOf(const State& s) {
-  if (s.givenZone) {
-    const GivenZone& g = *s.givenZone;
-    return {g.hoursToGmt, g.meridian, g.daylightHour, g.abbreviation};
-  }
-  return ZoneOf(s.observation.zoneNumber);
-}
-
 }  // namespace sky::ephemeris

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -130,12 +131,46 @@ void SyncDirectory(const std::string& directory) {
   if (dir.fd >= 0) ::fsync(dir.fd);
 }
 
-// Where no new file can be made beside it: the whole content in one write from the
-// start, then the old tail cut off and everything synced.
+// Advisory locks on the data file itself, for the one case where its content changes
+// under its name: a rewrite in place holds the exclusive lock from its first byte to its
+// sync, every read holds the shared one, so no read sees a rewrite half done and two
+// rewrites cannot interleave (a longer one's tail past a shorter one, or NULs where a
+// truncation met a write). flock, not fcntl: a flock lock belongs to the open file, so two
+// saves on two threads of one process exclude each other too, and closing some other
+// descriptor of the file does not drop it, as it would an fcntl lock. Renamed-in saves need
+// no lock: a reader holds either the old file or the new one, whole. A file system that
+// has no locks is used without them, as before.
+void LockWholeFile(int fd, int how) {
+  while (::flock(fd, how) != 0 && errno == EINTR) {}
+}
+
+// Where no new file can be made beside it: under the exclusive lock, the whole content in
+// one write from the start, then the old tail cut off and everything synced.
 void RewriteInPlace(int fd, const std::string& bytes, const std::string& target) {
+  LockWholeFile(fd, LOCK_EX);
   if (::lseek(fd, 0, SEEK_SET) != 0 || !console::WriteAll(fd, bytes) ||
       ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fsync(fd) != 0)
     throw DataFileError(Describe("cannot write", target));
+  ::flock(fd, LOCK_UN);
+}
+
+// The message of a file with too few lines.
+std::string TooFewLines(const std::string& path, int lines) {
+  return path + " holds " + std::to_string(lines) + (lines == 1 ? " line" : " lines") + ", seven are needed";
+}
+
+// A NUL byte is never typed into the form nor written by a save: it is what a torn write
+// or a damaged disk leaves, and its lines would be read as numbers that nobody wrote.
+[[noreturn]] void RefuseDamaged(const std::string& path) {
+  throw DataFileError(path + " holds a NUL byte: it is damaged");
+}
+
+// A save never makes or keeps a set-uid or set-gid data file: the bits are dropped, as the
+// system drops them when anyone but root writes such a file.
+constexpr mode_t kSetIdBits = S_ISUID | S_ISGID;
+
+void DropSetIdBits(int fd, mode_t mode) {
+  if ((mode & kSetIdBits) != 0) ::fchmod(fd, mode & 07777 & ~kSetIdBits);  // best effort: not ours, the write does it
 }
 
 mode_t CreationMode() {
@@ -155,6 +190,7 @@ ObservationTexts ReadObservationFile(const std::string& path) {
   if (in.fd < 0) throw DataFileError(Describe("cannot open", path));
   if (::fstat(in.fd, &st) != 0) throw DataFileError(Describe("cannot read", path));
   if (!S_ISREG(st.st_mode)) RefuseNotRegular(path, st.st_mode);
+  LockWholeFile(in.fd, LOCK_SH);  // a rewrite in place finishes first
 
   ObservationTexts texts;
   int line = 0;
@@ -169,6 +205,7 @@ ObservationTexts ReadObservationFile(const std::string& path) {
     if (n == 0) break;
     for (ssize_t k = 0; k < n && line < kFieldCount; ++k) {
       const char c = buffer[k];
+      if (c == '\0') RefuseDamaged(path);
       std::string& text = texts.field(line);
       if (c == '\n') {
         if (!text.empty() && text.back() == '\r') text.pop_back();
@@ -185,7 +222,7 @@ ObservationTexts ReadObservationFile(const std::string& path) {
     if (!text.empty() && text.back() == '\r') text.pop_back();
     ++line;
   }
-  if (line < kFieldCount) throw DataFileError(path + " holds " + std::to_string(line) + " lines, seven are needed");
+  if (line < kFieldCount) throw DataFileError(TooFewLines(path, line));
   for (int i = 0; i < kFieldCount; ++i)
     if (texts.field(i).size() > kMaxLineLength) texts.field(i).resize(kMaxLineLength);
   return texts;
@@ -200,9 +237,14 @@ ObservationTexts AsTheFormReadsThem(ObservationTexts texts) {
   return texts;
 }
 
-void WriteObservationFile(const std::string& path, const ObservationTexts& texts) {
+std::string ObservationFileContent(const ObservationTexts& texts) {
   std::string bytes;
   for (int i = 0; i < kFieldCount; ++i) bytes += texts.field(i) + "\r\n";
+  return bytes;
+}
+
+void WriteObservationFile(const std::string& path, const ObservationTexts& texts) {
+  const std::string bytes = ObservationFileContent(texts);
   const FileSizeSignalIgnored fileSizeSignal;
 
   const std::string target = SaveTarget(path);
@@ -230,7 +272,10 @@ void WriteObservationFile(const std::string& path, const ObservationTexts& texts
   std::string temp = directory + TemporaryPrefix(base) + std::to_string(::getpid()) + "-XXXXXX";
   Fd out{::mkostemp(temp.data(), O_CLOEXEC)};
   if (out.fd < 0) {
-    if (exists && WriteProtection(errno)) return RewriteInPlace(existing.fd, bytes, target);
+    if (exists && WriteProtection(errno)) {
+      RewriteInPlace(existing.fd, bytes, target);
+      return DropSetIdBits(existing.fd, old.st_mode);
+    }
     throw DataFileError(Describe("cannot create a temporary file for", target));
   }
   // mkostemp makes the file private: it gets the old file's owner, group and mode, or
@@ -241,7 +286,7 @@ void WriteObservationFile(const std::string& path, const ObservationTexts& texts
     if (!sameOwner && ::fchown(out.fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
       // Not a member of the file's group: the new file keeps the process's group.
     }
-    mode = old.st_mode & (sameOwner ? 07777 : 0777);
+    mode = old.st_mode & (sameOwner ? 07777 : 0777) & ~kSetIdBits;
   }
   const bool written = ::fchmod(out.fd, mode) == 0 && console::WriteAll(out.fd, bytes) && ::fsync(out.fd) == 0;
   const int closed = ::close(out.fd);
@@ -253,7 +298,10 @@ void WriteObservationFile(const std::string& path, const ObservationTexts& texts
   const int error = errno;
   ::unlink(temp.c_str());
   // A sticky directory lets only the owner replace a file that others may write.
-  if (written && closed == 0 && exists && WriteProtection(error)) return RewriteInPlace(existing.fd, bytes, target);
+  if (written && closed == 0 && exists && WriteProtection(error)) {
+    RewriteInPlace(existing.fd, bytes, target);
+    return DropSetIdBits(existing.fd, old.st_mode);
+  }
   errno = error;
   throw DataFileError(Describe("cannot write", target));
 }

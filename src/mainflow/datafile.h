@@ -19,14 +19,19 @@ struct DataFileError : std::runtime_error {
 // after the seventh are ignored). Lines are counted whatever their length, and every
 // text keeps at most its first kMaxLineLength bytes, so memory stays bounded. A name
 // that is not a regular file (a FIFO, a device, a directory) is refused before anything
-// is read from it. Throws DataFileError when the file cannot be opened or read, is not
-// a regular file, or holds fewer than seven lines.
+// is read from it. The file is read under a shared advisory lock (flock), so that a
+// rewrite in place (below) is seen whole or not at all. Throws DataFileError when the
+// file cannot be opened or read, is not a regular file, holds fewer than seven lines, or
+// holds a NUL byte in them (what a torn write or a damaged disk leaves).
 inline constexpr std::size_t kMaxLineLength = 255;
 ObservationTexts ReadObservationFile(const std::string& path);
 
 // The texts as the form reads them back after showing them: each cut to its field's
 // width. A file the form accepts gives the same numbers through this as on the form.
 ObservationTexts AsTheFormReadsThem(ObservationTexts texts);
+
+// The file's bytes for the seven texts: each text and CR LF.
+std::string ObservationFileContent(const ObservationTexts& texts);
 
 // Replaces the file's content with the seven texts, respecting the file:
 // - a symbolic link is followed; the file it points at is replaced and the link stays;
@@ -36,7 +41,10 @@ ObservationTexts AsTheFormReadsThem(ObservationTexts texts);
 //   owner and group where the process may), renamed over it, and the directory synced;
 //   so a failed or interrupted write leaves the old file as it was;
 // - where the directory takes no new file but the file itself is writable, the file is
-//   rewritten in place: one write of the whole content, then truncation and a sync;
+//   rewritten in place under an exclusive advisory lock on the file itself (flock): one
+//   write of the whole content, then truncation to its length and a sync, so that two
+//   saves at once leave one of the two contents and a reader sees one or the other;
+// - set-uid and set-gid bits are dropped;
 // - temporary files left by earlier saves whose process has gone are removed;
 // - a file-size limit makes the write fail (the save is refused), it does not end the
 //   process.

@@ -2,7 +2,6 @@
 #include "mainflow/dispatch.h"
 
 #include "ephemeris/ephemeris.h"
-#include "ephemeris/zone_names.h"
 
 namespace sky::mainflow {
 
@@ -73,9 +72,6 @@ bool PlanetSelected(const Dispatch& d, float planetIndex) {
 bool PlanetPagesShown(const Dispatch& d) { return d.pagesSuppressed == 0; }
 
 void RunCalculation(ephemeris::State& s, const Dispatch& d, const StageHook& hook) {
-  for (int z = ephemeris::kFirstZone; z <= ephemeris::kLastZone; ++z)
-    s.observation.zoneName[static_cast<std::size_t>(z)] = ephemeris::ZoneAbbreviation(z);
-
   ephemeris::ComputeTimeBase(s);
   ephemeris::ComputeSun(s);
   hook(Stage::kSun, SunPageShown(d));

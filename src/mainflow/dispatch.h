@@ -60,7 +60,7 @@ enum class Stage { kSun, kMoon, kHeliocentric, kGeocentric };
 // for the planet stages s.planets.planetIndex names the planet.
 using StageHook = std::function<void(Stage stage, bool pageShown)>;
 
-// Fills the zone names, then runs the time base, the Sun block, the Moon block and the
+// Runs the time base (of the pass that ParseObservation prepared), the Sun block, the Moon block and the
 // planet loop as the dispatch selects them, calling hook after each block.
 void RunCalculation(ephemeris::State& s, const Dispatch& d, const StageHook& hook);
 

@@ -13,8 +13,13 @@ namespace sky::mainflow {
 
 namespace {
 
+void Tell(const Program& p, RunStep step) {
+  if (p.observer != nullptr) p.observer->StepReached(step);
+}
+
 // The page of a block that has just run: its library screen, then the page itself.
 void ShowPage(Program& p, console::Console& console, Stage stage) {
+  Tell(p, RunStep::kPage);
   switch (stage) {
     case Stage::kSun:
       p.screens.Show(console, "sun");
@@ -41,21 +46,50 @@ void ShowUntilKey(Program& p, console::Console& console, const char* key) {
   console.WaitKey();
 }
 
+// The starting zone and --now, over the texts of the data file. Returns the message to
+// show on the form when --now finds no zone to read the clock in, else "".
+std::string ApplyStartingOptions(Program& p, const ProgramOptions& options) {
+  if (!options.zoneText.empty()) p.texts.zoneText = options.zoneText;
+  if (!options.now) return "";
+  std::string error;
+  const auto zone = ZoneOfText(p.texts.zoneText, &error);
+  if (!zone) return error;
+  const ClockTexts now = ClockTextsAt(*zone, p.now());
+  p.texts.timeText = now.time;
+  p.texts.dayText = now.day;
+  p.texts.monthText = now.month;
+  p.texts.yearText = now.year;
+  return "";
+}
+
 }  // namespace
 
 PassOutcome RunPass(Program& p, console::Console& console) {
   console::Display& d = console.display();
   for (;;) {  // choice 14 starts over from the data file
     LoadObservation(p);
+    std::string message;
+    if (p.startOptions) {
+      message = ApplyStartingOptions(p, *p.startOptions);
+      p.startOptions.reset();
+    }
     d.Clear();
     p.screens.Show(console, "input");
     // The text colour of everything printed from here on, in every pass.
     d.SetColour(14, 1);
+    if (p.extendedForm()) ShowExtendedLabels(d);
     ShowObservationFields(p.texts, d);
+    if (!message.empty()) {
+      ShowFormMessage(d, message);
+      p.editor.messageShown = true;
+    }
     p.inputAccepted = 0;
+    Tell(p, RunStep::kForm);
     if (EditObservation(p, console) == EditOutcome::kLeave) return PassOutcome::kLeave;
-    ParseObservation(p.texts, p.state.observation);
+    if (p.observer != nullptr) p.observer->ObservationAccepted(p.texts);
+    ParseObservation(p.texts, ZoneOfField(p.texts.zoneText, p.fields), p.state, p.fields);
     d.Clear();
+    Tell(p, RunStep::kOptions);
     if (OutputOptionPrompt(p, console) == OptionOutcome::kCalculate) break;
   }
 
@@ -64,6 +98,7 @@ PassOutcome RunPass(Program& p, console::Console& console) {
   });
 
   d.Clear();
+  Tell(p, RunStep::kCompletion);
   CompletionScreen(p, console);
   return p.anotherKey == "X" ? PassOutcome::kLeave : PassOutcome::kAnother;
 }
@@ -78,13 +113,17 @@ void LeaveProgram(console::Console& console) {
   console.Present();
 }
 
-int RunProgram(console::Console& console, const std::string& directory, ProgramEnd* end, const FieldTable& fields) {
+int RunProgram(console::Console& console, const std::string& directory, ProgramEnd* end,
+               const ProgramOptions& options, RunObserver* observer) {
   ProgramEnd unused;
   ProgramEnd& result = end != nullptr ? *end : unused;
   result = ProgramEnd{};
   Program p;
   p.directory = directory;
-  p.fields = fields;
+  p.fields = options.Extended() ? kExtendedFields : kFields;
+  p.now = options.clock;
+  if (!options.zoneText.empty() || options.now) p.startOptions = options;
+  p.observer = observer;
   console::Display& d = console.display();
 
   try {
@@ -92,9 +131,11 @@ int RunProgram(console::Console& console, const std::string& directory, ProgramE
     if (p.screens.Load(p.LibraryFilePath()) != 0) {
       result.reason = "cannot load the screen library " + p.LibraryFilePath();
       result.trapped = true;
+      Tell(p, RunStep::kTrap);
       FileNotFoundTrap(console);
       return kExitTrapped;
     }
+    Tell(p, RunStep::kStartUp);
     ShowUntilKey(p, console, "tolvaren");
     d.Clear();
     d.Locate(1, 1);
@@ -114,6 +155,7 @@ int RunProgram(console::Console& console, const std::string& directory, ProgramE
   // Before the first pass there is no trap yet: the run just ends, saying why.
   if (p.trapInstalled) {
     result.trapped = true;
+    Tell(p, RunStep::kTrap);
     FileNotFoundTrap(console);
   }
   return kExitTrapped;

@@ -1,8 +1,11 @@
 // The field texts of the observation: access by field, numeric conversion, ranges.
 #include "mainflow/observation.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
+
+#include "civil/calendar.h"
 
 namespace sky::mainflow {
 
@@ -43,23 +46,146 @@ double ConvertNumber(std::string_view text) {
   return std::strtod(number.c_str(), nullptr);
 }
 
+namespace {
+
+// A zone text that is an offset or a name rather than a number: its first character
+// after blanks is a sign or a letter.
+bool ZoneByName(std::string_view text) {
+  const std::size_t i = text.find_first_not_of(' ');
+  if (i == std::string_view::npos) return false;
+  const char c = text[i];
+  return c == '+' || c == '-' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool NamesAZone(std::string_view text, const FieldTable& fields) {
+  try {
+    ZoneOfField(text, fields);
+    return true;
+  } catch (const civil::ZoneError&) {
+    return false;
+  }
+}
+
+// A number that must be whole to within rounding noise; its value as an integer.
+std::optional<std::int64_t> Whole(double v) {
+  const double r = std::nearbyint(v);
+  if (!(std::fabs(v - r) <= 1e-6)) return std::nullopt;
+  return static_cast<std::int64_t>(r);
+}
+
+}  // namespace
+
+double FieldValue(const ObservationTexts& texts, int i, const FieldTable& fields) {
+  const std::string& text = texts.field(i);
+  if (!fields[static_cast<std::size_t>(i)].asWritten) return ConvertNumber(text);
+  if (i == kTimeField) {
+    std::string clock = text;
+    if (const auto colon = clock.find(':'); colon != std::string::npos) clock[colon] = '.';
+    return ConvertNumber(clock);
+  }
+  if (i == kLatitudeField || i == kLongitudeField) {
+    std::string_view t = text;
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    if (t.empty()) return 0;
+    const char c = static_cast<char>(t.back() & ~0x20);  // upper case
+    const char positive = i == kLatitudeField ? 'N' : 'W';
+    const char negative = i == kLatitudeField ? 'S' : 'E';
+    if (c == positive || c == negative) {
+      const double v = ConvertNumber(t.substr(0, t.size() - 1));
+      return c == negative ? -v : v;
+    }
+  }
+  return ConvertNumber(text);
+}
+
+bool MinutesBelow60(const ObservationTexts& texts, const FieldTable& fields) {
+  if (!fields[kTimeField].asWritten) return true;
+  const double time = FieldValue(texts, kTimeField, fields);
+  const double hours = std::floor(time);
+  // Two decimals stored in binary: 8.59 is a little under or over 59 hundredths.
+  return (time - hours) * 100 < 59.5;
+}
+
 int FirstInvalidField(const ObservationTexts& texts, const FieldTable& fields) {
   for (int i = 0; i < kFieldCount; ++i) {
-    const double v = ConvertNumber(texts.field(i));
     const FieldSpec& f = fields[static_cast<std::size_t>(i)];
+    if (f.zoneNames && ZoneByName(texts.field(i))) {
+      if (!NamesAZone(texts.field(i), fields)) return i;
+      continue;
+    }
+    const double v = FieldValue(texts, i, fields);
     if (v < f.low || v > f.high) return i;
+    if (i == kTimeField && !MinutesBelow60(texts, fields)) return i;
   }
   return -1;
 }
 
-void ParseObservation(const ObservationTexts& texts, ephemeris::Observation& o) {
-  o.zoneNumber = static_cast<float>(ConvertNumber(texts.zoneText));
-  o.localTime = ConvertNumber(texts.timeText);
+civil::Zone ZoneOfField(std::string_view zoneText, const FieldTable& fields) {
+  if (fields[kZoneField].zoneNames && ZoneByName(zoneText)) return civil::Zone::FromText(zoneText);
+  // The zone number as the time base rounds it to its table entry.
+  const double number = std::nearbyint(static_cast<double>(static_cast<float>(ConvertNumber(zoneText))));
+  if (!(number >= ephemeris::kFirstZone && number <= ephemeris::kLastZone))
+    throw civil::ZoneError("zone \"" + std::string(zoneText) + "\" is not one of the numbered zones 1 to 9");
+  return civil::Zone::Numbered(static_cast<int>(number));
+}
+
+std::optional<std::int64_t> LocalMinutesOf(const ObservationTexts& texts, const FieldTable& fields) {
+  const auto day = Whole(ConvertNumber(texts.dayText));
+  const auto month = Whole(ConvertNumber(texts.monthText));
+  const auto year = Whole(ConvertNumber(texts.yearText));
+  const double time = FieldValue(texts, kTimeField, fields);
+  const double hours = std::floor(time);
+  const auto minutes = Whole((time - hours) * 100);
+  if (!day || !month || !year || !minutes || *month < 1 || *month > 12) return std::nullopt;
+  const std::int64_t days =
+      civil::DaysFrom1900(static_cast<int>(*year), static_cast<int>(*month), static_cast<int>(*day));
+  return days * 1440 + static_cast<std::int64_t>(hours) * 60 + *minutes;
+}
+
+ephemeris::PassZone PassZoneOf(const civil::Reading& r) {
+  ephemeris::PassZone z;
+  const double offset = static_cast<double>(r.offsetSeconds) / 3600;
+  const double save = static_cast<double>(r.saveSeconds) / 3600;
+  // From 0, so that GMT is +0 as its table entry is, not -0.
+  z.hoursToGmt = static_cast<float>(0 - offset);
+  z.daylightHour = static_cast<float>(save);
+  // The standard time's meridian, west positive: 15 degrees for every hour behind UTC.
+  z.meridian = static_cast<float>((save - offset) * 15);
+  z.abbreviation = r.abbreviation;
+  return z;
+}
+
+void ParseObservation(const ObservationTexts& texts, const civil::Zone& zone, std::int64_t utcSeconds,
+                      ephemeris::State& s, const FieldTable& fields) {
+  ParseObservation(texts, zone, zone.At(utcSeconds), s, fields);
+}
+
+void ParseObservation(const ObservationTexts& texts, const civil::Zone& zone, const civil::Reading& reading,
+                      ephemeris::State& s, const FieldTable& fields) {
+  ephemeris::Observation& o = s.observation;
+  // The number as typed (the table entry is its rounded value); no number for a zone
+  // given by name or offset.
+  o.zoneNumber = zone.kind() == civil::Zone::Kind::kNumbered ? static_cast<float>(ConvertNumber(texts.zoneText)) : 0.0f;
+  o.localTime = FieldValue(texts, kTimeField, fields);
   o.day = ConvertNumber(texts.dayText);
   o.month = static_cast<float>(ConvertNumber(texts.monthText));
   o.year = static_cast<float>(ConvertNumber(texts.yearText));
-  o.latitude = static_cast<float>(ConvertNumber(texts.latitudeText));
-  o.longitude = static_cast<float>(ConvertNumber(texts.longitudeText));
+  o.latitude = static_cast<float>(FieldValue(texts, kLatitudeField, fields));
+  o.longitude = static_cast<float>(FieldValue(texts, kLongitudeField, fields));
+  s.zone = PassZoneOf(reading);
+}
+
+void ParseObservation(const ObservationTexts& texts, const civil::Zone& zone, ephemeris::State& s,
+                      const FieldTable& fields) {
+  std::int64_t utcSeconds = 0;  // a zone of one offset reads the same at any instant
+  if (zone.kind() == civil::Zone::Kind::kNamed) {
+    const auto local = LocalMinutesOf(texts, fields);
+    if (!local)
+      throw civil::ZoneError("in " + zone.label() +
+                             " the observation needs a whole day, month and year and a time in whole minutes");
+    utcSeconds = zone.InstantOf(*local);
+  }
+  ParseObservation(texts, zone, utcSeconds, s, fields);
 }
 
 }  // namespace sky::mainflow

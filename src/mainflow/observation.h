@@ -4,9 +4,12 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "civil/zone.h"
 #include "ephemeris/state.h"
 #include "ephemeris/zone_names.h"
 
@@ -39,6 +42,12 @@ struct FieldSpec {
   int lastColumn;
   double low;  // accepted range, inclusive
   double high;
+  // The zone field only: it also takes an offset with its sign or a zone name of the
+  // system's database, which then has no numeric range.
+  bool zoneNames;
+  // The value as people write it (FieldValue): a time "8:30" and minutes below 60, a
+  // latitude "33.9S", a longitude "13.4E".
+  bool asWritten;
 };
 
 inline constexpr int kFieldColumn = 39;
@@ -50,23 +59,40 @@ using FieldTable = std::array<FieldSpec, kFieldCount>;
 inline constexpr int kYearField = 4;
 
 inline constexpr FieldTable kFields{{
-    {"zoneText", "zone", 13, 1, 39, 39, ephemeris::kFirstZone, ephemeris::kLastZone},
-    {"timeText", "time", 14, 5, 39, 43, 0, 24},
-    {"dayText", "day", 15, 2, 39, 40, 1, 31},
-    {"monthText", "month", 16, 2, 39, 40, 1, 12},
-    {"yearText", "year", 17, 5, 41, 42, 1900, 1999},
-    {"latitudeText", "latitude", 18, 5, 39, 43, -90, 90},
-    {"longitudeText", "longitude", 19, 6, 39, 44, -180, 180},
+    {"zoneText", "zone", 13, 1, 39, 39, ephemeris::kFirstZone, ephemeris::kLastZone, false, false},
+    {"timeText", "time", 14, 5, 39, 43, 0, 24, false, false},
+    {"dayText", "day", 15, 2, 39, 40, 1, 31, false, false},
+    {"monthText", "month", 16, 2, 39, 40, 1, 12, false, false},
+    {"yearText", "year", 17, 5, 41, 42, 1900, 1999, false, false},
+    {"latitudeText", "latitude", 18, 5, 39, 43, -90, 90, false, false},
+    {"longitudeText", "longitude", 19, 6, 39, 44, -180, 180, false, false},
 }};
+
+inline constexpr int kZoneField = 0;
+inline constexpr int kTimeField = 1;
+inline constexpr int kLatitudeField = 5;
+inline constexpr int kLongitudeField = 6;
+// The longest zone name in common use, America/Argentina/ComodRivadavia.
+inline constexpr int kZoneNameWidth = 32;
 
 // The extended observation: years 1600 to 2400 on the Gregorian calendar, and the cursor
 // may reach all four digits of the year (the default form reaches only the last two,
-// which cannot turn 1994 into 2026).
+// which cannot turn 1994 into 2026); the zone may be an offset or a zone name; place and
+// time are read as people write them, latitude and longitude with two decimals and a
+// sign or a hemisphere ("-34.93", "151.21E").
 inline constexpr FieldTable ExtendedFields() {
   FieldTable t = kFields;
+  for (FieldSpec& f : t) f.asWritten = true;
+  t[kLatitudeField].width = 6;
+  t[kLatitudeField].lastColumn = kFieldColumn + 6 - 1;
+  t[kLongitudeField].width = 7;
+  t[kLongitudeField].lastColumn = kFieldColumn + 7 - 1;
   t[kYearField].firstColumn = 39;
   t[kYearField].low = 1600;
   t[kYearField].high = 2400;
+  t[kZoneField].width = kZoneNameWidth;
+  t[kZoneField].lastColumn = kFieldColumn + kZoneNameWidth - 1;
+  t[kZoneField].zoneNames = true;
   return t;
 }
 inline constexpr FieldTable kExtendedFields = ExtendedFields();
@@ -76,10 +102,52 @@ inline constexpr FieldTable kExtendedFields = ExtendedFields();
 // number, and a text that does not begin with a number is 0 ("40.4N" is 40.4).
 double ConvertNumber(std::string_view text);
 
-// Index (0..6) of the first field whose number lies outside its range, or -1.
+// The number of field text i as `fields` reads it: ConvertNumber, or where the table reads
+// values as people write them, a time with a colon ("8:30" is 8.30), a latitude with N or
+// S after it ("33.9S" is -33.9) and a longitude with W or E (west positive: "13.4E" is
+// -13.4), in either case.
+double FieldValue(const ObservationTexts& texts, int i, const FieldTable& fields = kFields);
+
+// Where the table reads values as people write them, a time's minutes (its two
+// decimals) must be below 60; true when they are, or the table takes any.
+bool MinutesBelow60(const ObservationTexts& texts, const FieldTable& fields = kFields);
+
+// Index (0..6) of the first field whose number lies outside its range, or -1. A zone
+// field that takes names is valid when it names a zone (ZoneOfField); a time whose
+// minutes must be below 60 is valid only then.
 int FirstInvalidField(const ObservationTexts& texts, const FieldTable& fields = kFields);
 
-// The seven texts as numbers, each stored in its own precision.
-void ParseObservation(const ObservationTexts& texts, ephemeris::Observation& observation);
+// The zone the zone field's text selects. A number is the numbered zone it rounds to,
+// as the time base rounds it (the checks keep it within 1..9); where the table takes
+// names, a text that begins with a sign is an offset and one that begins with a letter a
+// zone name (civil::Zone::FromText). Throws civil::ZoneError for a text that selects no
+// zone.
+civil::Zone ZoneOfField(std::string_view zoneText, const FieldTable& fields = kFields);
+
+// The local wall-clock minute of the date and time texts (minutes from 1 January 1900,
+// 0:00, see civil/calendar.h); empty when the texts are not whole numbers (a fractional
+// day, month or year, a time with more than two decimals), which no instant has. Minutes
+// 60 to 99 and days past the month's end are carried the way the calculation itself
+// counts them (9.75 is 10:15; 31/2/1990 is 3/3/1990).
+std::optional<std::int64_t> LocalMinutesOf(const ObservationTexts& texts, const FieldTable& fields = kFields);
+
+// Prepares a pass: the seven texts as numbers (as `fields` reads them), each stored in
+// its own precision, and the pass's zone from `zone` as it reads at the instant
+// `utcSeconds` (seconds from 1900, UTC). A numbered zone reads as its table entry at
+// every instant.
+void ParseObservation(const ObservationTexts& texts, const civil::Zone& zone, std::int64_t utcSeconds,
+                      ephemeris::State& state, const FieldTable& fields = kFields);
+// The same with the zone's reading at that instant already taken.
+void ParseObservation(const ObservationTexts& texts, const civil::Zone& zone, const civil::Reading& reading,
+                      ephemeris::State& state, const FieldTable& fields = kFields);
+// The same at the instant of the texts' own date and time in `zone` (for a time the
+// clocks pass twice, its first occurrence). Throws civil::ZoneError when a zone whose
+// offset changes is given texts that name no instant, or a time the clocks skip.
+void ParseObservation(const ObservationTexts& texts, const civil::Zone& zone, ephemeris::State& state,
+                      const FieldTable& fields = kFields);
+
+// The pass's zone values of a reading: hours to GMT, the standard meridian and the
+// daylight hour as the zone table gives them for EST and EDT, and its abbreviation.
+ephemeris::PassZone PassZoneOf(const civil::Reading& reading);
 
 }  // namespace sky::mainflow

@@ -2,6 +2,8 @@
 #include "mainflow/observation_input.h"
 
 #include <algorithm>
+#include <limits>
+#include <memory>
 
 #include "mainflow/datafile.h"
 
@@ -9,8 +11,16 @@ namespace sky::mainflow {
 
 namespace {
 
-constexpr int kFirstFieldRow = 13;
-constexpr int kLastFieldRow = 19;
+int FirstFieldRow(const FieldTable& fields) { return fields.front().row; }
+int LastFieldRow(const FieldTable& fields) { return fields.back().row; }
+
+// Columns of a text as ShowObservationFields leaves it on the form: what fits before the
+// right edge, trailing blanks not counted.
+int ShownLength(const std::string& text) {
+  const std::size_t end = text.find_last_not_of(' ');
+  const std::size_t length = end == std::string::npos ? 0 : end + 1;
+  return static_cast<int>(std::min<std::size_t>(length, console::kColumns - kFieldColumn + 1));
+}
 
 }  // namespace
 
@@ -25,52 +35,53 @@ void ShowObservationFields(const ObservationTexts& texts, console::Display& disp
   constexpr std::size_t kRoom = console::kColumns - kFieldColumn + 1;
   for (int i = 0; i < kFieldCount; ++i) {
     const std::string& text = texts.field(i);
-    display.Locate(kFirstFieldRow + i, kFieldColumn);
+    display.Locate(kFields[static_cast<std::size_t>(i)].row, kFieldColumn);
     display.PrintLine(std::string_view(text).substr(0, std::min(text.size(), kRoom)));
   }
 }
 
 void ApplyCursorLimits(EditorState& e, const FieldTable& fields) {
-  if (e.cursorRow < kFirstFieldRow) e.cursorRow = kFirstFieldRow;
-  if (e.cursorRow > kLastFieldRow) e.cursorRow = kLastFieldRow;
+  e.cursorRow = std::clamp(e.cursorRow, FirstFieldRow(fields), LastFieldRow(fields));
   if (e.cursorColumn < kFieldColumn) e.cursorColumn = kFieldColumn;
-  switch (e.cursorRow) {
-    case 13:
-      if (e.cursorColumn > 39) e.cursorColumn = 39;
-      break;
-    case 14:
-      if (e.cursorColumn > 43) e.cursorColumn = 43;
-      break;
-    case 15:
-    case 16:
-      if (e.cursorColumn > 40) e.cursorColumn = 40;
-      break;
-    case 17: {
-      // Only the year's own columns can be typed (by default its last two digits); left
-      // of them the cursor jumps to the last one.
-      const FieldSpec& year = fields[kYearField];
-      if (e.cursorColumn < year.firstColumn) e.cursorColumn = year.lastColumn;
-      if (e.cursorColumn > year.lastColumn) e.cursorColumn = year.lastColumn;
-      break;
-    }
-    case 18:
-      if (e.cursorColumn > 43) e.cursorColumn = 43;
-      break;
-    case 19:
-      if (e.cursorColumn > 44) e.cursorColumn = 44;
-      break;
+  for (const FieldSpec& f : fields) {
+    if (f.row != e.cursorRow) continue;
+    // Only the field's own columns can be typed (the default year only its last two
+    // digits); left of them the cursor jumps to the last one.
+    if (e.cursorColumn < f.firstColumn) e.cursorColumn = f.lastColumn;
+    if (e.cursorColumn > f.lastColumn) e.cursorColumn = f.lastColumn;
   }
+}
+
+FieldTable FormFields(const ObservationTexts& texts, const FieldTable& fields) {
+  FieldTable form = fields;
+  for (int i = 0; i < kFieldCount; ++i) {
+    if (FieldPasses(texts, i, fields)) continue;
+    // A stored text the checks refuse (a year or a zone name of the extended form, say)
+    // must be reachable wherever it shows, or the user could not type it over.
+    FieldSpec& f = form[static_cast<std::size_t>(i)];
+    const int shown = ShownLength(texts.field(i));
+    f.firstColumn = kFieldColumn;
+    f.lastColumn = std::max(f.lastColumn, kFieldColumn + shown - 1);
+    f.width = std::max(f.width, shown);
+  }
+  return form;
 }
 
 EditOutcome EditObservation(Program& p, console::Console& console) {
   console::Display& d = console.display();
   EditorState& e = p.editor;
-  e.cursorRow = kFirstFieldRow;
+  p.formFields = FormFields(p.texts, p.fields);
+  const FieldTable& form = p.formFields;
+  e.cursorRow = FirstFieldRow(form);
   e.cursorColumn = kFieldColumn;
   d.Locate(e.cursorRow, e.cursorColumn);
   d.SetCursorVisible(true);
   for (;;) {
     e.keyPressed = console.WaitKey();
+    if (e.messageShown) {  // a message lasts until the next key
+      ClearFormMessage(d);
+      e.messageShown = false;
+    }
     if (e.keyPressed.empty()) continue;
     const auto first = static_cast<unsigned char>(e.keyPressed[0]);
     if (first >= 32 && first <= 126) {
@@ -79,8 +90,8 @@ EditOutcome EditObservation(Program& p, console::Console& console) {
       e.cursorColumn += 1;
     }
     if (first == console::keys::kEnter) {
-      if (e.cursorRow == kLastFieldRow) {
-        e.cursorRow = kFirstFieldRow;
+      if (e.cursorRow == LastFieldRow(form)) {
+        e.cursorRow = FirstFieldRow(form);
       } else {
         // Straight to the start of the next row, without the limits: in the year row
         // the first character typed lands in column 39.
@@ -98,7 +109,7 @@ EditOutcome EditObservation(Program& p, console::Console& console) {
         return EditOutcome::kCalculate;
       }
     }
-    ApplyCursorLimits(e, p.fields);
+    ApplyCursorLimits(e, form);
     d.Locate(e.cursorRow, e.cursorColumn);
   }
 }
@@ -113,13 +124,42 @@ EditOutcome HandleEditKey(Program& p, console::Console& console) {
     case console::keys::kLeft: e.cursorColumn -= 1; break;
     case console::keys::kAltC:
       p.inputAccepted = 1;
-      ReadFieldsFromScreen(p.texts, console.display());
+      ReadFieldsFromScreen(p.texts, console.display(), p.formFields);
       ValidateObservation(p, console);
       break;
     case console::keys::kAltX: SaveObservation(p); return EditOutcome::kLeave;
+    case console::keys::kAltN:
+      if (p.extendedForm()) FillInNow(p, console);
+      break;
     default: break;
   }
   return EditOutcome::kContinue;
+}
+
+void FillInNow(Program& p, console::Console& console) {
+  console::Display& d = console.display();
+  const FieldSpec& zoneField = p.formFields[kZoneField];
+  std::string error;
+  const auto zone = ZoneOfText(ReadScreenField(d, zoneField.row, zoneField.width), &error);
+  if (!zone) {
+    ShowFormMessage(d, error);
+    p.editor.messageShown = true;
+    return;
+  }
+  const ClockTexts now = ClockTextsAt(*zone, p.now());
+  const int row = d.cursorRow(), column = d.cursorColumn();
+  const auto put = [&](int field, const std::string& text) {
+    const FieldSpec& f = p.formFields[static_cast<std::size_t>(field)];
+    std::string shown = text;
+    if (shown.size() < static_cast<std::size_t>(f.width)) shown.resize(static_cast<std::size_t>(f.width), ' ');
+    d.Locate(f.row, kFieldColumn);
+    d.Print(shown);
+  };
+  put(kTimeField, now.time);
+  put(kDayField, now.day);
+  put(kMonthField, now.month);
+  put(kYearField, now.year);
+  d.Locate(row, column);
 }
 
 std::string ReadScreenField(const console::Display& display, int row, int width) {
@@ -128,15 +168,54 @@ std::string ReadScreenField(const console::Display& display, int row, int width)
   return text;
 }
 
-void ReadFieldsFromScreen(ObservationTexts& texts, const console::Display& display) {
+void ReadFieldsFromScreen(ObservationTexts& texts, const console::Display& display, const FieldTable& fields) {
   for (int i = 0; i < kFieldCount; ++i) {
-    const FieldSpec& f = kFields[static_cast<std::size_t>(i)];
-    texts.field(i) = ReadScreenField(display, f.row, f.width);
+    const FieldSpec& f = fields[static_cast<std::size_t>(i)];
+    std::string text = ReadScreenField(display, f.row, f.width);
+    // A field wider than the default form's (the extended zone, a widened stored text)
+    // keeps no blanks past the default width: the data file holds "Europe/Berlin", not
+    // the empty columns after it, and a default field reads back as it always has.
+    const auto keep = static_cast<std::size_t>(kFields[static_cast<std::size_t>(i)].width);
+    while (text.size() > keep && text.back() == ' ') text.pop_back();
+    texts.field(i) = std::move(text);
+  }
+}
+
+bool FieldPasses(const ObservationTexts& texts, int i, const FieldTable& fields) {
+  // The one check of the observation, with every other field let through.
+  FieldTable only = fields;
+  for (int k = 0; k < kFieldCount; ++k) {
+    if (k == i) continue;
+    FieldSpec& f = only[static_cast<std::size_t>(k)];
+    f.low = -std::numeric_limits<double>::infinity();
+    f.high = std::numeric_limits<double>::infinity();
+    f.zoneNames = false;
+  }
+  return FirstInvalidField(texts, only) < 0;
+}
+
+std::string ZoneRefusal(const ObservationTexts& texts, const FieldTable& fields) {
+  try {
+    const auto state = std::make_unique<ephemeris::State>();
+    ParseObservation(texts, ZoneOfField(texts.zoneText, fields), *state);
+    return "";
+  } catch (const civil::ZoneError& e) {
+    return e.what();
   }
 }
 
 void ValidateObservation(Program& p, console::Console& console) {
-  if (FirstInvalidField(p.texts, p.fields) < 0) return;
+  if (FirstInvalidField(p.texts, p.fields) < 0) {
+    // A zone with daylight saving must also find the instant of the clock time: one the
+    // clocks skip is refused on the form, saying why once the error line is answered.
+    const std::string reason = p.fields[kZoneField].zoneNames ? ZoneRefusal(p.texts, p.fields) : "";
+    if (reason.empty()) return;
+    ReportInputError(p.editor, console);
+    p.inputAccepted = 0;
+    ShowFormMessage(console.display(), reason);
+    p.editor.messageShown = true;
+    return;
+  }
   ReportInputError(p.editor, console);
   p.inputAccepted = 0;
 }

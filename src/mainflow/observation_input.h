@@ -35,16 +35,35 @@ EditOutcome EditObservation(Program& p, console::Console& console);
 // The extended-key part of the editor, on the scan code of p.editor.keyPressed.
 EditOutcome HandleEditKey(Program& p, console::Console& console);
 
-// The cursor limits of the form, applied to the editor's row and column; the year's
-// columns come from the field table.
+// The cursor limits of the form, applied to the editor's row and column: the rows of the
+// table's first and last fields, and on each row its field's columns.
 void ApplyCursorLimits(EditorState& editor, const FieldTable& fields = kFields);
+
+// Whether field i's text passes its check of FirstInvalidField (its number within the
+// field's range, or a zone where the zone field takes names).
+bool FieldPasses(const ObservationTexts& texts, int i, const FieldTable& fields);
+// Why a zone that takes names cannot place the texts' clock time (a time the clocks skip,
+// a fractional day), or "".
+std::string ZoneRefusal(const ObservationTexts& texts, const FieldTable& fields);
+
+// The form's cursor limits and read-back widths for `texts` as loaded: `fields`, except
+// that a text which does not pass its check may be typed over in every column it shows
+// in (a year 2026 or a zone name on the default form). Texts that pass keep the table's.
+FieldTable FormFields(const ObservationTexts& texts, const FieldTable& fields);
 
 // The characters shown at `row`, columns 39 to 39 + width - 1.
 std::string ReadScreenField(const console::Display& display, int row, int width);
-void ReadFieldsFromScreen(ObservationTexts& texts, const console::Display& display);
+// Each field at its row and width; blanks past the default form's width are dropped.
+void ReadFieldsFromScreen(ObservationTexts& texts, const console::Display& display, const FieldTable& fields = kFields);
 
-// Checks the fields in order against p.fields; the first one out of range gets the
-// error line and sets inputAccepted to 0.
+// Alt-N on the extended form: the time, day, month and year fields show the current
+// minute on the clock of the zone the zone field names, or, when it names none, the
+// message row says why and nothing changes.
+void FillInNow(Program& p, console::Console& console);
+
+// Checks the fields in order against p.fields; the first one refused gets the error line
+// and sets inputAccepted to 0. Where the zone takes names, a clock time it cannot place
+// is refused the same way, its reason then shown on the message row.
 void ValidateObservation(Program& p, console::Console& console);
 void ReportInputError(EditorState& editor, console::Console& console);
 

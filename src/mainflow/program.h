@@ -4,12 +4,15 @@
 // the main flow take the pieces they read and write by reference.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "ephemeris/state.h"
 #include "mainflow/datafile.h"
 #include "mainflow/dispatch.h"
+#include "mainflow/extended_form.h"
 #include "mainflow/observation.h"
+#include "mainflow/program_options.h"
 #include "screens/screen_shower.h"
 
 namespace sky::mainflow {
@@ -21,21 +24,33 @@ struct EditorState {
   std::string keyPressed;  // one character, or NUL + scan code for an extended key
   int cursorRow = 13;
   int cursorColumn = 39;
+  bool messageShown = false;  // a one-line message waits on the form's message row
 };
+
+class RunObserver;
 
 struct Program {
   ephemeris::State state;
   ObservationTexts texts;       // zoneText .. longitudeText
   FieldTable fields = kFields;  // the ranges and cursor columns of the form's fields
-  Dispatch dispatch;            // outputOption, pagesSuppressed
-  std::string optionText;       // the line typed at the option prompt
-  int inputAccepted = 0;        // 1 once the calculate key has passed validation
-  std::string anotherKey;       // "A" or "X" from the completion screen
+  // Where Alt-N and --now read the clock.
+  NowSource now = std::chrono::system_clock::now;
+  // This pass's cursor limits and read-back widths: `fields`, widened over a stored text
+  // that does not pass its check so that all of it can be typed over.
+  FieldTable formFields = kFields;
+  // The starting zone and --now, until the first pass has put them on the form.
+  std::optional<ProgramOptions> startOptions;
+  Dispatch dispatch;       // outputOption, pagesSuppressed
+  std::string optionText;  // the line typed at the option prompt
+  int inputAccepted = 0;   // 1 once the calculate key has passed validation
+  std::string anotherKey;  // "A" or "X" from the completion screen
   EditorState editor;
   screens::ScreenShower screens;
 
   // From the first LoadObservation on, every error ends the run through the trap.
   bool trapInstalled = false;
+  // Told of the run's steps when set (main_loop.h); not owned.
+  RunObserver* observer = nullptr;
   // The directory holding skymr1.slb and skdata ("." for the current one).
   std::string directory = ".";
 
@@ -43,6 +58,9 @@ struct Program {
     if (directory.empty() || directory == ".") return name;
     return directory.back() == '/' ? directory + name : directory + "/" + name;
   }
+  // The extended form (its zone field takes names and offsets): its labels and Alt-N.
+  bool extendedForm() const { return fields[kZoneField].zoneNames; }
+
   std::string DataFilePath() const { return FilePath(kDataFileName); }
   std::string LibraryFilePath() const { return FilePath(kLibraryFileName); }
 };

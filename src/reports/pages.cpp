@@ -69,12 +69,7 @@ std::size_t Planet(const State& s) {
 
 }  // namespace
 
-const std::string& ZoneAbbreviation(const State& s) {
-  if (s.givenZone) return s.givenZone->abbreviation;
-  const double zone = std::nearbyint(s.observation.zoneNumber);
-  if (!(zone >= 0 && zone < ephemeris::kZoneSlotCount)) throw std::out_of_range("zone number");
-  return s.observation.zoneName[static_cast<std::size_t>(zone)];
-}
+const std::string& ZoneAbbreviation(const State& s) { return s.zone.abbreviation; }
 
 void PrintPageHeader(const State& s, Display& d, int startRow) {
   const ephemeris::Observation& o = s.observation;
@@ -97,10 +92,12 @@ void WaitForContinue(console::Console& console, int row) {
   console::ReadLine(console, console::ColumnsLeftOnRow(console.display()));
 }
 
-void PrintSunPage(const State& s, Display& d) {
+void PrintSunPage(const State& s, Display& d, const EventZones& events) {
   const ephemeris::TimeBase& t = s.timeBase;
   const ephemeris::SunResults& sun = s.sun;
   const std::string zone = " " + ZoneAbbreviation(s);
+  const std::string riseZone = events.rise.empty() ? zone : " " + std::string(events.rise);
+  const std::string setZone = events.set.empty() ? zone : " " + std::string(events.set);
   PrintPageHeader(s, d, 2);
   Line(d, "                               Data for the Sun");
   EmptyLine(d);
@@ -119,8 +116,9 @@ void PrintSunPage(const State& s, Display& d) {
   Line(d, "                          Altitude, Deg = ", Picture3_5(sun.sunAltitude));
   Line(d, "                           Azimuth, Deg = ", Picture3_5(sun.sunAzimuth));
   Line(d, "                  Angular Size, Degrees = ", Picture3_5(sun.sunAngularSize));
-  PartsLine(d, "          Sunrise for Date and Location = ", HoursForm(s.riseSet.riseZoneTime), " hr ", " min", zone);
-  PartsLine(d, "           Sunset for Date and Location = ", HoursForm(s.riseSet.setZoneTime), " hr ", " min", zone);
+  PartsLine(d, "          Sunrise for Date and Location = ", HoursForm(s.riseSet.riseZoneTime), " hr ", " min",
+            riseZone);
+  PartsLine(d, "           Sunset for Date and Location = ", HoursForm(s.riseSet.setZoneTime), " hr ", " min", setZone);
   PartsLine(d, "                   Duration of Twilight = ", HoursForm(sun.twilightDuration), " hr ", " min", zone);
   Line(d, "                   Earth's Eccentricity = ", Picture3_5(sun.earthEccentricity));
   Line(d, "                   Sun/Earth Radius, AU = ", Picture3_5(sun.sunDistance));
@@ -136,7 +134,7 @@ void ShowSunPage(const State& s, console::Console& console) {
   WaitForContinue(console, 25);
 }
 
-void PrintMoonPage(const State& s, Display& d) {
+void PrintMoonPage(const State& s, Display& d, const EventZones& events) {
   const ephemeris::MoonResults& m = s.moon;
   PrintPageHeader(s, d, 3);
   Line(d, "                              Data for the Moon");
@@ -149,8 +147,10 @@ void PrintMoonPage(const State& s, Display& d) {
             " hr  ", " min ");
   PartsLine(d, "                            Declination = ", DeclinationForm(m.moonDeclination, m.moonDecMinutes),
             " deg ", " min ");
-  PartsLine(d, "         Moonrise for Date and Location = ", HoursForm(s.riseSet.riseZoneTime), " hr  ", " min ");
-  PartsLine(d, "          Moonset for Date and Location = ", HoursForm(s.riseSet.setZoneTime), " hr  ", " min ");
+  PartsLine(d, "         Moonrise for Date and Location = ", HoursForm(s.riseSet.riseZoneTime), " hr  ", " min ",
+            events.rise);
+  PartsLine(d, "          Moonset for Date and Location = ", HoursForm(s.riseSet.setZoneTime), " hr  ", " min ",
+            events.set);
   EmptyLine(d);
   Line(d, "                          Altitude, Deg = ", Picture3_5(m.moonAltitude));
   Line(d, "                           Azimuth, Deg = ", Picture3_5(m.moonAzimuth));
@@ -194,7 +194,7 @@ void ShowHeliocentricPage(const State& s, console::Console& console) {
   WaitForContinue(console, 24);
 }
 
-void PrintGeocentricPage(const State& s, Display& d) {
+void PrintGeocentricPage(const State& s, Display& d, const EventZones& events) {
   const ephemeris::PlanetResults& p = s.planets;
   const std::size_t i = Planet(s);
   PrintPageHeader(s, d, 2);
@@ -209,8 +209,10 @@ void PrintGeocentricPage(const State& s, Display& d) {
   PartsLine(d,
             "                           Declination  = ", GeocentricDeclinationForm(p.declination[i], p.decMinutes[i]),
             " deg ", " min ");
-  PartsLine(d, "            Rise for Date and Location  = ", HoursForm(s.riseSet.riseZoneTime), " hr  ", " min ");
-  PartsLine(d, "             Set for Date and Location  = ", HoursForm(s.riseSet.setZoneTime), " hr  ", " min ");
+  PartsLine(d, "            Rise for Date and Location  = ", HoursForm(s.riseSet.riseZoneTime), " hr  ", " min ",
+            events.rise);
+  PartsLine(d, "             Set for Date and Location  = ", HoursForm(s.riseSet.setZoneTime), " hr  ", " min ",
+            events.set);
   EmptyLine(d);
   Line(d, "                          Azimuth, Deg  = ", Picture3_5(p.azimuth[i]));
   Line(d, "                         Altitude, Deg  = ", Picture3_5(p.altitude[i]));

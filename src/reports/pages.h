@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
 #include "console/display.h"
@@ -15,8 +16,7 @@ namespace sky::reports {
 // The continue prompt that ends every page.
 inline constexpr const char* kContinuePrompt = "                          <Press Enter to Continue> ";
 
-// The zone abbreviation of the observation's zone number (rounded to a whole number);
-// a number outside the table raises std::out_of_range, which the error trap reports.
+// The abbreviation of the pass's zone ("EST", "CEST", "+0545").
 const std::string& ZoneAbbreviation(const ephemeris::State& s);
 
 // The header block: for startRow 2 an empty line from row 2, for 3 straight to row 3;
@@ -27,13 +27,22 @@ void PrintPageHeader(const ephemeris::State& s, console::Display& display, int s
 // The prompt at `row`, column 2, then a line read with echo; Enter ends it.
 void WaitForContinue(console::Console& console, int row);
 
+// The abbreviations of the clocks a page's rising and setting are read on, where those
+// differ from the header's (the clocks change between the observation and the event);
+// empty for the header's own. The Sun page shows the zone after its times anyway; the
+// Moon and planet pages show only a differing one, after the minutes.
+struct EventZones {
+  std::string_view rise;
+  std::string_view set;
+};
+
 // Sun page: rows 3 to 24, the last line without a line end. Its prompt stands on row 25
 // with the cursor switched off.
-void PrintSunPage(const ephemeris::State& s, console::Display& display);
+void PrintSunPage(const ephemeris::State& s, console::Display& display, const EventZones& events = {});
 void ShowSunPage(const ephemeris::State& s, console::Console& console);
 
 // Moon page: rows 3 to 23; prompt on row 24.
-void PrintMoonPage(const ephemeris::State& s, console::Display& display);
+void PrintMoonPage(const ephemeris::State& s, console::Display& display, const EventZones& events = {});
 void ShowMoonPage(const ephemeris::State& s, console::Console& console);
 
 // Heliocentric page of planet `s.planets.planetIndex`: rows 3 to 18; prompt on row 24.
@@ -41,7 +50,7 @@ void PrintHeliocentricPage(const ephemeris::State& s, console::Display& display)
 void ShowHeliocentricPage(const ephemeris::State& s, console::Console& console);
 
 // Geocentric page of planet `s.planets.planetIndex`: rows 3 to 21; prompt on row 24.
-void PrintGeocentricPage(const ephemeris::State& s, console::Display& display);
+void PrintGeocentricPage(const ephemeris::State& s, console::Display& display, const EventZones& events = {});
 void ShowGeocentricPage(const ephemeris::State& s, console::Console& console);
 
 }  // namespace sky::reports

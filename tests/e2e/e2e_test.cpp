@@ -432,7 +432,7 @@ TEST_F(EndToEnd, ExtendedTakesTheYear2026AndTheDefaultRefusesIt) {
     t.Send("Enter");
     t.WaitFor("An Astronomical Calculator");
     t.Send("Enter");
-    t.WaitFor("Time zone number");
+    t.WaitFor("Zone number, name or offset");
     t.Send("Enter Enter Enter Down");  // the year row, at its first digit
     t.Type("2026");
     Screen form = t.WaitFor([](const Screen& s) { return s.Ascii(17, 39, 4) == "2026"; }, "the typed year");
@@ -469,6 +469,67 @@ TEST_F(EndToEnd, ExtendedTakesTheYear2026AndTheDefaultRefusesIt) {
   Screen after = t.WaitFor([](const Screen& s) { return s.Contains("MODE="); }, "the program's end");
   EXPECT_EQ(ExitLine(after), "EXIT=0");
   EXPECT_EQ(ReadFile(dir_ + "/skdata"), saved);
+}
+
+// Started in a zone of the database: the form opens in Berlin, the Sun page reads its
+// clock in CET, and the saved file starts the next run in Berlin.
+TEST_F(EndToEnd, StartedInBerlinTheSunRisesOnCetAndTheNextRunStartsThere) {
+  CopyBundledFiles(true, true);
+  const auto sunPage = [](Terminal& t) {
+    t.Send("M-c");
+    t.WaitFor("Output Options");
+    t.Type("2");
+    t.Send("Enter");
+    Screen sun = t.WaitFor("Data for the Sun");
+    EXPECT_TRUE(sun.Contains("Astronomical Data for 21/12/2026 at 20:00 CET Lat= 52.5 Long= -13.4")) << sun.text;
+    // Sunrise at about 8:2x on Berlin's clock.
+    const std::string rise = sun.Ascii(19);
+    EXPECT_NE(rise.find("Sunrise for Date and Location =   8 hr 2"), std::string::npos) << sun.text;
+    EXPECT_NE(rise.find(" min CET"), std::string::npos) << sun.text;
+    t.Send("Enter");
+    t.WaitFor("Calculations completed for:");
+    t.Send("x");
+    Screen after = t.WaitFor([](const Screen& s) { return s.Contains("MODE="); }, "the program's end");
+    EXPECT_EQ(ExitLine(after), "EXIT=0");
+  };
+  {
+    Terminal& t = StartProgram("--tz Europe/Berlin");
+    t.WaitFor("S  O  F  T  W  A  R  E");
+    t.Send("Enter");
+    t.WaitFor("An Astronomical Calculator");
+    t.Send("Enter");
+    Screen form = t.WaitFor(
+        [](const Screen& s) { return s.Contains("Zone number, name or offset") && s.Ascii(19, 39, 2) == "80"; },
+        "the extended form");
+    EXPECT_EQ(form.Ascii(13, 39, 32), "Europe/Berlin                   ");
+    EXPECT_EQ(form.Ascii(14, 39, 5), "21.30");
+    t.Send("Enter");
+    t.Type("20.00");
+    t.Send("Enter");
+    t.Type("21");
+    t.Send("Enter");
+    t.Type("12");
+    t.Send("Enter");
+    t.Type("2026");
+    t.Send("Enter");
+    t.Type("52.5");
+    t.Send("Enter");
+    t.Type("-13.4 ");
+    t.WaitFor([](const Screen& s) { return s.Ascii(19, 39, 5) == "-13.4"; }, "the typed longitude");
+    sunPage(t);
+  }
+  EXPECT_EQ(ReadFile(dir_ + "/skdata"), "Europe/Berlin\r\n20.00\r\n21\r\n12\r\n2026 \r\n52.5 \r\n-13.4 \r\n");
+
+  Terminal& t = StartProgram("--extended");
+  t.WaitFor("S  O  F  T  W  A  R  E");
+  t.Send("Enter");
+  t.WaitFor("An Astronomical Calculator");
+  t.Send("Enter");
+  Screen form = t.WaitFor(
+      [](const Screen& s) { return s.Contains("Zone number, name or offset") && s.Ascii(19, 39, 5) == "-13.4"; },
+      "the form of the saved file");
+  EXPECT_EQ(form.Ascii(13, 39, 14), "Europe/Berlin ");
+  sunPage(t);
 }
 
 // Whether the shell waits for a command: its prompt on the last row written.
@@ -562,10 +623,11 @@ TEST_F(EndToEnd, SuspendedFromTheShellAndBroughtBack) {
 
 TEST_F(EndToEnd, FileSavedAfterACalculationIsTakenByThePrintTool) {
   CopyBundledFiles(true, false);
-  // Texts with a NUL, a CR, a control byte and UTF-8 cut in half, within the fields and
-  // beyond them: the form reads back what its columns show, and saves that.
+  // Texts with control bytes, a CR and UTF-8 cut in half, within the fields and beyond
+  // them: the form reads back what its columns show, and saves that. (A NUL byte would
+  // make the file damaged: it is refused when read.)
   const std::string lines[] = {
-      "2", std::string("9.3\0\rXYZ", 8), "19", "4\xC3\xA9", "1990\xE2\x98\xBA", "40.4\x01", "80",
+      "2", std::string("9.3\x02\rXYZ", 8), "19", "4\xC3\xA9", "1990\xE2\x98\xBA", "40.4\x01", "80",
   };
   {
     std::ofstream out(dir_ + "/skdata", std::ios::binary);
@@ -589,7 +651,7 @@ TEST_F(EndToEnd, FileSavedAfterACalculationIsTakenByThePrintTool) {
   Screen after = t.WaitFor([](const Screen& s) { return s.Contains("MODE="); }, "the program's end");
   EXPECT_EQ(ExitLine(after), "EXIT=0");
   const std::string saved = ReadFile(dir_ + "/skdata");
-  ASSERT_EQ(saved, "2\r\n" + std::string("9.3\0\r", 5) + "\r\n19\r\n4\xC3\r\n1990\xE2\r\n40.4\x01\r\n80    \r\n");
+  ASSERT_EQ(saved, "2\r\n" + std::string("9.3\x02\r", 5) + "\r\n19\r\n4\xC3\r\n1990\xE2\r\n40.4\x01\r\n80    \r\n");
 
   // The print tool takes that very file, with the values the program calculated with.
   std::string fromFile, fromOptions;

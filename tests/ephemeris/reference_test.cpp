@@ -129,7 +129,7 @@ TEST_P(ReferenceObservation, EveryBlockMatchesBitForBit) {
   for (int i = 0; i < sky::mainflow::kFieldCount; ++i)
     texts.field(i) = ref.fields.at(sky::mainflow::kFields[static_cast<std::size_t>(i)].name);
   State s;
-  sky::mainflow::ParseObservation(texts, s.observation);
+  sky::mainflow::ParseObservation(texts, sky::mainflow::ZoneOfField(texts.zoneText), s);
   sky::mainflow::Dispatch dispatch;
   ASSERT_TRUE(sky::mainflow::ApplyChoice(1, dispatch));
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ephemeris/state.h"
+#include "ephemeris/zone_names.h"
 #include "mainflow/dispatch.h"
 
 namespace {
@@ -93,7 +94,8 @@ TEST(Sweep, NoNanOrInfinityAtTheEdgesOfEveryRange) {
             for (float latitude : latitudes)
               for (float longitude : longitudes) {
                 State s;
-                s.observation = {zone, time, day, 0, month, year, latitude, longitude, {}};
+                s.observation = {zone, time, day, 0, month, year, latitude, longitude};
+                s.zone = sky::ephemeris::TablePassZone(zone);
                 int blocks = 0;
                 sky::mainflow::RunCalculation(s, all, [&blocks](sky::mainflow::Stage, bool) { ++blocks; });
                 ++passes;

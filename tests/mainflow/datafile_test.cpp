@@ -8,15 +8,19 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <new>
 
 #include "mainflow/observation_input.h"
 #include "mainflow/program.h"
@@ -78,9 +82,44 @@ TEST(DataFile, ReadingIsBounded) {
 TEST(DataFile, BytesOutsidePrintableAsciiArePassedThrough) {
   TempDir dir;
   const std::string path = dir.File("skdata");
-  const std::string odd = std::string("\x01\xB0", 2) + std::string(1, '\0') + "\x7f\xff";
+  const std::string odd = "\x01\xB0\x7f\xff\r";
   WriteFile(path, odd + "\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n");
   EXPECT_EQ(ReadObservationFile(path).zoneText, odd);
+}
+
+// A NUL byte is what a torn write or a damaged disk leaves: the file is refused, not read
+// as numbers, wherever in its seven lines the byte is; after them it is not read at all.
+// The count of lines in a short file is in words that fit it.
+TEST(DataFile, DamagedOrShortFilesAreRefusedWithTheirReason) {
+  TempDir dir;
+  const std::string path = dir.File("skdata");
+  const std::string lines = "2\r\n9.30\r\n19\r\n4\r\n1990\r\n40.4\r\n-151.2\r\n";
+  const struct {
+    std::string bytes;
+    std::string message;  // empty: read
+  } cases[] = {
+      {lines, ""},
+      {std::string(lines, 0, 32) + std::string(7, '\0'), path + " holds a NUL byte: it is damaged"},
+      {std::string(1, '\0') + lines, path + " holds a NUL byte: it is damaged"},
+      {"2\r\n9.30\r\n19\r\n4\r\n1990\r\n40.4\r\n-15" + std::string(1, '\0') + "1.2",
+       path + " holds a NUL byte: it is damaged"},
+      {std::string(1000, 'x') + std::string(1, '\0') + "\r\n" + lines, path + " holds a NUL byte: it is damaged"},
+      {lines + std::string(5, '\0'), ""},
+      {"2\r\n", path + " holds 1 line, seven are needed"},
+      {"2\r\n9.30\r\n19", path + " holds 3 lines, seven are needed"},
+      {"", path + " holds 0 lines, seven are needed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    WriteFile(path, c.bytes);
+    try {
+      const ObservationTexts texts = ReadObservationFile(path);
+      EXPECT_EQ(c.message, "");
+      EXPECT_EQ(texts.longitudeText, "-151.2");
+    } catch (const DataFileError& e) {
+      EXPECT_EQ(e.what(), c.message);
+    }
+  }
 }
 
 TEST(DataFile, FailedWriteLeavesTheOldFileAsItWas) {
@@ -310,6 +349,110 @@ TEST(DataFile, UnderRealConditions) {
     if (c.also) c.also(dir.path());
     ::chmod(fileDir.c_str(), 0755);  // so that the directory can be removed
   }
+}
+
+// Set-uid and set-gid bits are dropped by a save, renamed in or rewritten in place.
+TEST(DataFile, SetIdBitsAreDropped) {
+  for (const char* sub : {"", "ro"}) {
+    SCOPED_TRACE(*sub ? "rewritten in place" : "renamed in");
+    TempDir dir;
+    const std::string folder = *sub ? dir.File(sub) : dir.path();
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/skdata";
+    WriteData(path, kOld, 0644);
+    if (::geteuid() == 0) HandOver(dir.path());  // a change of owner would drop them itself
+    ASSERT_EQ(::chmod(path.c_str(), 06755), 0);
+    if (*sub) {
+      ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    }
+    EXPECT_EQ(RunInChild(Action::kSave, path), "saved");
+    EXPECT_EQ(ReadFile(path), DataFileBytes(kNew));
+    EXPECT_EQ(ModeOf(path), 0755u);
+    EXPECT_EQ(ListDirectory(folder), std::vector<std::string>{"skdata"});
+    ::chmod(folder.c_str(), 0755);
+  }
+}
+
+// Two saves at once where the folder takes no new file, so both rewrite the file in
+// place, with a reader beside them: every read gives one of the two observations whole,
+// and the file is one of the two at the end, never the longer one's tail behind the
+// shorter one nor NULs where one's truncation met the other's write. Three processes, as
+// the locks are between open files and the real case is two programs.
+TEST(DataFile, SavesAtOnceInAFolderThatTakesNoNewFilesNeverTear) {
+  const ObservationTexts shorter = kOld;                                             // 32 bytes
+  const ObservationTexts longer{"5", "10.15", "21", "6", "1985", "41.9", "-151.2"};  // 37 bytes
+  ASSERT_NE(DataFileBytes(shorter).size(), DataFileBytes(longer).size());
+  TempDir dir;
+  const std::string folder = dir.File("ro"), path = folder + "/skdata";
+  std::filesystem::create_directory(folder);
+  WriteData(path, longer, 0644);
+  if (::geteuid() == 0) HandOver(dir.path());
+  ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+
+  struct Shared {
+    std::atomic<int> saversDone;
+    std::atomic<int> saveFailures;
+    std::atomic<int> reads;
+    std::atomic<int> torn;
+    char firstTorn[512];
+  };
+  void* memory = ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(memory, MAP_FAILED);
+  Shared* shared = new (memory) Shared{};
+  constexpr int kSaves = 300;
+  const auto child = [&](const std::function<void()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::geteuid() == 0 &&
+          (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedGroup) != 0 || ::setuid(kUnprivileged) != 0))
+        ::_exit(3);
+      body();
+      ::_exit(0);
+    }
+    return pid;
+  };
+  const auto saver = [&](const ObservationTexts& texts) {
+    return [&, texts] {
+      for (int i = 0; i < kSaves; ++i) {
+        try {
+          WriteObservationFile(path, texts);
+        } catch (const DataFileError&) {
+          ++shared->saveFailures;
+        }
+      }
+      ++shared->saversDone;
+    };
+  };
+  const pid_t pids[] = {
+      child([&] {
+        while (shared->saversDone.load() < 2) {
+          std::string seen;
+          try {
+            const ObservationTexts texts = ReadObservationFile(path);
+            if (texts == shorter || texts == longer) continue;
+            seen = "read " + Joined(texts);
+          } catch (const DataFileError& e) {
+            seen = std::string("refused: ") + e.what();
+          }
+          if (shared->torn++ == 0) std::snprintf(shared->firstTorn, sizeof shared->firstTorn, "%s", seen.c_str());
+        }
+      }),
+      child(saver(shorter)),
+      child(saver(longer)),
+  };
+  for (const pid_t pid : pids) {
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  EXPECT_EQ(shared->saveFailures.load(), 0);
+  EXPECT_EQ(shared->torn.load(), 0) << shared->firstTorn;
+  const std::string last = ReadFile(path);
+  EXPECT_TRUE(last == DataFileBytes(shorter) || last == DataFileBytes(longer)) << last;
+  EXPECT_EQ(ListDirectory(folder), std::vector<std::string>{"skdata"});
+  ::munmap(memory, sizeof(Shared));
+  ::chmod(folder.c_str(), 0755);
 }
 
 TEST(DataFile, OwnerAndGroupAreKeptWhereTheProcessMay) {

@@ -17,7 +17,7 @@ std::vector<std::string> BlocksOf(double choice) {
   Dispatch d;
   EXPECT_TRUE(ApplyChoice(choice, d)) << choice;
   ephemeris::State s;
-  ParseObservation({"2", "9.30", "19", "4", "1990", "40.4", "80"}, s.observation);
+  ParseObservation({"2", "9.30", "19", "4", "1990", "40.4", "80"}, civil::Zone::Numbered(2), s);
   std::vector<std::string> blocks;
   RunCalculation(s, d, [&](Stage stage, bool shown) {
     std::string name;

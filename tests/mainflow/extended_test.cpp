@@ -38,7 +38,9 @@ TEST(ExtendedFields, YearsFrom1600To2400AndTheRestAsBefore) {
     EXPECT_EQ(FirstInvalidField(texts, kFields), c.standard);
     EXPECT_EQ(FirstInvalidField(texts, kExtendedFields), c.extended);
   }
-  // Every other field keeps its range and place.
+  // Every other field keeps its range and place; the zone field is wide enough for a
+  // zone name, latitude and longitude for two decimals after a sign or before a
+  // hemisphere.
   for (int i = 0; i < kFieldCount; ++i) {
     if (i == kYearField) continue;
     const FieldSpec& a = kFields[static_cast<std::size_t>(i)];
@@ -46,7 +48,13 @@ TEST(ExtendedFields, YearsFrom1600To2400AndTheRestAsBefore) {
     EXPECT_EQ(a.low, b.low) << a.name;
     EXPECT_EQ(a.high, b.high) << a.name;
     EXPECT_EQ(a.firstColumn, b.firstColumn) << a.name;
-    EXPECT_EQ(a.width, b.width) << a.name;
+    const int wider = i == kZoneField ? kZoneNameWidth : i == kLatitudeField ? 6 : i == kLongitudeField ? 7 : a.width;
+    EXPECT_EQ(b.width, wider) << a.name;
+    EXPECT_EQ(b.lastColumn, b.firstColumn + b.width - 1) << a.name;
+    EXPECT_TRUE(b.asWritten) << a.name;
+    EXPECT_FALSE(a.asWritten) << a.name;
+    EXPECT_EQ(b.zoneNames, i == kZoneField) << a.name;
+    EXPECT_FALSE(a.zoneNames) << a.name;
   }
   const ObservationTexts badZone{"0", "12.00", "15", "7", "2026", "52.5", "-13.4"};
   EXPECT_EQ(FirstInvalidField(badZone, kExtendedFields), 0);

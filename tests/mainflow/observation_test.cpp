@@ -1,5 +1,6 @@
-// The numeric conversion of field texts, the range checks in field order, and the
-// precision each parsed value is stored in.
+// The numeric conversion of field texts, the range checks in field order, the zone the
+// zone field selects, and the pass a parsed observation prepares: the precision each
+// value is stored in and the pass's zone.
 #include "mainflow/observation.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <limits>
 #include <random>
 #include <string>
+
+#include "ephemeris/zone_names.h"
 
 namespace sky::mainflow {
 namespace {
@@ -125,8 +128,9 @@ TEST(FirstInvalidField, ChecksTheFieldsInOrderAgainstInclusiveRanges) {
 
 TEST(ParseObservation, StoresEachValueInItsOwnPrecision) {
   const ObservationTexts texts{"2", "9.30", "19.7", "4", "1990", "40.4N", "-80.1"};
-  ephemeris::Observation o;
-  ParseObservation(texts, o);
+  ephemeris::State s;
+  ParseObservation(texts, ZoneOfField(texts.zoneText), s);
+  const ephemeris::Observation& o = s.observation;
   EXPECT_EQ(o.zoneNumber, 2.0f);
   EXPECT_EQ(o.localTime, 9.3);  // double
   EXPECT_EQ(o.day, 19.7);       // double
@@ -135,6 +139,139 @@ TEST(ParseObservation, StoresEachValueInItsOwnPrecision) {
   EXPECT_EQ(o.latitude, 40.4f);  // single: 40.4 rounded to float
   EXPECT_NE(static_cast<double>(o.latitude), 40.4);
   EXPECT_EQ(o.longitude, -80.1f);
+}
+
+// A numbered zone's pass is its table entry bit for bit, at any instant; a zone given by
+// name or offset has no zone number, and its values are those of its reading.
+TEST(ParseObservation, SetsThePassZoneFromTheZoneAtTheInstant) {
+  for (int z = ephemeris::kFirstZone; z <= ephemeris::kLastZone; ++z) {
+    ObservationTexts texts{std::to_string(z), "9.30", "19", "4", "1990", "40.4", "80"};
+    const ephemeris::PassZone table = ephemeris::TablePassZone(static_cast<float>(z));
+    for (const std::int64_t instant : {std::int64_t{0}, std::int64_t{4'000'000'000}}) {
+      ephemeris::State s;
+      ParseObservation(texts, civil::Zone::Numbered(z), instant, s);
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(s.zone.hoursToGmt), std::bit_cast<std::uint32_t>(table.hoursToGmt)) << z;
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(s.zone.meridian), std::bit_cast<std::uint32_t>(table.meridian)) << z;
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(s.zone.daylightHour), std::bit_cast<std::uint32_t>(table.daylightHour))
+          << z;
+      EXPECT_EQ(s.zone.abbreviation, table.abbreviation);
+      EXPECT_EQ(s.observation.zoneNumber, static_cast<float>(z));
+    }
+  }
+
+  // Kathmandu, 5:45 ahead: the meridian of its standard time is 86.25 degrees east.
+  ephemeris::State s;
+  ParseObservation({"+5.45", "12.00", "15", "1", "2026", "27.7", "-85.3"}, civil::Zone::FixedOffset("+5.45"), s);
+  EXPECT_EQ(s.observation.zoneNumber, 0.0f);
+  EXPECT_EQ(s.zone.hoursToGmt, -5.75f);
+  EXPECT_EQ(s.zone.meridian, -86.25f);
+  EXPECT_EQ(s.zone.daylightHour, 0.0f);
+  EXPECT_EQ(s.zone.abbreviation, "+0545");
+}
+
+TEST(ParseObservation, ReadsANamedZoneAtTheTextsOwnInstant) {
+  const civil::Zone berlin = civil::Zone::Named("Europe/Berlin");
+  ephemeris::State s;
+  ParseObservation({"Europe/Berlin", "12.00", "15", "7", "2026", "52.5", "-13.4"}, berlin, s);
+  EXPECT_EQ(s.zone.abbreviation, "CEST");
+  EXPECT_EQ(s.zone.hoursToGmt, -2.0f);
+  EXPECT_EQ(s.zone.daylightHour, 1.0f);
+  EXPECT_EQ(s.zone.meridian, -15.0f);
+  ParseObservation({"Europe/Berlin", "12.00", "15", "1", "2026", "52.5", "-13.4"}, berlin, s);
+  EXPECT_EQ(s.zone.abbreviation, "CET");
+  EXPECT_EQ(s.zone.hoursToGmt, -1.0f);
+  // A fractional day has no instant to read the zone at; a skipped time none either.
+  EXPECT_THROW(ParseObservation({"Europe/Berlin", "12.00", "15.5", "1", "2026", "52.5", "-13.4"}, berlin, s),
+               civil::ZoneError);
+  EXPECT_THROW(ParseObservation({"Europe/Berlin", "2.30", "29", "3", "2026", "52.5", "-13.4"}, berlin, s),
+               civil::ZoneError);
+}
+
+TEST(ZoneOfField, NumbersEverywhereNamesAndOffsetsOnlyWhereTheTableTakesThem) {
+  struct Case {
+    const char* text;
+    int defaultNumber;  // 0: no zone in the default table
+    civil::Zone::Kind extendedKind;
+    bool extendedValid;
+  };
+  using Kind = civil::Zone::Kind;
+  // clang-format off
+  const Case cases[] = {
+      {"1", 1, Kind::kNumbered, true},         {"9", 9, Kind::kNumbered, true},
+      {"2.4", 2, Kind::kNumbered, true},       {"0", 0, Kind::kNumbered, false},
+      {"", 0, Kind::kNumbered, false},         {"Europe/Berlin", 0, Kind::kNamed, true},
+      // The default table reads only the number a text begins with (its one column never
+      // holds a sign and digits).
+      {"+5.45", 5, Kind::kFixedOffset, true},  {"-3.30", 0, Kind::kFixedOffset, true},
+      {"+15", 0, Kind::kFixedOffset, false},   {"Europe/Atlantis", 0, Kind::kNamed, false},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    if (c.defaultNumber != 0) {
+      const civil::Zone z = ZoneOfField(c.text);
+      EXPECT_EQ(z.kind(), Kind::kNumbered);
+      EXPECT_EQ(z.number(), c.defaultNumber);
+    } else {
+      EXPECT_THROW(ZoneOfField(c.text), civil::ZoneError);
+    }
+    if (c.extendedValid) {
+      EXPECT_EQ(ZoneOfField(c.text, kExtendedFields).kind(), c.extendedKind);
+    } else {
+      EXPECT_THROW(ZoneOfField(c.text, kExtendedFields), civil::ZoneError);
+    }
+    ObservationTexts texts{c.text, "9.30", "19", "4", "1990", "40.4", "80"};
+    EXPECT_EQ(FirstInvalidField(texts), c.defaultNumber != 0 ? -1 : 0);
+    EXPECT_EQ(FirstInvalidField(texts, kExtendedFields), c.extendedValid ? -1 : 0);
+  }
+}
+
+// The extended table reads place and time as people write them; the default table reads
+// only the number a text begins with, exactly as the form always has.
+TEST(FieldValue, PlaceAndTimeAsPeopleWriteThemOnlyInTheExtendedTable) {
+  struct Case {
+    int field;
+    const char* text;
+    double standard;
+    double extended;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {kLatitudeField, "33.9S", 33.9, -33.9},    {kLatitudeField, "33.9N", 33.9, 33.9},
+      {kLatitudeField, "40.4n", 40.4, 40.4},     {kLatitudeField, "-34.93", -34.93, -34.93},
+      {kLongitudeField, "13.4E", 13.4, -13.4},   {kLongitudeField, "13.4W", 13.4, 13.4},
+      {kLongitudeField, "151.21e", 151.21, -151.21}, {kLongitudeField, "80", 80, 80},
+      {kTimeField, "8:30", 8, 8.3},              {kTimeField, "23:05", 23, 23.05},
+      {kTimeField, "9.30", 9.3, 9.3},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ObservationTexts texts{"1", "12", "1", "1", "2000", "0", "0"};
+    texts.field(c.field) = c.text;
+    EXPECT_EQ(FieldValue(texts, c.field), c.standard);
+    EXPECT_EQ(FieldValue(texts, c.field, kExtendedFields), c.extended);
+    ephemeris::State s;
+    ParseObservation(texts, civil::Zone::Numbered(1), 0, s, kExtendedFields);
+    const double parsed = c.field == kTimeField       ? s.observation.localTime
+                          : c.field == kLatitudeField ? s.observation.latitude
+                                                      : s.observation.longitude;
+    EXPECT_EQ(parsed, c.field == kTimeField ? c.extended : static_cast<float>(c.extended));
+  }
+}
+
+TEST(FieldValue, MinutesOf60OrMoreAreRefusedOnlyInTheExtendedTable) {
+  for (const char* time : {"8.75", "8:60", "0.60", "23.99"}) {
+    const ObservationTexts texts{"1", time, "1", "1", "1990", "0", "0"};
+    EXPECT_FALSE(MinutesBelow60(texts, kExtendedFields)) << time;
+    EXPECT_EQ(FirstInvalidField(texts, kExtendedFields), kTimeField) << time;
+    EXPECT_EQ(FirstInvalidField(texts), -1) << time;  // 9.75 is 10:15 on the form
+  }
+  for (const char* time : {"8.59", "8:59", "0", "24", "12.5"}) {
+    const ObservationTexts texts{"1", time, "1", "1", "1990", "0", "0"};
+    EXPECT_TRUE(MinutesBelow60(texts, kExtendedFields)) << time;
+    EXPECT_EQ(FirstInvalidField(texts, kExtendedFields), -1) << time;
+  }
 }
 
 }  // namespace

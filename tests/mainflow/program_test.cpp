@@ -276,6 +276,48 @@ TEST(Program, ChoiceFourteenGoesBackToTheStoredTexts) {
   EXPECT_EQ(CompletionScreensShown(run), 0);
 }
 
+// What an observer hears: each step as the run reaches it, and each accepted observation
+// before anything is saved (the file still holds the texts of the pass's start).
+struct RecordingObserver : RunObserver {
+  const ProgramRun* run = nullptr;
+  std::vector<RunStep> steps;
+  std::vector<std::string> accepted;        // the zone and time texts
+  std::vector<std::string> fileAtAccepted;  // the data file at that moment
+  void StepReached(RunStep step) override { steps.push_back(step); }
+  void ObservationAccepted(const ObservationTexts& texts) override {
+    accepted.push_back(texts.zoneText + " " + texts.timeText);
+    fileAtAccepted.push_back(run->DataFile());
+  }
+};
+
+TEST(Program, ObserverHearsEveryStepAndEachAcceptedObservation) {
+  ProgramRun run;
+  RecordingObserver observer;
+  observer.run = &run;
+  // Zone 0 is refused, 8 accepted; choice 14 reloads the stored zone 2, which is accepted
+  // and calculated (the Sun only), then "x".
+  run.StartUp().Keys("0").Calculate().Enters(1).Keys("8").Calculate().Option("14").Calculate();
+  run.Option("2").Enters(1).Keys("x");
+  EXPECT_EQ(RunProgram(run.console, run.dir.path(), &run.end, {}, &observer), kExitOk);
+  using S = RunStep;
+  EXPECT_EQ(observer.steps, (std::vector<RunStep>{S::kStartUp, S::kForm, S::kOptions, S::kForm, S::kOptions, S::kPage,
+                                                  S::kCompletion}));
+  EXPECT_EQ(observer.accepted, (std::vector<std::string>{"8 9.30 ", "2 9.30 "}));
+  const std::string stored = DataFileBytes(PittsburghTexts());
+  EXPECT_EQ(observer.fileAtAccepted, (std::vector<std::string>{stored, stored}));
+  // The completion screen saved the texts as the form read them.
+  EXPECT_EQ(run.DataFile(), "2\r\n9.30 \r\n19\r\n4 \r\n1990 \r\n40.4 \r\n80    \r\n");
+
+  // A run that ends in the trap says so.
+  ProgramRun trapped(PittsburghTexts(), /*withLibrary=*/false);
+  RecordingObserver none;
+  none.run = &trapped;
+  trapped.Keys("\r");
+  EXPECT_EQ(RunProgram(trapped.console, trapped.dir.path(), &trapped.end, {}, &none), kExitTrapped);
+  EXPECT_EQ(none.steps, std::vector<RunStep>{S::kTrap});
+  EXPECT_TRUE(none.accepted.empty());
+}
+
 TEST(Program, LeaveKeySavesWhatWasLastRead) {
   // Typed on the form but never read back: the file keeps the texts as loaded.
   {
@@ -438,24 +480,28 @@ TEST(ErrorTrap, AnErrorBeforeTheFirstPassEndsWithoutTheTrap) {
   EXPECT_FALSE(ShowsTrap(console.display()));
 }
 
-TEST(ErrorTrap, MissingOrShortDataFileShowsBannerTitleThenTheMessage) {
+TEST(ErrorTrap, MissingShortOrDamagedDataFileShowsBannerTitleThenTheMessage) {
   struct Case {
     const char* what;
-    const char* contents;  // nullptr: no file
+    bool exists;
+    std::string contents;
+    const char* reason;  // a part of the message
   };
   const Case cases[] = {
-      {"no data file", nullptr},
-      {"six lines", "2\r\n9.30\r\n19\r\n4\r\n1990\r\n40.4\r\n"},
-      {"empty", ""},
+      {"no data file", false, "", "skdata"},
+      {"six lines", true, "2\r\n9.30\r\n19\r\n4\r\n1990\r\n40.4\r\n", "holds 6 lines"},
+      {"empty", true, "", "holds 0 lines"},
+      {"a NUL byte", true, std::string("2\r\n9.3\0\r\n19\r\n4\r\n1990\r\n40.4\r\n80\r\n", 32),
+       "skdata holds a NUL byte: it is damaged"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ProgramRun run(PittsburghTexts(), true, c.contents != nullptr);
-    if (c.contents != nullptr) WriteFile(run.dir.File("skdata"), c.contents);
+    ProgramRun run(PittsburghTexts(), true, c.exists);
+    if (c.exists) WriteFile(run.dir.File("skdata"), c.contents);
     run.StartUp().Keys("\r");
     EXPECT_EQ(run.Run(), kExitTrapped);
     EXPECT_TRUE(run.end.trapped);
-    EXPECT_NE(run.end.reason.find("skdata"), std::string::npos) << run.end.reason;
+    EXPECT_NE(run.end.reason.find(c.reason), std::string::npos) << run.end.reason;
     ASSERT_EQ(run.waits().size(), 3u);
     EXPECT_FALSE(ShowsTrap(run.waits()[0].display));
     EXPECT_FALSE(ShowsTrap(run.waits()[1].display));

@@ -378,5 +378,64 @@ TEST_F(PrintDataFile, ShortFileIsAnError) {
   EXPECT_EQ(RunTool(With({"--observation", path_}), path_).status, 2);
 }
 
+// A zone from the command line never takes the place saved with a file for another zone.
+TEST_F(PrintDataFile, AZoneOfItsOwnNeedsAPlaceOfItsOwn) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {{"--tz", "Europe/Berlin"}, 2},
+      {{"--utc-offset", "+1"}, 2},
+      {{"--zone", "3"}, 2},
+      {{"--tz", "Europe/Berlin", "--lat", "52.5"}, 2},
+      {{"--tz", "Europe/Berlin", "--lat", "52.5", "--long", "-13.4"}, 0},
+      {{"--zone", "2"}, 0},  // the file's own zone
+      {{"--zone", "3", "--lat", "40.4", "--long", "80"}, 0},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    for (const char* a : {"--option", "2", "--format", "csv"}) args.emplace_back(a);
+    const auto run = RunTool(args, path_);
+    EXPECT_EQ(run.status, c.status) << args[0] << " " << args[1] << ": " << run.err;
+    if (c.status == 2) {
+      EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+      EXPECT_NE(run.err.find("give its place with --lat and --long"), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find(args[0]), std::string::npos) << run.err;
+    }
+  }
+}
+
+TEST(PrintCommandLine, PlaceAndTimeAsPeopleWriteThemInTheExtendedModes) {
+  const auto written = RunTool({"--tz", "Australia/Sydney", "--date", "4/10/2026", "--time", "1:00", "--lat", "34.93S",
+                                "--long", "151.21E", "--option", "2", "--format", "csv"});
+  const auto signed_ = RunTool({"--tz", "Australia/Sydney", "--date", "4/10/2026", "--time", "1.00", "--lat", "-34.93",
+                                "--long", "-151.21", "--option", "2", "--format", "csv"});
+  ASSERT_EQ(written.status, 0) << written.err;
+  ASSERT_EQ(signed_.status, 0) << signed_.err;
+  // The same numbers from the cells after the field texts.
+  const auto numbers = [](const std::string& csv) {
+    const std::string row = csv.substr(csv.find('\n') + 1);
+    std::size_t at = 0;
+    for (int comma = 0; comma < 6; ++comma) at = row.find(',', at) + 1;
+    return row.substr(at);
+  };
+  EXPECT_EQ(numbers(written.out), numbers(signed_.out));
+  EXPECT_NE(signed_.out.find("2026-10-04T06:32+11:00,2026-10-04T18:55+11:00"), std::string::npos) << signed_.out;
+
+  const auto minutes = RunTool({"--tz", "UTC", "--date", "1/1/2026", "--time", "8.75", "--lat", "0", "--long", "0"});
+  EXPECT_EQ(minutes.status, 2);
+  EXPECT_EQ(minutes.err, "skymerion-print: --time 8.75: minutes must be below 60\n");
+  // The default form takes 8.75 as it always has: 9:15.
+  EXPECT_EQ(RunTool({"--zone", "1", "--date", "1/1/1990", "--time", "8.75", "--lat", "0", "--long", "0"}).status, 0);
+  // ... and only the number a text begins with.
+  const auto hemisphere =
+      RunTool({"--zone", "1", "--date", "1/1/1990", "--time", "8", "--lat", "40N", "--long", "3E", "--option", "2"});
+  ASSERT_EQ(hemisphere.status, 0) << hemisphere.err;
+  EXPECT_NE(hemisphere.out.find("Long= 3"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace sky::print

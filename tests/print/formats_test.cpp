@@ -71,7 +71,7 @@ std::vector<Snapshot> Pass(const Reference& ref) {
                                    ref.fields.at("yearText"),     ref.fields.at("latitudeText"),
                                    ref.fields.at("longitudeText")};
   ephemeris::State s;
-  mainflow::ParseObservation(texts, s.observation);
+  mainflow::ParseObservation(texts, mainflow::ZoneOfField(texts.zoneText), s);
   mainflow::Dispatch d;
   mainflow::ApplyChoice(mainflow::ConvertNumber(ref.option), d);
   std::vector<Snapshot> snaps;

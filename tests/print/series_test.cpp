@@ -6,10 +6,18 @@
 
 #include <algorithm>
 
+#include "civil/calendar.h"
 #include "tool.h"
 
 namespace sky::print {
 namespace {
+
+using civil::CivilDate;
+using civil::DateOf;
+using civil::DaysFrom1900;
+using civil::DaysInMonth;
+using civil::IsLeapYear;
+using mainflow::LocalMinutesOf;
 
 mainflow::ObservationTexts Texts(std::string time, std::string day, std::string month, std::string year) {
   return {"2", std::move(time), std::move(day), std::move(month), std::move(year), "40.4", "80"};
@@ -50,11 +58,12 @@ class SeriesSteps : public ::testing::TestWithParam<StepCase> {};
 
 TEST_P(SeriesSteps, CarriesTheCalendar) {
   const StepCase& c = GetParam();
-  const auto start = InstantOf(c.start);
+  const auto start = LocalMinutesOf(c.start);
   ASSERT_TRUE(start);
-  Series series{c.start, *start, c.step, c.expected.size()};
+  const civil::Zone zone = civil::Zone::Numbered(2);
+  Series series{c.start, zone, zone.InstantOf(*start), c.step, c.expected.size()};
   for (std::size_t i = 0; i < c.expected.size(); ++i) {
-    const mainflow::ObservationTexts t = series.At(i);
+    const mainflow::ObservationTexts t = series.At(i).texts;
     EXPECT_EQ(DateTime(t), c.expected[i]) << "observation " << i;
     EXPECT_EQ(t.zoneText, "2");
     EXPECT_EQ(t.latitudeText, "40.4");
@@ -88,11 +97,11 @@ INSTANTIATE_TEST_SUITE_P(
 // clang-format on
 
 TEST(PrintSeries, StartNeedsWholeNumbers) {
-  EXPECT_FALSE(InstantOf(Texts("9.305", "19", "4", "1990")));
-  EXPECT_FALSE(InstantOf(Texts("9.30", "19.5", "4", "1990")));
-  EXPECT_FALSE(InstantOf(Texts("9.30", "19", "4", "1990.5")));
+  EXPECT_FALSE(LocalMinutesOf(Texts("9.305", "19", "4", "1990")));
+  EXPECT_FALSE(LocalMinutesOf(Texts("9.30", "19.5", "4", "1990")));
+  EXPECT_FALSE(LocalMinutesOf(Texts("9.30", "19", "4", "1990.5")));
   // Two decimals stored in binary (9.29) still read as whole minutes.
-  const auto t = InstantOf(Texts("9.29", "1", "1", "1900"));
+  const auto t = LocalMinutesOf(Texts("9.29", "1", "1", "1900"));
   ASSERT_TRUE(t);
   EXPECT_EQ(*t, 9 * 60 + 29);
 }

@@ -3,7 +3,8 @@
 
 namespace sky::print::testing {
 
-ToolRun RunTool(const std::vector<std::string>& args, const std::string& dataFile, unsigned jobs) {
+ToolRun RunTool(const std::vector<std::string>& args, const std::string& dataFile, unsigned jobs,
+                const Workers& workers) {
   ToolRun run;
   std::vector<std::string_view> views(args.begin(), args.end());
   CommandLineDefaults defaults;
@@ -11,7 +12,7 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& dataFil
   defaults.jobs = jobs;
   PrintStreams streams{
       [&](std::string_view t) { return run.out.append(t), true; }, [&](std::string_view t) { run.err.append(t); }, {}};
-  run.status = PrintMain(views, defaults, streams);
+  run.status = PrintMain(views, defaults, streams, workers);
   return run;
 }
 

@@ -20,9 +20,10 @@ struct ToolRun {
 };
 
 // Runs the tool; the data file defaults to one that does not exist, so only the field
-// options (or --observation) give the observation.
+// options (or --observation) give the observation. `workers` may put a thread starter
+// and a number of processors of the test's own.
 ToolRun RunTool(const std::vector<std::string>& args, const std::string& dataFile = "/nonexistent/skdata",
-                unsigned jobs = 1);
+                unsigned jobs = 1, const Workers& workers = {});
 
 // The arguments that give the seven field texts.
 std::vector<std::string> FieldArgs(const std::map<std::string, std::string>& fields);

@@ -6,6 +6,10 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -100,14 +104,24 @@ TEST(GivenZone, OffsetAndAbbreviationInForceAtTheInstant) {
         << header;
 
     // The instant is the GMT zone's at the GMT clock time: the same Julian Day to the
-    // rounding of the single-precision local day, and rise and set times the offset apart.
+    // rounding of the single-precision local day, and rise and set times apart by the
+    // offset in force at each event (New York's sunrise after the clocks go back is in
+    // EST).
     const JsonValue gmt = Json(Observation({"--zone", "1", "--extended"}, c.gmtDate, c.gmtTime));
     EXPECT_FALSE(gmt.Has("utcOffset"));
     EXPECT_NEAR(Value(zoned, 0, "julianDay"), Value(gmt, 0, "julianDay"), 2e-6);
-    const double offset = std::stod(c.utcOffset);
-    for (const char* time : {"riseZoneTime", "setZoneTime"}) {
+    for (const auto& [time, local] : {std::pair{"riseZoneTime", "riseLocal"}, std::pair{"setZoneTime", "setLocal"}}) {
+      const std::string iso = zoned["blocks"].items.at(1)[local].text;
+      ASSERT_EQ(iso.size(), 22u) << iso;
+      const double offset = (iso[16] == '-' ? -1 : 1) * (std::stod(iso.substr(17, 2)) + std::stod(iso.substr(20)) / 60);
       const double apart = std::remainder(Value(zoned, 1, time) - Value(gmt, 1, time) - offset, 24);
       EXPECT_NEAR(apart, 0, 1e-3) << time;
+      // The dated local time is the decimal hours', to the minute.
+      const double hours = Value(zoned, 1, time);
+      const int minutes = static_cast<int>(std::floor(hours * 60 + 1e-9));
+      EXPECT_EQ(iso.substr(11, 5), (minutes / 60 < 10 ? "0" : "") + std::to_string(minutes / 60) + ":" +
+                                       (minutes % 60 < 10 ? "0" : "") + std::to_string(minutes % 60))
+          << iso;
     }
   }
 }
@@ -214,6 +228,74 @@ TEST(GivenZone, RejectedCombinationsAndValues) {
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
     for (const std::string& m : c.mentions) EXPECT_NE(run.err.find(m), std::string::npos) << run.err;
   }
+}
+
+// Sets an environment variable for the life of the value, then puts back what was there.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
+    if (const char* v = std::getenv(name)) saved_ = v;
+    if (value) setenv(name, value->c_str(), 1);
+    else unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (saved_) setenv(name_, saved_->c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
+// A zone database that cannot serve, or a zone text from outside: one line on the error
+// stream, status 2, and nothing of the text that could move the terminal.
+TEST(GivenZone, DatabaseFaultsAndOutsideTextAreOneLineErrors) {
+  const std::filesystem::path db = std::filesystem::temp_directory_path() / "sky-print-tzdir";
+  std::filesystem::remove_all(db);
+  std::filesystem::create_directories(db / "Europe");
+  std::ofstream(db / "Europe/Paris").close();
+  struct Case {
+    const char* what;
+    std::optional<std::string> tzdir, tz;
+    std::vector<std::string> args;
+    std::string message;  // the whole error line, or empty to check only its shape
+  };
+  const std::string bigName(10000, 'A');
+  const Case cases[] = {
+      {"an empty zone file", db.string(), std::nullopt, Observation({"--tz", "Europe/Paris"}, "1/1/2026", "0"),
+       "skymerion-print: --tz Europe/Paris: " + (db / "Europe/Paris").string() + " is not a zone file (truncated)\n"},
+      {"no database", "/nonexistent/zoneinfo", std::nullopt, Observation({"--tz", "Europe/Berlin"}, "1/1/2026", "0"),
+       "skymerion-print: --tz Europe/Berlin: no time-zone database at /nonexistent/zoneinfo (set TZDIR, or give "
+       "--utc-offset)\n"},
+      {"--now and TZ naming no zone",
+       std::nullopt,
+       "Foo/Bar",
+       {"--now", "--lat", "0", "--long", "0"},
+       "skymerion-print: --now: the system's zone (TZ=Foo/Bar) cannot be used: Foo/Bar is not a time zone of the "
+       "database at /usr/share/zoneinfo; give a name such as Europe/Berlin or UTC\n"},
+      {"a 10 KB name", std::nullopt, std::nullopt, Observation({"--tz", bigName}, "1/1/2026", "0"), ""},
+      {"a name with escapes", std::nullopt, std::nullopt,
+       Observation({"--tz", "Europe/Berlin\n\x1b[2J"}, "1/1/2026", "0"), ""},
+      {"an offset with escapes", std::nullopt, std::nullopt,
+       Observation({"--utc-offset", "+1\x1b]0;title\a"}, "1/1/2026", "0"), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedEnv tzdir("TZDIR", c.tzdir);
+    ScopedEnv tz("TZ", c.tz);
+    const auto run = RunTool(c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    if (!c.message.empty()) {
+      EXPECT_EQ(run.err, c.message);
+    }
+    EXPECT_LT(run.err.size(), 300u);
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\a'), std::string::npos) << run.err;
+  }
+  std::filesystem::remove_all(db);
 }
 
 TEST(Extended, JulianDaysAcrossFourCenturiesOfTheGregorianCalendar) {

@@ -119,16 +119,14 @@ const std::map<std::string, TableSetter>& Tables() {
 }
 
 // The observation of a reference: its field texts parsed as the form parses them, and
-// the name tables the main flow fills.
+// the planet names the planet tables fill.
 State ObservationState(const testing::Reference& ref) {
   State s;
   mainflow::ObservationTexts texts;
   for (int i = 0; i < mainflow::kFieldCount; ++i) {
     texts.field(i) = ref.fields.at(mainflow::kFields[static_cast<std::size_t>(i)].name);
   }
-  mainflow::ParseObservation(texts, s.observation);
-  for (int z = ephemeris::kFirstZone; z <= ephemeris::kLastZone; ++z)
-    s.observation.zoneName[static_cast<std::size_t>(z)] = ephemeris::ZoneAbbreviation(z);
+  mainflow::ParseObservation(texts, mainflow::ZoneOfField(texts.zoneText), s);
   const char* bodies[] = {"Mercury", "Venus  ", "Mars   ", "Jupiter", "Saturn ", "Uranus ", "Neptune", "Pluto  "};
   for (int p = ephemeris::kFirstPlanet; p <= ephemeris::kLastPlanet; ++p)
     s.elements.bodyName[static_cast<std::size_t>(p)] = bodies[p - ephemeris::kFirstPlanet];
@@ -200,7 +198,7 @@ console::Display BackgroundDisplay() {
 State SampleState() {
   State s;
   s.observation.zoneNumber = 2;
-  s.observation.zoneName[2] = "EST";
+  s.zone = ephemeris::TablePassZone(2);
   s.observation.localTime = 9.05;
   s.observation.dayOfMonth = 5;
   s.observation.month = 1;
@@ -249,9 +247,6 @@ TEST(Pages, ThePlanetPagesRejectAnIndexOutsideMercuryToPluto) {
     EXPECT_THROW(PrintHeliocentricPage(s, d), std::out_of_range) << notAPlanet;
     EXPECT_THROW(PrintGeocentricPage(s, d), std::out_of_range) << notAPlanet;
   }
-  s.planets.planetIndex = ephemeris::kMars;
-  s.observation.zoneNumber = 12;
-  EXPECT_THROW(PrintSunPage(s, d), std::out_of_range);
 }
 
 struct PromptCase {

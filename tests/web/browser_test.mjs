@@ -46,6 +46,9 @@ const TYPES = {
   '.js': 'text/javascript',
   '.css': 'text/css',
   '.wasm': 'application/wasm',
+  '.webmanifest': 'application/manifest+json',
+  '.svg': 'image/svg+xml',
+  '.png': 'image/png',
 };
 
 const withheld = new Set();  // files the server answers 404 for, as if not deployed
@@ -64,6 +67,7 @@ function serve(dir) {
           response.writeHead(404).end();
           return;
         }
+        if (replaced.has(path.basename(file))) data = replaced.get(path.basename(file));
         response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
         response.end(data);
       });
@@ -367,4 +371,416 @@ test('without the screen library the trap says which files are needed, then a ne
   } finally {
     withheld.clear();
   }
+});
+
+// ---- the page as a web application
+
+const LONDON_SHORTEST = { query: '?zone=8&date=21/12/1999&time=20.00&lat=52.5&long=-13.4',
+  args: ['--zone', '8', '--time', '20.00', '--date', '21/12/1999', '--lat', '52.5', '--long', '-13.4'] };
+
+async function openAt(pathAndQuery, options = {}) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, ...options });
+  const page = await context.newPage();
+  page.foreign = [];
+  page.errors = [];
+  page.on('request', (r) => { if (!/^(http:\/\/127\.0\.0\.1:\d+|file:)\//.test(r.url())) page.foreign.push(r.url()); });
+  page.on('pageerror', (e) => page.errors.push(String(e)));
+  await page.goto(origin + pathAndQuery);
+  return page;
+}
+
+function formFields(rows) {
+  return {
+    zone: at(rows, 13, 39, 1), time: at(rows, 14, 39, 5).trimEnd(), day: at(rows, 15, 39, 2).trimEnd(),
+    month: at(rows, 16, 39, 2).trimEnd(), year: at(rows, 17, 39, 4), lat: at(rows, 18, 39, 5).trimEnd(),
+    long: at(rows, 19, 39, 6).trimEnd(),
+  };
+}
+
+const visibleButtons = (page) => page.evaluate(() =>
+  [...document.querySelectorAll('#controls button')].filter((b) => !b.hidden).map((b) => b.id));
+
+test('the address holds the observation: opened with it, the form shows it; a calculation puts it back', async () => {
+  const page = await openAt('/' + LONDON_SHORTEST.query.replace('time=20.00', 'time=09.30'));
+  const historyLength = await page.evaluate(() => window.history.length);
+  const form = await startToForm(page);
+  assert.deepEqual(formFields(form),
+                   { zone: '8', time: '09.30', day: '21', month: '12', year: '1999', lat: '52.5', long: '-13.4' });
+  assert.equal(await page.textContent('#note'), '');
+  // Typed over: 20.00, and the address follows the accepted observation.
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('20.00');
+  await page.keyboard.press('Alt+c');
+  await waitForText(page, 'Output Options');
+  assert.equal(new URL(page.url()).search, LONDON_SHORTEST.query);
+  assert.equal(await page.evaluate(() => window.history.length), historyLength, 'no new history entry');
+  await page.keyboard.type('2');
+  await page.keyboard.press('Enter');
+  await walkPages(page, printedPages([...LONDON_SHORTEST.args, '--option', '2']), ['sun']);
+  await closePage(page);
+
+  // The copied address opens the same observation for another visitor.
+  const other = await openAt('/' + LONDON_SHORTEST.query);
+  assert.equal(formFields(await startToForm(other)).time, '20.00');
+  await closePage(other);
+});
+
+test('an address the form would refuse is named in a note and the saved observation stays', async () => {
+  const cases = [
+    { query: '?zone=0&lat=52.5', note: /zone "0" is out of range: the zone must be 1 to 9/ },
+    { query: '?date=1/1/2026', note: /year "2026" is out of range.*add extended/ },
+    { query: '?date=21-12-1999&time=20.00', note: /date "21-12-1999" is not of the form D\/M\/YYYY/ },
+    { query: '?lat=north', note: /latitude "north" \(lat\) is not a number/ },
+  ];
+  for (const c of cases) {
+    const page = await openAt('/' + c.query);
+    const form = await startToForm(page);
+    assert.deepEqual(formFields(form),
+                     { zone: '2', time: '21.30', day: '4', month: '7', year: '1994', lat: '40.4', long: '80' }, c.query);
+    const note = await page.textContent('#note');
+    assert.match(note, c.note, c.query);
+    assert.match(note, /^The address's observation is not used: .*\.$/);
+    assert.ok(await page.isVisible('#note'));
+    await closePage(page);
+  }
+  // extended opens the years 1600 to 2400: the form accepts 2026 and calculates.
+  const page = await openAt('/?extended&date=1/1/2026&zone=1');
+  const form = await startToForm(page);
+  assert.equal(formFields(form).year, '2026');
+  await page.keyboard.press('Alt+c');
+  await waitForText(page, 'Output Options');
+  assert.match(page.url(), /\?extended&zone=1&date=1\/1\/2026&/);
+  await closePage(page);
+});
+
+test('an accepted calculation is stored at once; each step shows only the buttons that act there', async () => {
+  const page = await openPage();
+  await waitForText(page, 'S  O  F  T  W  A  R  E');
+  assert.deepEqual(await visibleButtons(page), []);
+  await startToForm(page);
+  assert.deepEqual(await visibleButtons(page), ['calculate', 'leave']);
+  // The error line waits for Enter: Continue is its button.
+  await page.keyboard.type('0');
+  await page.click('#calculate');
+  await waitForText(page, 'Input data is incorrect');
+  assert.deepEqual(await visibleButtons(page), ['continue']);
+  await page.click('#continue');
+  await waitFor(page, (r) => !r[23].includes('Input data is incorrect'), 'the error line to go');
+  assert.deepEqual(await visibleButtons(page), ['calculate', 'leave']);
+  await page.keyboard.type('8');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('06.15');
+  await page.click('#calculate');
+  await waitForText(page, 'Output Options');
+  assert.deepEqual(await visibleButtons(page), []);
+  await page.keyboard.type('2');
+  await page.keyboard.press('Enter');
+  await waitForText(page, CONTINUE);
+  assert.deepEqual(await visibleButtons(page), ['continue']);
+  await page.click('#continue');
+  await waitForText(page, 'Calculations completed for:');
+  assert.deepEqual(await visibleButtons(page), ['another', 'quit']);
+
+  // Left here, on the completion screen: a visit without the address finds it stored.
+  const again = await page.context().newPage();
+  await again.goto(origin + '/');
+  const form = await startToForm(again);
+  assert.equal(formFields(form).zone, '8');
+  assert.equal(formFields(form).time, '06.15');
+  await again.close();
+
+  // The completion screen's buttons are its keys: Another goes back to the form.
+  await page.click('#another');
+  await waitForText(page, 'Time zone number');
+  assert.equal(formFields(await screenRows(page)).time, '06.15');
+  await page.click('#leave');
+  await page.waitForFunction(() => document.body.dataset.ended === '0');
+  assert.deepEqual(await visibleButtons(page), ['again']);
+  // Keys are the browser's again: Tab reaches Start again, Enter starts again.
+  await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'again');
+  await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
+  await waitForText(page, 'S  O  F  T  W  A  R  E');
+  await closePage(page);
+});
+
+test('only the keys the program reads are kept from the browser', async () => {
+  const page = await openPage();
+  await startToForm(page);
+  const kept = await page.evaluate(() => {
+    const cases = [['F1'], ['F5'], ['F10'], ['Tab'], ['Home'], ['PageDown'], ['Delete'], ['f', { altKey: true }],
+                   ['a'], ['Enter'], ['Backspace'], ['Escape'], ['ArrowUp'], ['c', { altKey: true, code: 'KeyC' }],
+                   ['x', { altKey: true, code: 'KeyX' }]];
+    return cases.map(([key, extra]) => {
+      const event = new KeyboardEvent('keydown', { key, cancelable: true, bubbles: true, ...(extra || {}) });
+      document.body.dispatchEvent(event);
+      return `${extra && extra.altKey ? 'Alt+' : ''}${key}: ${event.defaultPrevented ? 'kept' : 'browser'}`;
+    });
+  });
+  assert.deepEqual(kept, ['F1: browser', 'F5: browser', 'F10: browser', 'Tab: browser', 'Home: browser',
+                          'PageDown: browser', 'Delete: browser', 'Alt+f: browser', 'a: kept', 'Enter: kept',
+                          'Backspace: kept', 'Escape: kept', 'ArrowUp: kept', 'Alt+c: kept', 'Alt+x: kept']);
+  await closePage(page);
+});
+
+// The pixels of a part of the page's screenshot, read back in a page of its own: a
+// function of x and y (page coordinates) giving [r, g, b].
+async function screenshotPixels(page, clip) {
+  const png = await page.screenshot({ clip });
+  const reader = await page.context().newPage();
+  const pixels = await reader.evaluate(async (data) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + data;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const g = canvas.getContext('2d');
+    g.drawImage(image, 0, 0);
+    return { width: image.width, data: Array.from(g.getImageData(0, 0, image.width, image.height).data) };
+  }, png.toString('base64'));
+  await reader.close();
+  return (x, y) => {
+    const i = ((y - clip.y) * pixels.width + (x - clip.x)) * 4;
+    return pixels.data.slice(i, i + 3);
+  };
+}
+
+test('box lines join without gaps: whole-pixel rows and cells at every width', async (t) => {
+  const page = await openPage();
+  await startToForm(page);
+  for (const width of [640, 800, 1024, 1280, 1366, 1600, 1920]) {
+    await page.setViewportSize({ width, height: width === 1280 ? 800 : Math.round(width * 0.6) });
+    await page.waitForTimeout(100);
+    const grid = await page.evaluate(() => {
+      const rows = [...document.querySelectorAll('#screen .row')].map((r) => r.getBoundingClientRect());
+      const screen = document.getElementById('screen').getBoundingClientRect();
+      return { tops: rows.map((r) => r.top), heights: rows.map((r) => r.height), width: screen.width, left: screen.left };
+    });
+    const pitch = grid.heights[0];
+    assert.ok(Number.isInteger(pitch), `rows ${pitch} px high at ${width}`);
+    assert.ok(Number.isInteger(grid.width / COLUMNS), `cells ${grid.width / COLUMNS} px wide at ${width}`);
+    grid.tops.forEach((top, i) => assert.equal(top, grid.tops[0] + i * pitch, `row ${i + 1} at ${width}`));
+    assert.ok(grid.width <= width && grid.left >= 0);
+    if (width === 1280) t.diagnostic(`1280x800: cells ${grid.width / COLUMNS} x ${pitch} px`);
+  }
+
+  // Down the form's left frame (the double line of ║ and ╟ from row 2 to row 24): every
+  // pixel of each of its two lines, row boundaries included, is drawn in the line's
+  // colour.
+  for (const width of [640, 1280, 1920]) {
+    await page.setViewportSize({ width, height: width === 1280 ? 800 : Math.round(width * 0.6) });
+    await page.waitForTimeout(100);
+    const rows = await screenRows(page);
+    for (let r = 2; r <= 24; ++r) assert.match(at(rows, r, 1, 1), /[\u2551\u255f]/, `row ${r} starts with a double line`);
+    const box = await page.evaluate(() => {
+      const s = document.getElementById('screen').getBoundingClientRect();
+      const row = document.querySelectorAll('#screen .row')[0].getBoundingClientRect();
+      const cell = document.querySelector('#screen .row:nth-child(4) > span');
+      return { left: s.left, top: s.top, cell: s.width / 80, pitch: row.height,
+               background: getComputedStyle(cell).backgroundColor };
+    });
+    // The first cell's column, from the screen's top to its bottom.
+    const clip = { x: Math.round(box.left), y: Math.round(box.top), width: Math.round(box.cell),
+                   height: Math.round(25 * box.pitch) };
+    const px = await screenshotPixels(page, clip);
+    const [br, bg, bb] = box.background.match(/\d+/g).map(Number);
+    const isBackground = ([r, g, b]) => Math.abs(r - br) + Math.abs(g - bg) + Math.abs(b - bb) < 60;
+    // The line's columns: the pixels across the cell that are not background in the
+    // middle of row 10.
+    const middle = Math.round(box.top + 9.5 * box.pitch);
+    const lineColumns = [];
+    for (let x = Math.round(box.left); x < Math.round(box.left + box.cell); ++x)
+      if (!isBackground(px(x, middle))) lineColumns.push(x);
+    assert.ok(lineColumns.length >= 2, `no double line found at ${width}`);
+    // The two lines' central columns.
+    const strokes = [lineColumns[0], lineColumns[lineColumns.length - 1]];
+    for (const x of strokes) {
+      const gaps = [];
+      for (let y = Math.round(box.top + 1 * box.pitch); y < Math.round(box.top + 24 * box.pitch); ++y)
+        if (isBackground(px(x, y))) gaps.push(y);
+      assert.deepEqual(gaps, [], `background pixels on the line at x=${x}, width ${width}`);
+    }
+  }
+  await closePage(page);
+});
+
+test('an idle page is idle: the blinking cursor costs next to nothing', async (t) => {
+  const page = await openPage();
+  await startToForm(page);
+  // The cursor is shown (it may be in the off half of its blink).
+  assert.equal(await page.evaluate(() => document.getElementById('cursor').hidden), false);
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const busy = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+  // The cursor goes on blinking meanwhile: its changes are counted.
+  await page.evaluate(() => {
+    window.blinks_ = 0;
+    new MutationObserver(() => { window.blinks_ += 1; })
+      .observe(document.getElementById('cursor'), { attributes: true, attributeFilter: ['class'] });
+  });
+  const before = await busy();
+  const start = Date.now();
+  await new Promise((r) => setTimeout(r, 10000));
+  const share = (await busy() - before) / ((Date.now() - start) / 1000);
+  const blinks = await page.evaluate(() => window.blinks_);
+  t.diagnostic(`main thread busy ${(share * 100).toFixed(2)} % of 10 idle seconds`);
+  assert.ok(share < 0.03, `the idle page kept the main thread ${(share * 100).toFixed(1)} % busy`);
+  assert.ok(blinks >= 30 && blinks <= 45, `the cursor changed ${blinks} times in 10 s`);
+  await closePage(page);
+});
+
+test('on a phone: the screen fits the width on every load, taps bring the keyboard, on-screen keys', async () => {
+  const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+  const context = await browser.newContext(phone);
+  for (let load = 0; load < 20; ++load) {
+    const page = await context.newPage();
+    await page.goto(origin + '/');
+    await waitForText(page, 'S  O  F  T  W  A  R  E');
+    const fit = await page.evaluate(() => {
+      const r = document.getElementById('screen').getBoundingClientRect();
+      let leftmost = Infinity, rightmost = -Infinity;
+      for (const e of document.querySelectorAll('body *')) {
+        const b = e.getBoundingClientRect();
+        if (b.width === 0 && b.height === 0) continue;
+        leftmost = Math.min(leftmost, b.left);
+        rightmost = Math.max(rightmost, b.right);
+      }
+      return { scrollWidth: document.documentElement.scrollWidth, innerWidth: window.innerWidth,
+               left: r.left, right: r.right, leftmost, rightmost };
+    });
+    assert.ok(fit.scrollWidth <= fit.innerWidth, `load ${load}: ${JSON.stringify(fit)}`);
+    assert.ok(fit.left >= 0 && fit.right <= fit.innerWidth, `load ${load}: ${JSON.stringify(fit)}`);
+    assert.ok(fit.leftmost >= 0 && fit.rightmost <= fit.innerWidth, `load ${load}: ${JSON.stringify(fit)}`);
+    assert.ok(fit.right - fit.left >= fit.innerWidth * 0.8, `load ${load}: the screen is narrow: ${JSON.stringify(fit)}`);
+    if (load < 19) await page.close();
+  }
+  const [page] = context.pages();
+  assert.ok(await page.isVisible('#keypad'));
+  // A tap on the screen focuses the field the phone's keyboard types into.
+  await page.tap('#screen');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'typing');
+  await page.tap('#keypad button:text-is("Enter")');
+  await waitForText(page, 'An Astronomical Calculator');
+  await page.tap('#keypad [aria-label="Down"]');
+  await waitForText(page, 'Time zone number');
+  // What the keyboard types arrives as input events.
+  await page.keyboard.insertText('7');
+  await waitFor(page, (r) => at(r, 13, 39, 1) === '7', 'the typed zone');
+  await page.tap('#keypad button:text-is("Enter")');
+  await page.keyboard.insertText('08.45');
+  await waitFor(page, (r) => at(r, 14, 39, 5) === '08.45', 'the typed time');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'typing');
+  await page.tap('#keypad button:text-is("Alt-C")');
+  await waitForText(page, 'Output Options');
+  // Backspace as a phone's keyboard sends it, an input event that deleted the field's
+  // content: 3 is taken back, and 2 shows the Sun.
+  await page.keyboard.insertText('3');
+  await page.evaluate(() => {
+    const typing = document.getElementById('typing');
+    typing.value = '';
+    typing.dispatchEvent(new InputEvent('input', { inputType: 'deleteContentBackward' }));
+  });
+  await page.keyboard.insertText('2');
+  await page.tap('#keypad button:text-is("Enter")');
+  await waitForText(page, 'Data for the Sun');
+  // On its side the screen fills the width.
+  await page.setViewportSize({ width: 844, height: 390 });
+  await page.waitForTimeout(100);
+  const wide = await page.evaluate(() => ({ w: document.getElementById('screen').getBoundingClientRect().width,
+                                            scroll: document.documentElement.scrollWidth, inner: window.innerWidth }));
+  assert.ok(wide.w >= wide.inner - 20 && wide.scroll <= wide.inner, JSON.stringify(wide));
+  await context.close();
+});
+
+test('a second visit works offline', async () => {
+  // A server of its own, stopped for the second visit.
+  const own = await serve(path.resolve(pageDir));
+  const ownOrigin = `http://127.0.0.1:${own.address().port}`;
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  try {
+    const page = await context.newPage();
+    await page.goto(ownOrigin + '/?zone=3');
+    await waitForText(page, 'S  O  F  T  W  A  R  E');
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(async () => {
+      const cache = (await caches.keys()).find((k) => k.startsWith('skymerion-'));
+      return cache && (await (await caches.open(cache)).keys()).length >= 12;
+    });
+    own.closeAllConnections();
+    await new Promise((resolve) => own.close(resolve));
+    await context.setOffline(true);
+    await page.reload();
+    const form = await startToForm(page);
+    assert.equal(at(form, 13, 39, 1), '3');
+    assert.deepEqual(await page.evaluate(() => document.body.dataset.failed || ''), '');
+  } finally {
+    await context.close();
+    own.close();
+  }
+});
+
+// ---- when the page cannot start
+
+const replaced = new Map();  // files the server answers with other bytes, as if damaged
+
+test('a missing or damaged file is named with what to do; a slow one shows a loading note', async () => {
+  const cases = [
+    { file: 'skymerion.wasm', withhold: true, says: /skymerion\.wasm is missing from the server \(HTTP 404\)/ },
+    { file: 'skymerion.wasm', bytes: Buffer.from('not a WebAssembly module'),
+      says: /skymerion\.wasm is damaged or belongs to another build/ },
+    { file: 'skymerion.js', withhold: true, says: /skymerion\.js is missing from the server \(HTTP 404\)/ },
+    { file: 'skymerion.js', bytes: Buffer.from('var Module = Module || {}; this is not a script ('),
+      says: /skymerion\.js is damaged or belongs to another build/ },
+    { file: 'page.js', withhold: true, says: /page\.js is missing from the server/ },
+  ];
+  for (const c of cases) {
+    if (c.withhold) withheld.add(c.file);
+    if (c.bytes) replaced.set(c.file, c.bytes);
+    try {
+      const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+      const page = await context.newPage();
+      await page.goto(origin + '/');
+      await page.waitForFunction(() => document.body.dataset.failed === '1');
+      const text = await page.textContent('#message');
+      assert.match(text, c.says, `${c.file}: ${text}`);
+      assert.match(text, /Copy the whole page folder/);
+      assert.ok(await page.isVisible('#message'));
+      await context.close();
+    } finally {
+      withheld.clear();
+      replaced.clear();
+    }
+  }
+
+  // Slow: a note instead of a black page until the program draws.
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const page = await context.newPage();
+  await page.route('**/skymerion.wasm', async (route) => {
+    await new Promise((r) => setTimeout(r, 1500));
+    await route.continue();
+  });
+  await page.goto(origin + '/');
+  await page.waitForTimeout(500);
+  assert.equal(await page.textContent('#message'), 'Loading Skymerion I\u2026');
+  assert.ok(await page.isVisible('#message'));
+  await waitForText(page, 'S  O  F  T  W  A  R  E');
+  assert.ok(!(await page.isVisible('#message')));
+  await context.close();
+});
+
+test('opened as a file it says to serve the folder; without scripts it says to allow them', async () => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const page = await context.newPage();
+  await page.goto('file://' + path.resolve(pageDir, 'index.html'));
+  await page.waitForFunction(() => document.body.dataset.failed === '1');
+  assert.match(await page.textContent('#message'), /python3 -m http\.server 8000.*http:\/\/localhost:8000\//);
+  await context.close();
+
+  const noScripts = await browser.newContext({ viewport: { width: 1280, height: 800 }, javaScriptEnabled: false });
+  const quiet = await noScripts.newPage();
+  await quiet.goto(origin + '/');
+  assert.match(await quiet.innerText('body'), /scripts turned off.*Allow scripts for this page/s);
+  assert.ok(!(await quiet.isVisible('#message')), 'no loading note that would never end');
+  await noScripts.close();
 });

@@ -1,0 +1,47 @@
+// The page's address as an observation: the query parameters are named as
+// skymerion-print's options (extended, zone, date D/M/YYYY, time hh.mm, lat, long), so a
+// calculation can be shared as a link and opened again. Reading checks every given
+// text with the form's own checks; writing gives the address of an observation the
+// form has accepted, which reads back to the same texts.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mainflow/observation.h"
+
+namespace sky::web {
+
+struct AddressObservation {
+  bool extended = false;  // the form takes the years 1600 to 2400
+  // The field texts the address gives, in field order (date gives day, month and year).
+  std::array<std::optional<std::string>, mainflow::kFieldCount> fields;
+  // One line for each parameter that cannot be used, saying why and what it must be.
+  // When any of them concerns a field, no field of the address is used.
+  std::vector<std::string> problems;
+  bool fieldsRefused = false;
+
+  bool GivesFields() const;
+  const mainflow::FieldTable& fieldTable() const { return extended ? mainflow::kExtendedFields : mainflow::kFields; }
+};
+
+// Reads a query string ("?zone=8&date=21/12/1999", the "?" optional, "+" and %XX
+// decoded). Each field text must be what could be typed into its field (printable,
+// no longer than the field), begin with a number, and lie in the field's range of the
+// table that `extended` chooses.
+AddressObservation ReadAddress(std::string_view query);
+
+// The stored texts with the address's fields over them; when the address gives a field
+// the stored texts' own fields are not checked here (the form checks them). The
+// address is refused, with a problem line, where the result would put a given field out
+// of range.
+mainflow::ObservationTexts ApplyAddress(AddressObservation& address, mainflow::ObservationTexts stored);
+
+// The query string ("?zone=2&date=19/4/1990&time=9.30&lat=40.4&long=80", "?extended&..."
+// first when asked) of the texts, blanks after each text left out.
+std::string AddressOf(const mainflow::ObservationTexts& texts, bool extended);
+
+}  // namespace sky::web

@@ -1,0 +1,51 @@
+// The extended form: a zone field that takes a number 1 to 9, a name of the system's
+// zone database or an offset from UTC; the labels that say what the form takes; and the
+// key that fills in the date and time of now in the zone on the form. The default form
+// uses none of this.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "civil/zone.h"
+#include "console/console.h"
+#include "mainflow/observation.h"
+
+namespace sky::mainflow {
+
+inline constexpr int kDayField = 2;
+inline constexpr int kMonthField = 3;
+
+// The row of the form's one-line messages (and of its error line), from column 3.
+inline constexpr int kFormMessageRow = 24;
+inline constexpr int kFormMessageColumn = 3;
+inline constexpr int kFormMessageWidth = 76;
+
+// Where the wall-clock time of now comes from; tests fix it.
+using NowSource = std::function<std::chrono::system_clock::time_point()>;
+
+// The zone a text of the extended zone field names (see ZoneOfField), or nothing; the
+// reason goes to `error` when given.
+std::optional<civil::Zone> ZoneOfText(std::string_view text, std::string* error = nullptr);
+
+// The time ("9.05", as hh.mm), day, month and year texts of the minute of `now` on the
+// clock of `zone`.
+struct ClockTexts {
+  std::string time, day, month, year;
+};
+ClockTexts ClockTextsAt(const civil::Zone& zone, std::chrono::system_clock::time_point now);
+
+// Prints over the input screen what the extended form takes: the title, the zone's label
+// and its kinds, the years, the key for now. The zone row is cleared to the frame, as its
+// field reaches column 70. The colours and the cursor are left as they were.
+void ShowExtendedLabels(console::Display& display);
+
+// A one-line message on the form's message row (cut to its width), and its removal.
+// Both leave the colours and the cursor as they were.
+void ShowFormMessage(console::Display& display, std::string_view message);
+void ClearFormMessage(console::Display& display);
+
+}  // namespace sky::mainflow

@@ -1,0 +1,38 @@
+// The zone options of the interactive program.
+#include "mainflow/program_options.h"
+
+#include "civil/zone.h"
+
+namespace sky::mainflow {
+
+namespace {
+
+std::string Fitted(const char* option, std::string text) {
+  if (text.size() > static_cast<std::size_t>(kZoneNameWidth))
+    throw OptionError(std::string(option) + " " + text + ": longer than the form's zone field of " +
+                      std::to_string(kZoneNameWidth) + " columns");
+  return text;
+}
+
+}  // namespace
+
+std::string TzZoneText(std::string_view name) {
+  try {
+    return Fitted("--tz", civil::Zone::Named(name).label());
+  } catch (const civil::ZoneError& e) {
+    throw OptionError(std::string("--tz: ") + e.what());
+  }
+}
+
+std::string UtcOffsetZoneText(std::string_view offset) {
+  std::string text(offset);
+  if (!text.empty() && text.front() != '+' && text.front() != '-') text.insert(0, 1, '+');
+  try {
+    civil::Zone::FixedOffset(text);
+  } catch (const civil::ZoneError& e) {
+    throw OptionError(std::string("--utc-offset: ") + e.what());
+  }
+  return Fitted("--utc-offset", text);
+}
+
+}  // namespace sky::mainflow

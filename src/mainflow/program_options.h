@@ -1,0 +1,42 @@
+// The choices the interactive program is started with, as its command line gives them.
+// Without any of them the program is the default one, byte for byte.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "mainflow/extended_form.h"
+
+namespace sky::mainflow {
+
+struct ProgramOptions {
+  // --extended: years 1600 to 2400, and a zone field taking names and offsets.
+  bool extended = false;
+  // --tz NAME or --utc-offset ±H[.MM]: the zone field's text at start, in place of the data
+  // file's (see StartingZoneText). Empty: the data file's.
+  std::string zoneText;
+  // --now: the date and time fields at start hold the current minute in the starting zone
+  // (zoneText, else the data file's zone).
+  bool now = false;
+  // Where now comes from, for --now and the form's Alt-N.
+  NowSource clock = std::chrono::system_clock::now;
+
+  // --tz, --utc-offset and --now imply --extended.
+  bool Extended() const { return extended || !zoneText.empty() || now; }
+};
+
+// A value of --tz or --utc-offset that cannot start a run; the message is one line and
+// names the option.
+struct OptionError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The zone text for ProgramOptions::zoneText of `--tz NAME` (a name of the system's zone
+// database, as given) or `--utc-offset ±H[.MM]` (east positive; given its sign, so that
+// "5" stays an offset and is not taken for zone 5). Throws OptionError for a text that is
+// no such zone or is wider than the form's zone field.
+std::string TzZoneText(std::string_view name);
+std::string UtcOffsetZoneText(std::string_view offset);
+
+}  // namespace sky::mainflow

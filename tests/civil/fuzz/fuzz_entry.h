@@ -1,0 +1,17 @@
+// One fuzz input through the zone room: the first byte picks a zone text for
+// Zone::FromText, the bytes of a compiled zone file read from memory, or the same bytes
+// read as a file of a zone database in a private TZDIR.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace sky::civil::fuzz {
+
+// What property broke (empty when none): a message that is not one short line of
+// printable text, or a reading that makes no sense. A crash or a sanitizer report is
+// libFuzzer's to catch.
+std::string RunZoneInput(const std::uint8_t* data, std::size_t size);
+
+}  // namespace sky::civil::fuzz

@@ -1,0 +1,263 @@
+// Whole runs of the form in the user's zone: a zone name typed on the extended form and
+// calculated, Alt-N and --now on a fixed clock, and stored texts the default form refuses
+// (a year of the extended form, a zone name), which must stay reachable to be typed over.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "mainflow/main_loop.h"
+#include "mainflow/observation_input.h"
+#include "support.h"
+
+namespace sky::mainflow {
+namespace {
+
+namespace keys = console::keys;
+using testing::RecordingConsole;
+using testing::TempDir;
+using testing::Wait;
+
+// 21 December 2026, 19:00:30 UTC: 20:00 in Berlin (CET), 14:00 in New York (EST).
+std::chrono::system_clock::time_point FixedNow() {
+  using namespace std::chrono;
+  return sys_days{year{2026} / December / 21} + hours{19} + seconds{30};
+}
+
+const std::string kEnter = "\r";
+
+struct ZoneRun {
+  TempDir dir;
+  RecordingConsole console;
+  ProgramEnd end;
+  ProgramOptions options;
+
+  explicit ZoneRun(const ObservationTexts& texts) {
+    testing::PrepareRunDirectory(dir, texts);
+    options.clock = FixedNow;
+    console.PushKeys(" ");  // banner
+    console.PushKeys(" ");  // title
+  }
+  ZoneRun& Keys(std::string_view text) {
+    console.PushKeys(text);
+    return *this;
+  }
+  ZoneRun& Key(std::uint8_t scan) {
+    console.PushExtended(scan);
+    return *this;
+  }
+  int Run() {
+    try {
+      return RunProgram(console, dir.path(), &end, options);
+    } catch (const console::ScriptExhausted&) {
+      return -1;
+    }
+  }
+  std::string DataFile() const { return testing::ReadFile(dir.File("skdata")); }
+  // The first wait that shows `text` on `row`.
+  const Wait* FirstShowing(int row, const std::string& text) const {
+    for (const Wait& w : console.waits())
+      if (w.display.RowText(row).find(text) != std::string::npos) return &w;
+    return nullptr;
+  }
+  const Wait& Last() const { return console.waits().back(); }
+};
+
+std::string FieldShown(const console::Display& d, int field, int width) {
+  return testing::TrimRight(ReadScreenField(d, kFields[static_cast<std::size_t>(field)].row, width));
+}
+
+const ObservationTexts kPittsburgh = testing::PittsburghTexts();
+
+TEST(ZoneForm, ANamedZoneTypedOnTheExtendedFormIsCalculatedAndSaved) {
+  ZoneRun run(kPittsburgh);
+  run.options.extended = true;
+  run.Keys("Europe/Berlin\r20.00\r21\r12\r2026\r52.5\r-13.4 ").Key(keys::kAltC);
+  run.console.PushLine("2");  // the Sun
+  run.Keys("\r");             // past the page
+  run.Keys("x");              // leave at the completion screen
+  EXPECT_EQ(run.Run(), kExitOk);
+
+  // The form said what it takes, and the zone's hint made way for the field.
+  const Wait* form = run.FirstShowing(13, "Zone number, name or offset");
+  ASSERT_NE(form, nullptr);
+  EXPECT_NE(form->display.RowText(2).find("years 1600 to 2400"), std::string::npos);
+  EXPECT_EQ(form->display.RowText(13).find("from the list above"), std::string::npos);
+  EXPECT_NE(form->display.RowText(17).find("1600 to 2400"), std::string::npos);
+  EXPECT_NE(form->display.RowText(23).find("Alt-N"), std::string::npos);
+
+  const Wait* sun = run.FirstShowing(5, "Data for the Sun");
+  ASSERT_NE(sun, nullptr) << run.Last().display.DumpText();
+  EXPECT_NE(sun->display.RowText(3).find("21/12/2026 at 20:00 CET Lat= 52.5 Long= -13.4"), std::string::npos)
+      << sun->display.DumpText();
+  const std::string sunrise = sun->display.RowText(19);
+  EXPECT_NE(sunrise.find("Sunrise for Date and Location =   8 hr 2"), std::string::npos) << sunrise;
+  EXPECT_NE(sunrise.find("CET"), std::string::npos) << sunrise;
+  // The zone as typed, without the field's empty columns.
+  EXPECT_EQ(run.DataFile(), "Europe/Berlin\r\n20.00\r\n21\r\n12\r\n2026 \r\n52.5 \r\n-13.4 \r\n");
+}
+
+TEST(ZoneForm, AltNAndNowFillInTheMinuteOnTheZonesClock) {
+  struct Case {
+    const char* what;
+    std::string zone;      // typed over the zone field ("" keeps the stored "2")
+    ProgramOptions start;  // --tz/--utc-offset/--now
+    bool altN;
+    ObservationTexts shown;  // zone, time, day, month, year after the keys
+    const char* message;     // on the message row, or ""
+  };
+  ProgramOptions extended;
+  extended.extended = true;
+  ProgramOptions berlinNow;
+  berlinNow.zoneText = TzZoneText("Europe/Berlin");
+  berlinNow.now = true;
+  ProgramOptions kathmandu;
+  kathmandu.zoneText = UtcOffsetZoneText("5.45");
+  ProgramOptions nowInStoredZone;
+  nowInStoredZone.now = true;
+  const Case cases[] = {
+      {"Alt-N in Berlin", "Europe/Berlin", extended, true, {"Europe/Berlin", "20.00", "21", "12", "2026", "", ""}, ""},
+      {"Alt-N in the numbered zone 2", "", extended, true, {"2", "14.00", "21", "12", "2026", "", ""}, ""},
+      {"Alt-N past midnight on an offset", "+5.45", extended, true, {"+5.45", "0.45", "22", "12", "2026", "", ""}, ""},
+      {"Alt-N on no zone changes nothing",
+       "Nowhere/Atlantis",
+       extended,
+       true,
+       {"Nowhere/Atlantis", "9.30", "19", "4", "1990", "", ""},
+       "Nowhere/Atlantis is not a time zone"},
+      {"--tz with --now", "", berlinNow, false, {"Europe/Berlin", "20.00", "21", "12", "2026", "", ""}, ""},
+      {"--utc-offset alone keeps the file's date",
+       "",
+       kathmandu,
+       false,
+       {"+5.45", "9.30", "19", "4", "1990", "", ""},
+       ""},
+      {"--now in the file's zone", "", nowInStoredZone, false, {"2", "14.00", "21", "12", "2026", "", ""}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZoneRun run(kPittsburgh);
+    const auto clock = run.options.clock;
+    run.options = c.start;
+    run.options.clock = clock;
+    run.Keys(c.zone);
+    if (c.altN) run.Key(keys::kAltN);
+    run.Key(keys::kF1);  // one more wait, to see the form after the keys
+    EXPECT_EQ(run.Run(), -1);
+    const console::Display& d = run.Last().display;
+    EXPECT_EQ(FieldShown(d, 0, kZoneNameWidth), c.shown.zoneText);
+    EXPECT_EQ(FieldShown(d, 1, 5), c.shown.timeText);
+    EXPECT_EQ(FieldShown(d, 2, 2), c.shown.dayText);
+    EXPECT_EQ(FieldShown(d, 3, 2), c.shown.monthText);
+    EXPECT_EQ(FieldShown(d, 4, 5), c.shown.yearText);
+    // The message shows until the next key (the last one) takes it away.
+    const auto& waits = run.console.waits();
+    const std::string messageRow = waits[waits.size() - 2].display.RowText(kFormMessageRow);
+    if (*c.message != '\0') {
+      EXPECT_NE(messageRow.find(c.message), std::string::npos) << messageRow;
+    } else {
+      EXPECT_EQ(testing::TrimRight(messageRow.substr(1, 78)), "") << messageRow;
+    }
+  }
+}
+
+TEST(ZoneForm, AMessageGoesWithTheNextKey) {
+  ZoneRun run(kPittsburgh);
+  run.options.extended = true;
+  run.Keys("X").Key(keys::kAltN).Keys("2").Key(keys::kF1);
+  EXPECT_EQ(run.Run(), -1);
+  const auto& waits = run.console.waits();
+  ASSERT_GE(waits.size(), 5u);
+  EXPECT_NE(waits[waits.size() - 3].display.RowText(kFormMessageRow).find("X is not"), std::string::npos);
+  EXPECT_EQ(testing::TrimRight(run.Last().display.RowText(kFormMessageRow).substr(1, 78)), "");
+  // The key that cleared it still typed, where the cursor had stayed.
+  EXPECT_EQ(FieldShown(run.Last().display, 0, kZoneNameWidth), "X2");
+}
+
+// 2:30 on 29 March 2026 does not exist in Berlin: refused on the form like a value out
+// of range, the reason shown once the error line is answered, and the run goes on.
+TEST(ZoneForm, AClockTimeTheZoneSkipsIsRefusedOnTheForm) {
+  ZoneRun run({"Europe/Berlin", "2.30", "29", "3", "2026", "52.5", "-13.4"});
+  run.options.extended = true;
+  run.Key(keys::kAltC).Keys("\r").Key(keys::kF1);
+  EXPECT_EQ(run.Run(), -1);
+  EXPECT_FALSE(run.end.trapped);
+  EXPECT_NE(run.FirstShowing(24, "Input data is incorrect"), nullptr);
+  const auto& waits = run.console.waits();
+  const std::string reason = waits[waits.size() - 2].display.RowText(kFormMessageRow);
+  EXPECT_NE(reason.find("does not exist in Europe/Berlin"), std::string::npos) << reason;
+  EXPECT_NE(run.Last().display.RowText(13).find("Zone number, name or offset"), std::string::npos);
+}
+
+// Without --extended a stored year 2026 or zone name is refused, but the cursor reaches
+// every column it shows in, so that it can be typed over and calculated.
+TEST(ZoneForm, ARefusedStoredTextCanBeTypedOverOnTheDefaultForm) {
+  {
+    SCOPED_TRACE("year 2026");
+    ObservationTexts texts = kPittsburgh;
+    texts.yearText = "2026 ";
+    ZoneRun run(texts);
+    run.Key(keys::kAltC).Keys("\r");  // refused, and the error line answered
+    for (int i = 0; i < 4; ++i) run.Key(keys::kDown);
+    run.Keys("1990").Key(keys::kAltC);
+    run.console.PushLine("2");
+    run.Keys("\rx");
+    EXPECT_EQ(run.Run(), kExitOk);
+    const Wait* refused = run.FirstShowing(24, "Input data is incorrect");
+    ASSERT_NE(refused, nullptr);
+    // Down into the year row keeps column 39 (a valid year would jump to 42).
+    bool reached = false;
+    for (const Wait& w : run.console.waits()) reached = reached || (w.cursorRow == 17 && w.cursorColumn == 39);
+    EXPECT_TRUE(reached);
+    EXPECT_NE(run.FirstShowing(3, "19/4/1990 at 9:30 EST"), nullptr);
+    EXPECT_EQ(run.DataFile(), "2\r\n9.30 \r\n19\r\n4 \r\n1990 \r\n40.4 \r\n80    \r\n");
+  }
+  {
+    SCOPED_TRACE("zone name");
+    ObservationTexts texts = kPittsburgh;
+    texts.zoneText = "Europe/Berlin";
+    ZoneRun run(texts);
+    run.Key(keys::kAltC).Keys("\r");
+    for (int i = 0; i < 20; ++i) run.Key(keys::kRight);
+    run.Keys(" ");  // clears the name's last column
+    run.Key(keys::kAltC).Keys("\r");
+    for (int i = 0; i < 20; ++i) run.Key(keys::kLeft);
+    run.Keys("2            ").Key(keys::kAltC);
+    run.console.PushLine("2");
+    run.Keys("\rx");
+    EXPECT_EQ(run.Run(), kExitOk);
+    // Refused on the form, twice (once with its last column cleared).
+    int refusals = 0;
+    bool previous = false;
+    for (const Wait& w : run.console.waits()) {
+      const bool now = w.display.RowText(24).find("Input data is incorrect") != std::string::npos;
+      refusals += now && !previous;
+      previous = now;
+    }
+    EXPECT_EQ(refusals, 2);
+    const Wait* cleared = run.FirstShowing(13, "Europe/Berli ");
+    ASSERT_NE(cleared, nullptr);
+    EXPECT_NE(run.FirstShowing(3, "19/4/1990 at 9:30 EST"), nullptr);
+    EXPECT_EQ(run.DataFile().substr(0, 3), "2\r\n");
+  }
+}
+
+TEST(ZoneForm, StartingZoneOptionsGiveTheFieldTextOrSayWhy) {
+  EXPECT_EQ(TzZoneText("Europe/Berlin"), "Europe/Berlin");
+  EXPECT_EQ(TzZoneText("America/Argentina/ComodRivadavia"), "America/Argentina/ComodRivadavia");
+  EXPECT_EQ(UtcOffsetZoneText("+5.45"), "+5.45");
+  EXPECT_EQ(UtcOffsetZoneText("5"), "+5");  // not zone 5
+  EXPECT_EQ(UtcOffsetZoneText("-3.30"), "-3.30");
+  for (const char* name : {"Nowhere/Atlantis", "2", ""}) {
+    SCOPED_TRACE(name);
+    EXPECT_THROW(TzZoneText(name), OptionError);
+  }
+  for (const char* offset : {"+15", "5.75", "Europe/Berlin", ""}) {
+    SCOPED_TRACE(offset);
+    EXPECT_THROW(UtcOffsetZoneText(offset), OptionError);
+  }
+}
+
+}  // namespace
+}  // namespace sky::mainflow

@@ -1,0 +1,141 @@
+// The page's address as an observation: what it accepts, each way it refuses a
+// parameter (and that a refused field leaves the stored observation whole), and the
+// round trip from the texts of an accepted observation to the address and back.
+#include "address.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace sky::web {
+namespace {
+
+using mainflow::ObservationTexts;
+
+// The bundled observation as the data file holds it, blanks included.
+ObservationTexts Stored() { return {"2", "9.30 ", "19", "4 ", "1990 ", "40.4 ", "80    "}; }
+
+TEST(Address, GivenFieldsGoOverTheStoredOnes) {
+  struct Case {
+    const char* query;
+    ObservationTexts expected;
+    bool extended;
+  };
+  const std::vector<Case> cases{
+      {"?zone=8&date=21/12/1999&time=20.00&lat=52.5&long=-13.4",
+       {"8", "20.00", "21", "12", "1999", "52.5", "-13.4"},
+       false},
+      // Without the "?", in another order, with only some fields: the others stay.
+      {"time=06.15&zone=8", {"8", "06.15", "19", "4 ", "1990 ", "40.4 ", "80    "}, false},
+      // "+" is a blank (trimmed), %2D a minus sign, an empty pair ignored.
+      {"lat=+33.9&&long=%2D151.2", {"2", "9.30 ", "19", "4 ", "1990 ", "33.9", "-151.2"}, false},
+      {"extended&date=1/1/2026", {"2", "9.30 ", "1", "1", "2026", "40.4 ", "80    "}, true},
+      {"extended=1&date=1/1/1600", {"2", "9.30 ", "1", "1", "1600", "40.4 ", "80    "}, true},
+      {"extended=0", Stored(), false},
+      {"", Stored(), false},
+      // The form takes what its conversion reads: 40.4N is 40.4.
+      {"lat=40.4N", {"2", "9.30 ", "19", "4 ", "1990 ", "40.4N", "80    "}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query);
+    AddressObservation a = ReadAddress(c.query);
+    EXPECT_EQ(a.extended, c.extended);
+    EXPECT_EQ(ApplyAddress(a, Stored()), c.expected);
+    EXPECT_EQ(a.problems, std::vector<std::string>{});
+  }
+}
+
+TEST(Address, ABadFieldIsNamedAndNoFieldIsUsed) {
+  struct Case {
+    const char* query;
+    const char* problem;
+  };
+  const std::vector<Case> cases{
+      {"zone=0&time=20.00", "the zone \"0\" is out of range: the zone must be 1 to 9"},
+      {"zone=10", "the zone \"10\" (zone) is longer than the form's field of 1 character"},
+      {"zone=x", "the zone \"x\" (zone) is not a number"},
+      {"time=24.01&zone=8", "the time \"24.01\" is out of range: the time must be 0 to 24"},
+      {"date=31/13/1999", "the month \"13\" is out of range: the month must be 1 to 12"},
+      {"date=1/1/2026",
+       "the year \"2026\" is out of range: the year must be 1900 to 1999 (add extended to the address for 1600 to "
+       "2400)"},
+      {"extended&date=1/1/2401", "the year \"2401\" is out of range: the year must be 1600 to 2400"},
+      {"date=21-12-1999", "the date \"21-12-1999\" is not of the form D/M/YYYY"},
+      {"date=1/2/3/4", "the date \"1/2/3/4\" is not of the form D/M/YYYY"},
+      {"lat=91", "the latitude \"91\" is out of range: the latitude must be -90 to 90"},
+      {"long=-180.5", "the longitude \"-180.5\" is out of range: the longitude must be -180 to 180"},
+      {"lat=%0A1", "the latitude \"%0A1\" (lat) holds a character the form cannot take"},
+      {"lat=%4", "the address part \"lat=%4\" has a % not followed by two hexadecimal digits"},
+      {"zone=8&zone=3", "zone is given twice"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query);
+    AddressObservation a = ReadAddress(c.query);
+    EXPECT_EQ(ApplyAddress(a, Stored()), Stored());
+    EXPECT_TRUE(a.fieldsRefused);
+    ASSERT_EQ(a.problems.size(), 1u);
+    EXPECT_EQ(a.problems[0], c.problem);
+  }
+}
+
+TEST(Address, EveryBadFieldIsReportedEvenAfterABadStoredOne) {
+  // A stored year of an extended session, opened without extended: the form will say
+  // so; the address's own bad latitude is still named.
+  ObservationTexts stored = Stored();
+  stored.yearText = "2026 ";
+  AddressObservation a = ReadAddress("zone=0&lat=95");
+  EXPECT_EQ(ApplyAddress(a, stored), stored);
+  EXPECT_EQ(a.problems,
+            (std::vector<std::string>{"the zone \"0\" is out of range: the zone must be 1 to 9",
+                                      "the latitude \"95\" is out of range: the latitude must be -90 to 90"}));
+  // With good fields the stored year is left to the form.
+  AddressObservation good = ReadAddress("zone=8");
+  ObservationTexts expected = stored;
+  expected.zoneText = "8";
+  EXPECT_EQ(ApplyAddress(good, stored), expected);
+  EXPECT_TRUE(good.problems.empty());
+}
+
+TEST(Address, OtherParametersAreNotedButDoNotStopTheFields) {
+  AddressObservation a = ReadAddress("zone=8&tz=Europe/Berlin&colour=red&extended=maybe");
+  ObservationTexts expected = Stored();
+  expected.zoneText = "8";
+  EXPECT_EQ(ApplyAddress(a, Stored()), expected);
+  EXPECT_FALSE(a.extended);
+  EXPECT_EQ(a.problems,
+            (std::vector<std::string>{
+                "tz is not taken by this page yet; give zone (1 to 9), date and time",
+                "the address's \"colour\" is not a parameter of the page (extended, zone, date, time, lat, long)",
+                "extended \"maybe\" must be 1 or 0 (or have no value)"}));
+}
+
+TEST(Address, AcceptedTextsGoToTheAddressAndBack) {
+  const std::vector<std::pair<ObservationTexts, bool>> cases{
+      {Stored(), false},
+      {{"1", "23.59", "31", "12", "1999 ", "-33.9", "-151.2"}, false},
+      {{"9", "0", "1", "1", "2400 ", "0", "180"}, true},
+      // A text with a blank inside, and a latitude the form reads as 40.4.
+      {{"5", "9. 3 ", "7 ", "7 ", "1950 ", "40.4N", "+80"}, false},
+  };
+  for (const auto& [texts, extended] : cases) {
+    const std::string query = AddressOf(texts, extended);
+    SCOPED_TRACE(query);
+    AddressObservation a = ReadAddress(query);
+    EXPECT_EQ(a.extended, extended);
+    EXPECT_TRUE(a.problems.empty()) << a.problems.front();
+    // Every field is given, so nothing of the stored texts is left; the blanks after
+    // each text are the form's empty cells and are not in the address.
+    ObservationTexts expected = texts;
+    for (int i = 0; i < mainflow::kFieldCount; ++i) {
+      std::string& t = expected.field(i);
+      t.erase(t.find_last_not_of(' ') + 1);
+    }
+    EXPECT_EQ(ApplyAddress(a, ObservationTexts{"x", "x", "x", "x", "x", "x", "x"}), expected);
+  }
+  EXPECT_EQ(AddressOf(Stored(), false), "?zone=2&date=19/4/1990&time=9.30&lat=40.4&long=80");
+  EXPECT_EQ(AddressOf(Stored(), true), "?extended&zone=2&date=19/4/1990&time=9.30&lat=40.4&long=80");
+}
+
+}  // namespace
+}  // namespace sky::web
