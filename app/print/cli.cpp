@@ -760,7 +760,11 @@ Formats:
          time, zone, place) and a line per body shown: right ascension,
          declination, altitude, azimuth, rising and setting in the zone's
          clock time (or "always up" / "never rises"), distance, magnitude
-         and phase; a blank line between observations.
+         and phase; a blank line between observations. In a zone given
+         by name or offset the rising and setting are the first of each
+         within the local date, found by the almanac's search (the centre at
+         true altitude 0, to the nearest minute), "--" where the date has no
+         such event, "up all day" / "down all day" where it has neither.
 Almanac formats (--almanac):
   table  one line per body (rise and azimuth, transit and altitude, set and
          azimuth, or "up all day" / "down all day"), the three twilights,

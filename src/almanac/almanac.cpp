@@ -202,6 +202,61 @@ double PhaseInstant(Sky& sky, Phase phase, double from, bool before) {
   return t;
 }
 
+BodyDay BodyEvents(Sky& sky, int body, const Window& window, Horizon horizon, bool twilights) {
+  BodyDay day;
+  const double kNoLevel = std::nan("");
+  // The knots: the window's ends and the body's upper and lower transits.
+  const std::vector<double> upper = HourAngleCrossings(sky, body, 0, window);
+  const std::vector<double> lower = HourAngleCrossings(sky, body, 180, window);
+  std::vector<double> knots = {window.begin};
+  knots.insert(knots.end(), upper.begin(), upper.end());
+  knots.insert(knots.end(), lower.begin(), lower.end());
+  std::sort(knots.begin() + 1, knots.end());
+  knots.push_back(window.end);
+  std::vector<Position> atKnot;
+  atKnot.reserve(knots.size());
+  for (const double t : knots) atKnot.push_back(sky.At(body, t));
+
+  for (const double t : upper) {
+    const Position p = sky.At(body, t);
+    day.events.push_back({body, EventKind::kTransit, t, ShownAltitude(p, horizon), p.azimuth});
+  }
+
+  std::vector<Level> levels = {{kNoLevel, EventKind::kRise, EventKind::kSet, nullptr}};
+  if (body == ephemeris::kSun && twilights) {
+    levels.push_back({kCivilTwilight, EventKind::kCivilDawn, EventKind::kCivilDusk, "no civil twilight"});
+    levels.push_back({kNauticalTwilight, EventKind::kNauticalDawn, EventKind::kNauticalDusk, "no nautical twilight"});
+    levels.push_back({kAstronomicalTwilight, EventKind::kAstronomicalDawn, EventKind::kAstronomicalDusk,
+                      "no astronomical twilight"});
+  }
+  for (const Level& level : levels) {
+    const bool riseSet = std::isnan(level.altitude);
+    const auto above = [&](const Position& p) {
+      return riseSet ? AboveRiseSetHorizon(body, p, horizon) : p.altitude - level.altitude;
+    };
+    const auto f = [&](double t) { return above(sky.At(body, t)); };
+    bool any = false;
+    bool allUp = true;
+    for (std::size_t k = 0; k + 1 < knots.size(); ++k) {
+      const double fa = above(atKnot[k]);
+      const double fb = above(atKnot[k + 1]);
+      if (fa < 0) allUp = false;
+      if ((fa < 0) == (fb < 0) || knots[k + 1] <= knots[k]) continue;
+      const double t = Root(f, knots[k], fa, knots[k + 1], fb);
+      const Position p = sky.At(body, t);
+      day.events.push_back({body, fa < 0 ? level.up : level.down, t, ShownAltitude(p, horizon), p.azimuth});
+      any = true;
+    }
+    if (above(atKnot.back()) < 0) allUp = false;
+    if (any) continue;
+    if (level.absent) day.notes.push_back({body, level.absent});
+    else day.notes.push_back({body, allUp ? "up all day" : "down all day"});
+  }
+  std::stable_sort(day.events.begin(), day.events.end(),
+                   [](const Event& x, const Event& y) { return x.utcSeconds < y.utcSeconds; });
+  return day;
+}
+
 Almanac ComputeAlmanac(const Window& window, const Place& place, Horizon horizon, double reference) {
   Almanac a;
   a.window = window;
@@ -209,55 +264,10 @@ Almanac ComputeAlmanac(const Window& window, const Place& place, Horizon horizon
   a.horizon = horizon;
   Sky sky(place);
 
-  const double kNoLevel = std::nan("");
   for (const int body : AlmanacBodies()) {
-    // The knots: the window's ends and the body's upper and lower transits.
-    const std::vector<double> upper = HourAngleCrossings(sky, body, 0, window);
-    const std::vector<double> lower = HourAngleCrossings(sky, body, 180, window);
-    std::vector<double> knots = {window.begin};
-    knots.insert(knots.end(), upper.begin(), upper.end());
-    knots.insert(knots.end(), lower.begin(), lower.end());
-    std::sort(knots.begin() + 1, knots.end());
-    knots.push_back(window.end);
-    std::vector<Position> atKnot;
-    atKnot.reserve(knots.size());
-    for (const double t : knots) atKnot.push_back(sky.At(body, t));
-
-    for (const double t : upper) {
-      const Position p = sky.At(body, t);
-      a.events.push_back({body, EventKind::kTransit, t, ShownAltitude(p, horizon), p.azimuth});
-    }
-
-    std::vector<Level> levels = {{kNoLevel, EventKind::kRise, EventKind::kSet, nullptr}};
-    if (body == ephemeris::kSun) {
-      levels.push_back({kCivilTwilight, EventKind::kCivilDawn, EventKind::kCivilDusk, "no civil twilight"});
-      levels.push_back({kNauticalTwilight, EventKind::kNauticalDawn, EventKind::kNauticalDusk, "no nautical twilight"});
-      levels.push_back({kAstronomicalTwilight, EventKind::kAstronomicalDawn, EventKind::kAstronomicalDusk,
-                        "no astronomical twilight"});
-    }
-    for (const Level& level : levels) {
-      const bool riseSet = std::isnan(level.altitude);
-      const auto above = [&](const Position& p) {
-        return riseSet ? AboveRiseSetHorizon(body, p, horizon) : p.altitude - level.altitude;
-      };
-      const auto f = [&](double t) { return above(sky.At(body, t)); };
-      bool any = false;
-      bool allUp = true;
-      for (std::size_t k = 0; k + 1 < knots.size(); ++k) {
-        const double fa = above(atKnot[k]);
-        const double fb = above(atKnot[k + 1]);
-        if (fa < 0) allUp = false;
-        if ((fa < 0) == (fb < 0) || knots[k + 1] <= knots[k]) continue;
-        const double t = Root(f, knots[k], fa, knots[k + 1], fb);
-        const Position p = sky.At(body, t);
-        a.events.push_back({body, fa < 0 ? level.up : level.down, t, ShownAltitude(p, horizon), p.azimuth});
-        any = true;
-      }
-      if (above(atKnot.back()) < 0) allUp = false;
-      if (any) continue;
-      if (level.absent) a.notes.push_back({body, level.absent});
-      else a.notes.push_back({body, allUp ? "up all day" : "down all day"});
-    }
+    BodyDay day = BodyEvents(sky, body, window, horizon, true);
+    a.events.insert(a.events.end(), day.events.begin(), day.events.end());
+    a.notes.insert(a.notes.end(), day.notes.begin(), day.notes.end());
   }
   std::stable_sort(a.events.begin(), a.events.end(),
                    [](const Event& x, const Event& y) { return x.utcSeconds < y.utcSeconds; });

@@ -112,6 +112,14 @@ struct Almanac {
   MoonSummary moon;
 };
 
+// One body's events in the window, by time, and its notes; the Sun's twilights only
+// with `twilights`.
+struct BodyDay {
+  std::vector<Event> events;
+  std::vector<Note> notes;
+};
+BodyDay BodyEvents(Sky& sky, int body, const Window& window, Horizon horizon, bool twilights);
+
 // The almanac of the window; `reference` is the instant the Moon's illuminated fraction,
 // age and interval name are for (the observation's).
 Almanac ComputeAlmanac(const Window& window, const Place& place, Horizon horizon, double reference);
