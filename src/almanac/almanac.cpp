@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "ephemeris/state.h"
@@ -14,9 +15,14 @@ namespace {
 
 constexpr double kSecondsPerDay = 86400;
 constexpr double kMinutesPerDay = 1440;
-// A search stops when its bracket or its step is below these.
+// A search stops when its bracket or its step is below these. The positions tell
+// instants apart only to about 0.16 s (the sidereal time and the hour angles are
+// singles), so a step below a quarter of a second is noise, and a Newton search that
+// asked for less would wander between neighbouring values to its step limit.
 constexpr double kRootToleranceSeconds = 0.5;
-constexpr double kStepToleranceSeconds = 0.05;
+constexpr double kStepToleranceSeconds = 0.25;
+// Below this a Newton step that does not shrink has reached that noise.
+constexpr double kNoProgressSeconds = 5;
 constexpr int kMaxSteps = 60;
 
 // Mean rates of the hour angle, degrees per second: the Sun a solar day, the Moon about
@@ -76,22 +82,53 @@ double Root(const F& f, double a, double fa, double b, double fb) {
   return c;
 }
 
-// Every instant in [begin, end) at which the body's hour angle is `target` degrees.
-std::vector<double> HourAngleCrossings(Sky& sky, int body, double target, const Window& w) {
-  std::vector<double> times;
-  const double rate = HourRate(body);
-  double t = w.begin + Wrap360(target - sky.At(body, w.begin).hourAngle) / rate;
-  for (;;) {
+// A first guess of a crossing from the mean rate lies within this of the crossing: the
+// hour angle's rate over a day differs from the mean by at most 2.5% for the Moon (its
+// transits come 38 to 66 minutes later each day), less for the planets and the Sun, so
+// a guess for at most 25 hours ahead is off by under 40 minutes.
+constexpr double kGuessMarginSeconds = 2 * 3600;
+// The measured rate is taken over steps at least this long: below it the single
+// precision hour angle makes it noisy.
+constexpr double kShortestRateStep = 10;
+
+struct Crossing {
+  double t;
+  Position p;  // the body at t
+};
+
+// Every instant in [begin, end) at which the body's hour angle is `target` degrees;
+// `atBegin` is the body at the window's start. Newton steps at the body's rate, the
+// mean rate first and then the rate measured over the last step (a secant), which
+// converges in three or four positions.
+std::vector<Crossing> HourAngleCrossings(Sky& sky, int body, double target, const Window& w, const Position& atBegin) {
+  std::vector<Crossing> found;
+  const double meanRate = HourRate(body);
+  double rate = meanRate;
+  double t = w.begin + Wrap360(target - atBegin.hourAngle) / rate;
+  // A guess past the end by more than its margin leads to no crossing within the window.
+  while (t < w.end + kGuessMarginSeconds) {
+    Position p = sky.At(body, t);
+    double previous = std::numeric_limits<double>::infinity();
     for (int i = 0; i < kMaxSteps; ++i) {
-      const double step = Wrap180(target - sky.At(body, t).hourAngle) / rate;
+      const double step = Wrap180(target - p.hourAngle) / rate;
+      // A crossing that lies past the end even at a rate a quarter off is not the window's.
+      if (t + step >= w.end && t + step * 1.25 >= w.end) return found;
+      if (std::abs(step) < kStepToleranceSeconds || (std::abs(step) < kNoProgressSeconds && std::abs(step) >= previous))
+        break;
+      previous = std::abs(step);
+      const Position next = sky.At(body, t + step);
+      if (std::abs(step) >= kShortestRateStep) {
+        const double measured = Wrap180(next.hourAngle - p.hourAngle) / step;
+        if (measured > meanRate / 2 && measured < meanRate * 2) rate = measured;
+      }
       t += step;
-      if (std::abs(step) < kStepToleranceSeconds) break;
+      p = next;
     }
     if (t >= w.end) break;
-    if (t >= w.begin && (times.empty() || t - times.back() > 3600)) times.push_back(t);
+    if (t >= w.begin && (found.empty() || t - found.back().t > 3600)) found.push_back({t, p});
     t += 360 / rate;
   }
-  return times;
+  return found;
 }
 
 // How far above its horizon a body is, degrees: positive when up.
@@ -188,13 +225,23 @@ double PhaseInstant(Sky& sky, Phase phase, double from, bool before) {
   const double d0 = offset(from);
   double t = before ? from - Wrap360(d0) / kMoonSynodicRate : from + Wrap360(-d0) / kMoonSynodicRate;
   for (int round = 0; round < 3; ++round) {
+    // Newton at the mean rate, then with the rate over the last step (a secant): the
+    // Moon's rate varies by a quarter.
+    double d = offset(t);
+    double rate = kMoonSynodicRate;
+    double previous = std::numeric_limits<double>::infinity();
     for (int i = 0; i < kMaxSteps; ++i) {
-      // Newton with the slope over ten minutes: the Moon's rate varies by a quarter.
-      const double d = offset(t);
-      const double slope = Wrap180(offset(t + 600) - d) / 600;
-      const double step = -d / (slope > 0 ? slope : kMoonSynodicRate);
+      const double step = -d / rate;
+      if (std::abs(step) < kStepToleranceSeconds || (std::abs(step) < kNoProgressSeconds && std::abs(step) >= previous))
+        break;
+      previous = std::abs(step);
+      const double next = offset(t + step);
+      if (std::abs(step) >= kShortestRateStep) {
+        const double measured = Wrap180(next - d) / step;
+        if (measured > kMoonSynodicRate / 2 && measured < kMoonSynodicRate * 2) rate = measured;
+      }
       t += step;
-      if (std::abs(step) < kStepToleranceSeconds) break;
+      d = next;
     }
     if (before ? t <= from : t > from) break;
     t += (before ? -1 : 1) * 360 / kMoonSynodicRate;
@@ -206,21 +253,23 @@ BodyDay BodyEvents(Sky& sky, int body, const Window& window, Horizon horizon, bo
   BodyDay day;
   const double kNoLevel = std::nan("");
   // The knots: the window's ends and the body's upper and lower transits.
-  const std::vector<double> upper = HourAngleCrossings(sky, body, 0, window);
-  const std::vector<double> lower = HourAngleCrossings(sky, body, 180, window);
+  const Position atBegin = sky.At(body, window.begin);
+  const std::vector<Crossing> upper = HourAngleCrossings(sky, body, 0, window, atBegin);
+  const std::vector<Crossing> lower = HourAngleCrossings(sky, body, 180, window, atBegin);
+  std::vector<Crossing> crossings = upper;
+  crossings.insert(crossings.end(), lower.begin(), lower.end());
+  std::sort(crossings.begin(), crossings.end(), [](const Crossing& x, const Crossing& y) { return x.t < y.t; });
   std::vector<double> knots = {window.begin};
-  knots.insert(knots.end(), upper.begin(), upper.end());
-  knots.insert(knots.end(), lower.begin(), lower.end());
-  std::sort(knots.begin() + 1, knots.end());
-  knots.push_back(window.end);
-  std::vector<Position> atKnot;
-  atKnot.reserve(knots.size());
-  for (const double t : knots) atKnot.push_back(sky.At(body, t));
-
-  for (const double t : upper) {
-    const Position p = sky.At(body, t);
-    day.events.push_back({body, EventKind::kTransit, t, ShownAltitude(p, horizon), p.azimuth});
+  std::vector<Position> atKnot = {atBegin};
+  for (const Crossing& c : crossings) {
+    knots.push_back(c.t);
+    atKnot.push_back(c.p);
   }
+  knots.push_back(window.end);
+  atKnot.push_back(sky.At(body, window.end));
+
+  for (const Crossing& c : upper)
+    day.events.push_back({body, EventKind::kTransit, c.t, ShownAltitude(c.p, horizon), c.p.azimuth});
 
   std::vector<Level> levels = {{kNoLevel, EventKind::kRise, EventKind::kSet, nullptr}};
   if (body == ephemeris::kSun && twilights) {
@@ -234,7 +283,14 @@ BodyDay BodyEvents(Sky& sky, int body, const Window& window, Horizon horizon, bo
     const auto above = [&](const Position& p) {
       return riseSet ? AboveRiseSetHorizon(body, p, horizon) : p.altitude - level.altitude;
     };
-    const auto f = [&](double t) { return above(sky.At(body, t)); };
+    // The search's last position is the event's.
+    double lastT = std::nan("");
+    Position last;
+    const auto f = [&](double t) {
+      last = sky.At(body, t);
+      lastT = t;
+      return above(last);
+    };
     bool any = false;
     bool allUp = true;
     for (std::size_t k = 0; k + 1 < knots.size(); ++k) {
@@ -243,7 +299,7 @@ BodyDay BodyEvents(Sky& sky, int body, const Window& window, Horizon horizon, bo
       if (fa < 0) allUp = false;
       if ((fa < 0) == (fb < 0) || knots[k + 1] <= knots[k]) continue;
       const double t = Root(f, knots[k], fa, knots[k + 1], fb);
-      const Position p = sky.At(body, t);
+      const Position p = t == lastT ? last : sky.At(body, t);
       day.events.push_back({body, fa < 0 ? level.up : level.down, t, ShownAltitude(p, horizon), p.azimuth});
       any = true;
     }

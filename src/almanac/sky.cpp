@@ -43,7 +43,7 @@ Sky::Sky(const Place& place) : place_(place) { ephemeris::LoadPlanetTables(state
 Position Sky::At(int body, double utcSeconds) {
   ephemeris::State& s = state_;
   SetInstant(s, utcSeconds, place_);
-  ephemeris::ComputeSun(s);
+  ephemeris::ComputeSunPosition(s);
   Position p;
   p.sunLongitude = s.sun.sunLongitude;
   if (body == ephemeris::kSun) {

@@ -2,7 +2,7 @@
 """A year of almanacs at Berlin: skymerion's (bench/almanac, Google Benchmark) against
 the same searches in PyEphem, and the ratio.
 
-    tools/bench/almanac_vs_pyephem.py [build/bench/bench/almanac/almanac_bench]
+    tools/bench/almanac_vs_pyephem.py [build/bench/bench/almanac/almanac_bench ...]
 
 PyEphem does, for each of the 365 local days of 2026 on Europe/Berlin's clock (the
 UTC bounds computed here with zoneinfo), what the almanac does: next_rising,
@@ -73,14 +73,19 @@ def pyephem_year(bounds):
     return count
 
 
-def main():
-    exe = sys.argv[1] if len(sys.argv) > 1 else "build/bench/bench/almanac/almanac_bench"
+def ours_seconds(exe):
     out = subprocess.run([exe, "--benchmark_filter=BM_AlmanacYear", "--benchmark_format=json",
                           "--benchmark_repetitions=3", "--benchmark_report_aggregates_only=true"],
                          check=True, capture_output=True, text=True).stdout
     runs = json.loads(out)["benchmarks"]
     ours = [r for r in runs if r.get("aggregate_name") == "median"][0]
-    ours_s = ours["real_time"] / {"ms": 1e3, "us": 1e6, "ns": 1e9, "s": 1}[ours["time_unit"]]
+    return ours["real_time"] / {"ms": 1e3, "us": 1e6, "ns": 1e9, "s": 1}[ours["time_unit"]], ours["events/year"]
+
+
+def main():
+    # Several benchmark programs (an old build and a new one) are timed against the
+    # same PyEphem run.
+    exes = sys.argv[1:] or ["build/bench/bench/almanac/almanac_bench"]
     bounds = day_bounds()
     best, count = None, 0
     for _ in range(3):
@@ -88,9 +93,11 @@ def main():
         count = pyephem_year(bounds)
         dt = time.perf_counter() - t0
         best = dt if best is None else min(best, dt)
-    print("skymerion almanac, 365 days at Berlin: %.1f ms (%d events)" % (ours_s * 1e3, ours["events/year"]))
     print("PyEphem, the same searches:            %.1f ms (%d events)" % (best * 1e3, count))
-    print("ratio: %.1f times faster" % (best / ours_s))
+    for exe in exes:
+        ours_s, events = ours_seconds(exe)
+        print("skymerion almanac, 365 days at Berlin: %.1f ms (%d events), %.1f times faster  [%s]"
+              % (ours_s * 1e3, events, best / ours_s, exe))
 
 
 if __name__ == "__main__":
