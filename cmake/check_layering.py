@@ -15,18 +15,20 @@ import re
 import sys
 import tempfile
 
-ROOMS = ("console", "screens", "ephemeris", "civil", "reports", "mainflow")
+ROOMS = ("console", "screens", "ephemeris", "civil", "almanac", "reports", "mainflow")
 ALL = set(ROOMS)
 
 # What each room may include besides itself: console and ephemeris stand alone, screens
 # draws on the console, civil time takes the numbered zones from the ephemeris's zone
 # table, reports print ephemeris results and clock times on the console, and the main
-# flow uses all of them.
+# flow uses all of them. The almanac searches the ephemeris's positions and shows its
+# times on the civil clocks.
 ROOM_USES = {
     "console": set(),
     "screens": {"console"},
     "ephemeris": set(),
     "civil": {"ephemeris"},
+    "almanac": {"ephemeris", "civil"},
     "reports": {"console", "ephemeris", "civil"},
     "mainflow": {"console", "screens", "ephemeris", "civil", "reports"},
 }
@@ -39,7 +41,7 @@ ROOM_USES = {
 # tests, the shared helpers and the end-to-end tests take whatever they need.
 FOLDER_USES = {
     "app/skymerion": {"console", "civil", "mainflow"},
-    "app/print": {"console", "ephemeris", "civil", "reports", "mainflow"},
+    "app/print": {"console", "ephemeris", "civil", "almanac", "reports", "mainflow"},
     "app/web": {"console", "civil", "mainflow"},
     "tools": {"console", "screens"},
     "tests/print": ALL,
@@ -143,6 +145,8 @@ PLANTS = [
     ("app/skymerion/planted.cpp", "ephemeris/state.h", "app/skymerion may include only"),
     ("tools/planted.cpp", "mainflow/dispatch.h", "tools may include only"),
     ("tests/console/planted.cpp", "ephemeris/state.h", "tests/console may include only"),
+    ("src/almanac/planted.cpp", "mainflow/observation.h", "src/almanac may include only"),
+    ("src/civil/planted.cpp", "almanac/almanac.h", "src/civil may include only"),
     ("src/newroom/planted.cpp", "console/console.h", "no rule says"),
 ]
 

@@ -209,8 +209,8 @@ ObservationTexts AsTheFieldsReadThem(ObservationTexts texts, const FieldTable& f
 
 struct RawOptions {
   std::optional<std::string> zone, time, date, lat, lon;
-  std::optional<std::string> observation, option, format, until, every, jobs, tz, utcOffset;
-  bool help = false, version = false, extended = false, now = false;
+  std::optional<std::string> observation, option, format, until, every, jobs, tz, utcOffset, horizon;
+  bool help = false, version = false, extended = false, now = false, almanac = false, night = false;
 };
 
 // One option of the command line: how it is read and how --help describes it. The help
@@ -262,7 +262,8 @@ const OptionSpec kOptions[] = {
      {"read the observation from FILE instead of ./skdata"}},
     {"option", "K", &RawOptions::option, nullptr, {}, OptionHelp, {}},
     {"format", "F", &RawOptions::format, nullptr, {}, nullptr,
-     {"pages (default), csv or json, or table (an almanac)"}},
+     {"pages (default), csv or json, or table (an almanac);",
+      "with --almanac table (default), csv, json or svg"}},
     {"until", "D/M/YYYY[,hh.mm]", &RawOptions::until, nullptr, {}, nullptr,
      {"make a series: from the observation to this instant,",
       "inclusive (a date alone means through 23.59 of that",
@@ -276,6 +277,22 @@ const OptionSpec kOptions[] = {
     {"jobs", "N", &RawOptions::jobs, nullptr, {}, nullptr,
      {"worker threads, 1 to 1024 (default: all cores); the",
       "output is the same for every N"}},
+    {"almanac", {}, nullptr, &RawOptions::almanac, {}, nullptr,
+     {"the events of the observation's local day (00:00 to",
+      "24:00 on the zone's clock, 23 or 25 hours when the",
+      "clocks change) instead of the pages: every rise,",
+      "transit and set of the Sun, the Moon and Mercury to",
+      "Pluto, the Sun's civil, nautical and astronomical",
+      "dawn and dusk (centre at -6, -12, -18 degrees), and",
+      "the Moon's phase; implies --extended; takes every zone",
+      "option; --format table (default), csv, json or svg"}},
+    {"horizon", "H", &RawOptions::horizon, nullptr, {}, nullptr,
+     {"with --almanac: almanac (default: the upper limb with",
+      "34' of refraction, the Moon seen from the surface) or",
+      "centre (the centre at true altitude 0, as the pages)"}},
+    {"night", {}, nullptr, &RawOptions::night, {}, nullptr,
+     {"with --almanac: the night's events, from local noon of",
+      "the date to the next noon, in every format"}},
     {"help", {}, nullptr, &RawOptions::help, "-h", nullptr, {"show this help and exit"}},
     {"version", {}, nullptr, &RawOptions::version, {}, nullptr, {"show the version and exit"}},
 };
@@ -462,8 +479,28 @@ void ReadOption(const RawOptions& raw, OutputSettings& out) {
   out.optionText = text;
 }
 
+// --almanac and what goes with it; the almanac's format is read here, the pages' below.
+void ReadAlmanac(const RawOptions& raw, PrintRequest& request) {
+  if ((raw.horizon || raw.night) && !raw.almanac) throw UsageError("--horizon and --night go with --almanac");
+  if (!raw.almanac) return;
+  AlmanacRequest& a = request.almanac;
+  a.on = true;
+  a.night = raw.night;
+  if (raw.horizon && *raw.horizon == "centre") a.horizon = almanac::Horizon::kCentre;
+  else if (raw.horizon && *raw.horizon != "almanac")
+    throw UsageError("--horizon " + Quoted(*raw.horizon) + " must be almanac or centre");
+  const std::string format = raw.format.value_or("table");
+  if (format == "table") a.format = AlmanacFormat::kTable;
+  else if (format == "csv") a.format = AlmanacFormat::kCsv;
+  else if (format == "json") a.format = AlmanacFormat::kJson;
+  else if (format == "svg") a.format = AlmanacFormat::kSvg;
+  else throw UsageError("--format " + Quoted(format) + " with --almanac must be table, csv, json or svg");
+  if (a.format == AlmanacFormat::kSvg && raw.until) throw UsageError("--format svg draws one day; leave out --until");
+}
+
 void ReadFormat(const RawOptions& raw, OutputSettings& out) {
-  if (!raw.format) return;
+  if (!raw.format || raw.almanac) return;
+  if (*raw.format == "svg") throw UsageError("--format svg is the almanac's chart; it needs --almanac");
   if (*raw.format == "pages") out.format = Format::kPages;
   else if (*raw.format == "csv") out.format = Format::kCsv;
   else if (*raw.format == "json") out.format = Format::kJson;
@@ -552,7 +589,7 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args, const C
   // the zone number.
   ZoneOption given = ZoneOfOptions(raw, defaults);
   std::optional<civil::Zone>& zone = given.zone;
-  const bool extended = raw.extended || raw.tz || raw.utcOffset || raw.now;
+  const bool extended = raw.extended || raw.tz || raw.utcOffset || raw.now || raw.almanac;
   const FieldTable& fields = extended ? mainflow::kExtendedFields : kFields;
 
   // The observation: a data file, then the field options over it.
@@ -577,6 +614,7 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args, const C
   OutputSettings& out = request.output;
   out.fields = fields;
   ReadOption(raw, out);
+  ReadAlmanac(raw, request);
   ReadFormat(raw, out);
   request.jobs = ReadJobs(raw, defaults);
 
@@ -722,7 +760,40 @@ Formats:
          time, zone, place) and a line per body shown: right ascension,
          declination, altitude, azimuth, rising and setting in the zone's
          clock time (or "always up" / "never rises"), distance, magnitude
-         and phase; a blank line between observations.
+         and phase; a blank line between observations. In a zone given
+         by name or offset the rising and setting are the first of each
+         within the local date, found by the almanac's search (the centre at
+         true altitude 0, to the nearest minute), "--" where the date has no
+         such event, "up all day" / "down all day" where it has neither.
+Almanac formats (--almanac):
+  table  one line per body (rise and azimuth, transit and altitude, set and
+         azimuth, or "up all day" / "down all day"), the three twilights,
+         the Moon's phase and the next principal phases; a time carries its
+         zone abbreviation when it differs from the day's first.
+  json   per day one object: "date", "zone", "abbreviations" (those in force
+         during the window), "latitude", "longitude" (west positive),
+         "horizon" (almanac or centre), "window" (day or night), "begin",
+         "end"; "events": [{"body", "kind", "local", "utc", "altitude" (a
+         transit's, degrees) or "azimuth" (a rise's or set's, degrees)}] by
+         time, kind being rise, transit, set, civilDawn, civilDusk,
+         nauticalDawn, nauticalDusk, astronomicalDawn or astronomicalDusk;
+         "notes": [{"body", "note"}] for what does not happen ("up all day",
+         "down all day", "no civil twilight", "no nautical twilight", "no
+         astronomical twilight"); "moon": {"phaseName", "illuminated"
+         (0 to 1), "age" (days since the last new Moon), "next": [{"phase",
+         "local", "utc"}]}. A series (--until) is an array of them.
+  csv    a header row date,zone,body,kind,local,utc,altitude,azimuth,note,
+         one row per event, one per note (kind note) and one per next phase
+         (kind newMoon, firstQuarter, fullMoon or lastQuarter).
+  svg    a chart of the day's (or night's) altitudes, -20 to 90 degrees,
+         on the zone's clock: a curve for each body up during the window,
+         the twilights as background shades, the horizon line.
+  "local" is the zone's clock to the minute ("2026-12-21T08:15+01:00"),
+  "utc" the instant to the second ("2026-12-21T07:14:46Z"). The phase name
+  is a principal phase's (new, first quarter, full, last quarter) when that
+  phase falls within the window, else waxing crescent, waxing gibbous,
+  waning gibbous or waning crescent by the Moon's elongation at the
+  observation's instant, for which "illuminated" and "age" are also given.
 With --tz or --utc-offset the zone column or field holds the zone's name or
 the offset as given, and a utcOffset column (CSV, after zone) or field (JSON,
 after fields) gives the offset used, in hours east of UTC.

@@ -11,11 +11,22 @@
 #include <string_view>
 #include <vector>
 
+#include "almanac/almanac.h"
 #include "formats.h"
 #include "series.h"
 #include "usage_error.h"
 
 namespace sky::print {
+
+enum class AlmanacFormat { kTable, kCsv, kJson, kSvg };
+
+// --almanac: the events of the observation's local day instead of the pages.
+struct AlmanacRequest {
+  bool on = false;
+  bool night = false;  // local noon to the next noon
+  AlmanacFormat format = AlmanacFormat::kTable;
+  almanac::Horizon horizon = almanac::Horizon::kAlmanac;
+};
 
 struct PrintRequest {
   bool help = false;
@@ -23,6 +34,7 @@ struct PrintRequest {
   OutputSettings output;
   Series series;  // count 1 for a single observation; its zone, numbered or given
   unsigned jobs = 1;
+  AlmanacRequest almanac;
 };
 
 struct CommandLineDefaults {

@@ -5,10 +5,15 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <optional>
 #include <span>
 
+#include "almanac/almanac.h"
+#include "civil/calendar.h"
 #include "quantities.h"
 #include "reports/pages.h"
 #include "reports/shortest.h"
@@ -200,6 +205,7 @@ struct Pass {
   const mainflow::ObservationTexts& texts;
   std::uint64_t index;
   bool civil;                         // a zone given by name or offset
+  const civil::Zone& zone;            // the observations' zone
   const mainflow::CivilClock& clock;  // the civil clock of the stage (civil only)
   std::string_view offsetText;        // the utcOffset (civil only)
   reports::EventZones events;         // the events' clocks where they differ from the header's
@@ -459,13 +465,82 @@ class TableWriter final : public FormatWriter {
       AppendTableHeading(pass.state, pass.out);
       otherZones_.clear();
     }
-    if (pageShown) AppendTableRow(pass.state, stage, pass.out, pass.civil, pass.events, &otherZones_);
+    if (!pageShown) return;
+    // On a civil clock the rising and setting are the local day's, found by the
+    // almanac's search; a numbered zone keeps the pass's own.
+    if (!pass.civil || stage == mainflow::Stage::kHeliocentric) {
+      AppendTableRow(pass.state, stage, pass.out, pass.civil, pass.events, &otherZones_);
+      return;
+    }
+    const SearchedRiseSet searched = Searched(pass, stage);
+    AppendTableRow(pass.state, stage, pass.out, pass.civil, pass.events, &otherZones_, &searched);
   }
   void End(const Pass& pass) override { AppendTableNote(otherZones_, pass.out); }
 
  private:
+  SearchedRiseSet Searched(const Pass& pass, mainflow::Stage stage);
+
   std::string otherZones_;
+  // The local day searched last and each body's events in it: the observations of a
+  // series share their days.
+  std::optional<almanac::Sky> sky_;
+  almanac::Window day_{-1, -1};
+  std::map<int, almanac::BodyDay> bodies_;
 };
+
+// The centre at true altitude 0, as the pages and the numbered zones' table take it.
+constexpr almanac::Horizon kTableHorizon = almanac::Horizon::kCentre;
+
+SearchedRiseSet TableWriter::Searched(const Pass& pass, mainflow::Stage stage) {
+  const ephemeris::State& s = pass.state;
+  const int body = stage == mainflow::Stage::kSun    ? ephemeris::kSun
+                   : stage == mainflow::Stage::kMoon ? ephemeris::kMoon
+                                                     : ephemeris::PlanetSlot(s.planets);
+  const auto whole = [](const std::string& t) { return static_cast<int>(mainflow::ConvertNumber(t)); };
+  const mainflow::ObservationTexts& texts = pass.texts;
+  const civil::CivilDate date =
+      civil::DateOf(civil::DaysFrom1900(whole(texts.yearText), whole(texts.monthText), whole(texts.dayText)));
+  const almanac::Window window = almanac::LocalWindow(pass.zone, date, false);
+  const almanac::Place place{s.observation.latitude, s.observation.longitude};
+  if (!sky_ || sky_->place().latitude != place.latitude || sky_->place().longitude != place.longitude) {
+    sky_.emplace(place);
+    bodies_.clear();
+  }
+  if (window.begin != day_.begin || window.end != day_.end) {
+    day_ = window;
+    bodies_.clear();
+  }
+  auto found = bodies_.find(body);
+  if (found == bodies_.end())
+    found = bodies_.emplace(body, almanac::BodyEvents(*sky_, body, window, kTableHorizon, false)).first;
+  const almanac::BodyDay& day = found->second;
+
+  SearchedRiseSet r;
+  const auto shown = [&](double utcSeconds, std::string& time, std::string& zone) {
+    const auto minute = static_cast<std::int64_t>(std::floor(utcSeconds / 60 + 0.5)) * 60;
+    const civil::Reading reading = pass.zone.At(minute);
+    const std::int64_t local = ((reading.LocalMinutes(minute) % 1440) + 1440) % 1440;
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(local / 60), static_cast<int>(local % 60));
+    time = text;
+    zone = reading.abbreviation == s.zone.abbreviation ? std::string() : reading.abbreviation;
+  };
+  bool rise = false, set = false;
+  for (const almanac::Event& e : day.events) {
+    if (e.kind == almanac::EventKind::kRise && !rise) {
+      shown(e.utcSeconds, r.rise, r.riseZone);
+      rise = true;
+    } else if (e.kind == almanac::EventKind::kSet && !set) {
+      shown(e.utcSeconds, r.set, r.setZone);
+      set = true;
+    }
+  }
+  if (!rise && !set)
+    for (const almanac::Note& n : day.notes)
+      if (n.text == "up all day" || n.text == "down all day")
+        r.none = n.text == "up all day" ? "up all day" : "down all day";
+  return r;
+}
 
 bool Civil(const civil::Zone& zone) { return zone.kind() != civil::Zone::Kind::kNumbered; }
 
@@ -557,7 +632,7 @@ Pass ObservationWriter::PassNow() const {
     const std::string& set = clock_.set.reading.abbreviation;
     events = {rise == header ? std::string_view{} : rise, set == header ? std::string_view{} : set};
   }
-  return {state_, *texts_, index_, civil_, clock_, offsetText_, events, *out_};
+  return {state_, *texts_, index_, civil_, zone_.zone(), clock_, offsetText_, events, *out_};
 }
 
 void ObservationWriter::OnStage(mainflow::Stage stage, bool pageShown) {

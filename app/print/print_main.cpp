@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "almanac_run.h"
 #include "formats.h"
 #include "runner.h"
 
@@ -52,6 +53,10 @@ int PrintMain(const std::vector<std::string_view>& args, const CommandLineDefaul
   };
   if (request.help) return streams.out(HelpText()) ? kExitOk : writeFailed();
   if (request.version) return streams.out(VersionText()) ? kExitOk : writeFailed();
+  if (request.almanac.on) {
+    const int status = RunAlmanac(request, streams);
+    return status == kAlmanacWriteFailed ? writeFailed() : status;
+  }
 
   const OutputSettings& settings = request.output;
   const Series& series = request.series;

@@ -119,13 +119,13 @@ struct RowClock {
 
 // On a civil clock the time takes one column of the gap after it, for the star that
 // marks another clock; the columns stay where they are.
-void AppendClockCell(std::string& out, const Column& c, double hours, const RowClock& clock, std::string_view zone) {
+void AppendClockText(std::string& out, const Column& c, std::string text, const RowClock& clock,
+                     std::string_view zone) {
   if (!clock.civil) {
-    AppendCell(out, c, ClockCell(hours));
+    AppendCell(out, c, text);
     return;
   }
   const Column wider{c.head, c.width + 1, c.right, c.gapAfter - 1};
-  std::string text = ClockCell(hours);
   if (!zone.empty()) {
     text += '*';
     if (clock.otherZones && clock.otherZones->find(zone) == std::string::npos) {
@@ -136,21 +136,35 @@ void AppendClockCell(std::string& out, const Column& c, double hours, const RowC
   AppendCell(out, wider, text);
 }
 
-void AppendRow(const State& s, const Row& r, std::string& out, const RowClock& clock) {
+void AppendClockCell(std::string& out, const Column& c, double hours, const RowClock& clock, std::string_view zone) {
+  AppendClockText(out, c, ClockCell(hours), clock, zone);
+}
+
+// Rising and setting of a body that does neither, over both columns.
+void AppendNeither(std::string& out, std::string_view text) {
+  const Column both{"", kColumns[kRise].width + kColumns[kRise].gapAfter + kColumns[kSet].width, false,
+                    kColumns[kSet].gapAfter};
+  AppendCell(out, both, text);
+}
+
+void AppendRow(const State& s, const Row& r, std::string& out, const RowClock& clock, const SearchedRiseSet* searched) {
   AppendCell(out, kColumns[kBody], r.body);
   AppendCell(out, kColumns[kRa], RaText(r.ra));
   AppendCell(out, kColumns[kDec], DecText(r.dec));
   AppendCell(out, kColumns[kAltitude], AngleText(r.altitude));
   AppendCell(out, kColumns[kAzimuth], AngleText(r.azimuth));
   const ephemeris::RiseSetWork& w = s.riseSet;
-  if (w.riseSetKind == ephemeris::RiseSetKind::kNormal) {
+  if (searched && searched->none) {
+    AppendNeither(out, searched->none);
+  } else if (searched) {
+    AppendClockText(out, kColumns[kRise], searched->rise, clock, searched->riseZone);
+    AppendClockText(out, kColumns[kSet], searched->set, clock, searched->setZone);
+  } else if (w.riseSetKind == ephemeris::RiseSetKind::kNormal) {
     AppendClockCell(out, kColumns[kRise], w.riseZoneTime, clock, clock.events.rise);
     AppendClockCell(out, kColumns[kSet], w.setZoneTime, clock, clock.events.set);
   } else {
     // Rising and setting times of a body that does neither are not real ones.
-    const Column both{"", kColumns[kRise].width + kColumns[kRise].gapAfter + kColumns[kSet].width, false,
-                      kColumns[kSet].gapAfter};
-    AppendCell(out, both, w.riseSetKind == ephemeris::RiseSetKind::kCircumpolar ? "always up" : "never rises");
+    AppendNeither(out, w.riseSetKind == ephemeris::RiseSetKind::kCircumpolar ? "always up" : "never rises");
   }
   AppendCell(out, kColumns[kDistance], r.distance);
   AppendCell(out, kColumns[kMagnitude], r.magnitude);
@@ -199,7 +213,7 @@ void AppendTableHeading(const State& s, std::string& out) {
 }
 
 void AppendTableRow(const State& s, Stage stage, std::string& out, bool civil, const reports::EventZones& events,
-                    std::string* otherZones) {
+                    std::string* otherZones, const SearchedRiseSet* searched) {
   const RowClock clock{civil, events, otherZones};
   switch (stage) {
     case Stage::kSun: {
@@ -207,7 +221,7 @@ void AppendTableRow(const State& s, Stage stage, std::string& out, bool civil, c
       AppendRow(s,
                 {"Sun", sun.sunRightAscension, sun.sunDeclination, sun.sunAltitude, sun.sunAzimuth, Au(sun.sunDistance),
                  "", ""},
-                out, clock);
+                out, clock, searched);
       break;
     }
     case Stage::kMoon: {
@@ -217,7 +231,7 @@ void AppendTableRow(const State& s, Stage stage, std::string& out, bool civil, c
       AppendRow(s,
                 {"Moon", m.moonRightAscension, m.moonDeclination, m.moonAltitude, m.moonAzimuth, Fixed("%.0f km", km),
                  "", Fixed("%.2f", m.moonPhase)},
-                out, clock);
+                out, clock, searched);
       break;
     }
     case Stage::kHeliocentric: break;
@@ -231,7 +245,7 @@ void AppendTableRow(const State& s, Stage stage, std::string& out, bool civil, c
       AppendRow(s,
                 {name, pl.rightAscension[p], pl.declination[p], pl.altitude[p], pl.azimuth[p], Au(pl.geoDistance[p]),
                  Fixed("%.1f", pl.magnitude[p]), Fixed("%.2f", pl.phase[p])},
-                out, clock);
+                out, clock, searched);
       break;
     }
   }

@@ -26,8 +26,17 @@ void AppendTableHeading(const ephemeris::State& s, std::string& out);
 // (`civil`, a zone given by name or offset) a rising or setting read on another clock
 // than the heading's is marked with a star, and that clock's abbreviation is added to
 // `otherZones` for the note under the observation.
+//
+// With `searched` the rising and setting are those given there (the almanac's search of
+// the observation's local day) in place of the pass's own.
+struct SearchedRiseSet {
+  std::string rise = "--", set = "--";  // the clock time, "--" when the day has none
+  std::string riseZone, setZone;        // the clock's abbreviation where it is not the heading's
+  const char* none = nullptr;           // "up all day" or "down all day" when neither happens
+};
 void AppendTableRow(const ephemeris::State& s, mainflow::Stage stage, std::string& out, bool civil = false,
-                    const reports::EventZones& events = {}, std::string* otherZones = nullptr);
+                    const reports::EventZones& events = {}, std::string* otherZones = nullptr,
+                    const SearchedRiseSet* searched = nullptr);
 
 // The note under an observation whose lines mark times on other clocks; nothing when
 // none is marked.

@@ -15,6 +15,9 @@ void ConvertToZoneTime(State& s);
 
 // The Sun block, always run right after the time base.
 void ComputeSun(State& s);
+// Its steps up to the distance: every member of sun but twilightDuration, without the
+// sunrise and sunset (for a search that needs the Sun's place at many instants).
+void ComputeSunPosition(State& s);
 
 // Rising and setting on the true horizon of a point at right ascension alpha (hours)
 // and declination delta (degrees); leaves the zone times in s.riseSet.

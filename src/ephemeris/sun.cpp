@@ -26,11 +26,10 @@ using angles::TanD;
 
 using horizon::F;
 
-void ComputeSun(State& s) {
+void ComputeSunPosition(State& s) {
   const double T = s.timeBase.centuriesT;
   SunResults& sun = s.sun;
   RiseSetWork& w = s.riseSet;
-  const double phi = F(s.observation.latitude);
 
   // 1. Mean longitude, reduced to 0..360.
   double L = T * 36000.76892 + 279.69668 + T * T * F(0.0003025f);
@@ -126,6 +125,16 @@ void ComputeSun(State& s) {
 
   // 21. Distance, AU.
   sun.sunDistance = (1 - e * e) / (cosNu * e + 1) * 1.0000002;
+}
+
+void ComputeSun(State& s) {
+  ComputeSunPosition(s);
+  SunResults& sun = s.sun;
+  RiseSetWork& w = s.riseSet;
+  const double phi = F(s.observation.latitude);
+  const double D = F(s.timeBase.degreesPerRadian);
+  const float alpha = sun.sunRightAscension;
+  const float delta = sun.sunDeclination;
 
   // 22. Sunrise and sunset in zone clock time.
   ComputeRiseSet(s, alpha, delta);

@@ -1,7 +1,8 @@
 // Each numbered zone against the fixed offset it stands for: the same observations give
 // the same numbers, bit for bit, in every format and through a series. Only the labels
 // differ (the zone's text and abbreviation) and what a given zone adds (its utcOffset,
-// the dated local times of the events); those are taken out before the comparison.
+// the dated local times of the events, the table's risings and settings from the
+// almanac); those are taken out before the comparison.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -106,6 +107,12 @@ TEST(EquivalentZones, ANumberedZoneAndItsOffsetGiveTheSameNumbers) {
       } else {
         a = Replaced(a, " " + abbreviation + "\\b", " Z");
         b = Replaced(b, " \\" + numeric + "\\b", " Z");
+      }
+      if (std::string(format) == "table") {
+        // A given zone's table takes its risings and settings from the almanac's search
+        // of the local date (zone_test.cpp checks them); the other columns stay the same.
+        a = Replaced(a, "(.*\u00B0  ).{12}", "$1rise  set   ");
+        b = Replaced(b, "(.*\u00B0  ).{12}", "$1rise  set   ");
       }
       EXPECT_GT(a.size(), 100u);
       EXPECT_EQ(FirstDifference(a, b), "");

@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -421,6 +423,98 @@ TEST(Table, SeriesLinesFitEightyColumnsAndCircumpolarBodiesSaySo) {
     EXPECT_LE(columns, 80) << line;
   }
   EXPECT_EQ(count, 1 + 2 * 11 + 1);  // heads, two observations of a heading and ten bodies, one blank
+}
+
+// The table's rising and setting cells of each body, by the heading's date ("21/12/2026"
+// and "Moon"): "08:15", "08:15*", "--", or "up all day" / "down all day" in rise.
+using TableCells = std::map<std::pair<std::string, std::string>, std::pair<std::string, std::string>>;
+TableCells RiseSetCells(const std::string& table) {
+  static const std::regex kRow(
+      "^(\\w+) .*\u00B0 +(?:(\\d\\d:\\d\\d\\*?|--) +(\\d\\d:\\d\\d\\*?|--)|(up all day|down all day|always up|never "
+      "rises)) ");
+  TableCells cells;
+  std::istringstream lines(table);
+  std::string date;
+  for (std::string line; std::getline(lines, line);) {
+    if (const auto at = line.find(" at "); at != std::string::npos && std::isdigit(line[0])) date = line.substr(0, at);
+    std::smatch m;
+    if (!std::regex_search(line, m, kRow)) continue;
+    cells[{date, m[1]}] = m[4].matched ? std::pair{m[4].str(), std::string()} : std::pair{m[2].str(), m[3].str()};
+  }
+  return cells;
+}
+
+// In a zone given by name the rising and setting are the local date's as the almanac's
+// search finds them with the pages' horizon (the centre at true altitude 0): the first
+// of each, "--" on a day without one (the Moon's, once a month), on the clock in force.
+TEST(Table, CivilZoneRisesAndSetsAreTheAlmanacsOfTheLocalDate) {
+  const std::vector<std::string> place = {
+      "--tz", "Europe/Berlin", "--date", "1/12/2026", "--time",           "20.00",   "--lat",
+      "52.5", "--long",        "13.4E",  "--until",   "30/12/2026,20.00", "--every", "1440"};
+  std::vector<std::string> tableArgs = place, almanacArgs = place;
+  for (const char* a : {"--format", "table"}) tableArgs.push_back(a);
+  for (const char* a : {"--almanac", "--horizon", "centre", "--format", "csv"}) almanacArgs.push_back(a);
+  const auto table = RunTool(tableArgs);
+  const auto almanac = RunTool(almanacArgs);
+  ASSERT_EQ(table.status, 0) << table.err;
+  ASSERT_EQ(almanac.status, 0) << almanac.err;
+
+  TableCells expected;
+  std::istringstream rows(almanac.out);
+  std::string row;
+  std::getline(rows, row);  // the header
+  while (std::getline(rows, row)) {
+    std::vector<std::string> f;
+    std::istringstream cells(row);
+    for (std::string c; std::getline(cells, c, ',');) f.push_back(c);
+    ASSERT_GE(f.size(), 5u) << row;
+    // "1/12/2026" as the table heading writes it.
+    auto& [rise, set] = expected[{f[0], f[2]}];
+    if (rise.empty()) rise = set = "--";
+    const std::string clock = f[4].size() >= 16 ? f[4].substr(11, 5) : "";
+    if (f[3] == "rise" && rise == "--") rise = clock;
+    if (f[3] == "set" && set == "--") set = clock;
+    if (f[3] == "note" && (f[8] == "up all day" || f[8] == "down all day")) rise = f[8], set = "";
+  }
+  const TableCells got = RiseSetCells(table.out);
+  ASSERT_EQ(got.size(), 30u * 10) << table.out;
+  int moonDaysWithoutOne = 0;
+  for (const auto& [key, cells] : got) {
+    const auto want = expected.find(key);
+    ASSERT_NE(want, expected.end()) << key.first << " " << key.second;
+    EXPECT_EQ(cells, want->second) << key.first << " " << key.second;
+    if (key.second == "Moon" && (cells.first == "--" || cells.second == "--")) ++moonDaysWithoutOne;
+  }
+  EXPECT_GE(moonDaysWithoutOne, 1) << table.out;
+}
+
+// A table cell on another clock than the heading's is marked, and the note names it:
+// the Sun rises in summer time on the day the clocks go forward. Where the body neither
+// rises nor sets in the local day, the cell says which.
+TEST(Table, CivilZoneMarksTheClockInForceAndTheDaysWithoutEvents) {
+  const auto spring = RunTool({"--tz", "Europe/Berlin", "--date", "29/3/2026", "--time", "0.30", "--lat", "52.5",
+                               "--long", "13.4E", "--option", "2", "--format", "table"});
+  ASSERT_EQ(spring.status, 0) << spring.err;
+  const TableCells cells = RiseSetCells(spring.out);
+  const auto sun = cells.find({"29/3/2026", "Sun"});
+  ASSERT_NE(sun, cells.end()) << spring.out;
+  EXPECT_EQ(sun->second.first.substr(0, 3), "06:") << spring.out;  // 5:5x CET, after the change
+  EXPECT_EQ(sun->second.first.back(), '*') << spring.out;
+  EXPECT_EQ(sun->second.second.back(), '*') << spring.out;
+  EXPECT_NE(spring.out.find("* on CEST, the clock in force then\n"), std::string::npos) << spring.out;
+
+  const auto polar =
+      RunTool({"--tz", "Europe/Oslo", "--date", "21/6/2026", "--time", "12.00", "--lat", "78.2", "--long", "15.6E",
+               "--until", "21/12/2026,12.00", "--every", "263520", "--format", "table"});
+  ASSERT_EQ(polar.status, 0) << polar.err;
+  const TableCells polarCells = RiseSetCells(polar.out);
+  EXPECT_EQ(polarCells.at({"21/6/2026", "Sun"}).first, "up all day") << polar.out;
+  EXPECT_EQ(polarCells.at({"21/12/2026", "Sun"}).first, "down all day") << polar.out;
+  // The numbered zones keep the pass's own words.
+  const auto numbered = RunTool({"--zone", "1", "--date", "21/6/1990", "--time", "12.00", "--lat", "78.2", "--long",
+                                 "-15.6", "--option", "2", "--format", "table"});
+  ASSERT_EQ(numbered.status, 0) << numbered.err;
+  EXPECT_EQ(RiseSetCells(numbered.out).at({"21/6/1990", "Sun"}).first, "always up") << numbered.out;
 }
 
 }  // namespace

@@ -1,0 +1,352 @@
+// The almanac's searches: transits by Newton steps on the hour angle, risings, settings
+// and twilights by regula falsi between transits, the Moon's phases by Newton steps on
+// the Moon's elongation in longitude.
+#include "almanac/almanac.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+
+#include "ephemeris/state.h"
+
+namespace sky::almanac {
+namespace {
+
+constexpr double kSecondsPerDay = 86400;
+constexpr double kMinutesPerDay = 1440;
+// A search stops when its bracket or its step is below these. The positions tell
+// instants apart only to about 0.16 s (the sidereal time and the hour angles are
+// singles), so a step below a quarter of a second is noise, and a Newton search that
+// asked for less would wander between neighbouring values to its step limit.
+constexpr double kRootToleranceSeconds = 0.5;
+constexpr double kStepToleranceSeconds = 0.25;
+// Below this a Newton step that does not shrink has reached that noise.
+constexpr double kNoProgressSeconds = 5;
+constexpr int kMaxSteps = 60;
+
+// Mean rates of the hour angle, degrees per second: the Sun a solar day, the Moon about
+// 50 minutes longer, the planets close to a sidereal day. Newton steps divide by these,
+// so they need only be near.
+constexpr double kSunHourRate = 360.0 / kSecondsPerDay;
+constexpr double kMoonHourRate = 347.81 / kSecondsPerDay;
+constexpr double kPlanetHourRate = 360.9856 / kSecondsPerDay;
+// The Moon's mean motion from the Sun, degrees per second.
+constexpr double kMoonSynodicRate = 360.0 / (29.530589 * kSecondsPerDay);
+
+double Wrap180(double d) {
+  d = std::fmod(d, 360.0);
+  if (d > 180) d -= 360;
+  if (d <= -180) d += 360;
+  return d;
+}
+double Wrap360(double d) {
+  d = std::fmod(d, 360.0);
+  if (d < 0) d += 360;
+  return d;
+}
+
+double HourRate(int body) {
+  if (body == ephemeris::kSun) return kSunHourRate;
+  if (body == ephemeris::kMoon) return kMoonHourRate;
+  return kPlanetHourRate;
+}
+
+// Illinois regula falsi on [a, b], where f(a) and f(b) lie on opposite sides of zero
+// (f(a) < 0 <= f(b) or the reverse).
+template <typename F>
+double Root(const F& f, double a, double fa, double b, double fb) {
+  int side = 0;
+  double c = a;
+  double previous = b;
+  for (int i = 0; i < kMaxSteps && b - a > kRootToleranceSeconds; ++i) {
+    c = (fa * b - fb * a) / (fa - fb);
+    if (!(c > a && c < b)) c = (a + b) / 2;
+    const double fc = f(c);
+    if ((fc < 0) == (fb < 0)) {
+      b = c;
+      fb = fc;
+      if (side == -1) fa /= 2;
+      side = -1;
+    } else {
+      a = c;
+      fa = fc;
+      if (side == +1) fb /= 2;
+      side = +1;
+    }
+    if (std::abs(c - previous) < kStepToleranceSeconds) break;
+    // Close enough when the line through the bracket puts the root within the tolerance.
+    if (std::abs(fc) * (b - a) < kRootToleranceSeconds * std::abs(fb - fa)) break;
+    previous = c;
+  }
+  return c;
+}
+
+// A first guess of a crossing from the mean rate lies within this of the crossing: the
+// hour angle's rate over a day differs from the mean by at most 2.5% for the Moon (its
+// transits come 38 to 66 minutes later each day), less for the planets and the Sun, so
+// a guess for at most 25 hours ahead is off by under 40 minutes.
+constexpr double kGuessMarginSeconds = 2 * 3600;
+// The measured rate is taken over steps at least this long: below it the single
+// precision hour angle makes it noisy.
+constexpr double kShortestRateStep = 10;
+
+struct Crossing {
+  double t;
+  Position p;  // the body at t
+};
+
+// Every instant in [begin, end) at which the body's hour angle is `target` degrees;
+// `atBegin` is the body at the window's start. Newton steps at the body's rate, the
+// mean rate first and then the rate measured over the last step (a secant), which
+// converges in three or four positions.
+std::vector<Crossing> HourAngleCrossings(Sky& sky, int body, double target, const Window& w, const Position& atBegin) {
+  std::vector<Crossing> found;
+  const double meanRate = HourRate(body);
+  double rate = meanRate;
+  double t = w.begin + Wrap360(target - atBegin.hourAngle) / rate;
+  // A guess past the end by more than its margin leads to no crossing within the window.
+  while (t < w.end + kGuessMarginSeconds) {
+    Position p = sky.At(body, t);
+    double previous = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < kMaxSteps; ++i) {
+      const double step = Wrap180(target - p.hourAngle) / rate;
+      // A crossing that lies past the end even at a rate a quarter off is not the window's.
+      if (t + step >= w.end && t + step * 1.25 >= w.end) return found;
+      if (std::abs(step) < kStepToleranceSeconds || (std::abs(step) < kNoProgressSeconds && std::abs(step) >= previous))
+        break;
+      previous = std::abs(step);
+      const Position next = sky.At(body, t + step);
+      if (std::abs(step) >= kShortestRateStep) {
+        const double measured = Wrap180(next.hourAngle - p.hourAngle) / step;
+        if (measured > meanRate / 2 && measured < meanRate * 2) rate = measured;
+      }
+      t += step;
+      p = next;
+    }
+    if (t >= w.end) break;
+    if (t >= w.begin && (found.empty() || t - found.back().t > 3600)) found.push_back({t, p});
+    t += 360 / rate;
+  }
+  return found;
+}
+
+// How far above its horizon a body is, degrees: positive when up.
+double AboveRiseSetHorizon(int body, const Position& p, Horizon horizon) {
+  if (horizon == Horizon::kCentre) return p.altitude;
+  if (body == ephemeris::kSun) return p.altitude + p.semidiameter + kRefractionDegrees;
+  if (body == ephemeris::kMoon) return p.topocentricAltitude + p.semidiameter + kRefractionDegrees;
+  return p.altitude + kRefractionDegrees;
+}
+
+struct Level {
+  double altitude;  // NaN: the rise-and-set horizon
+  EventKind up, down;
+  const char* absent;  // the note when neither happens; null: decided by the altitude
+};
+
+std::int64_t WindowBoundary(const civil::Zone& zone, std::int64_t localMinutes) {
+  // A midnight (or noon) the clocks skip: the day begins at the first minute there is.
+  for (int tries = 0; tries < 24 * 60; ++tries) {
+    try {
+      return zone.InstantOf(localMinutes + tries);
+    } catch (const civil::ZoneError&) {}
+  }
+  return zone.InstantOf(localMinutes);
+}
+
+}  // namespace
+
+const char* EventKindName(EventKind kind) {
+  switch (kind) {
+    case EventKind::kRise: return "rise";
+    case EventKind::kTransit: return "transit";
+    case EventKind::kSet: return "set";
+    case EventKind::kCivilDawn: return "civilDawn";
+    case EventKind::kCivilDusk: return "civilDusk";
+    case EventKind::kNauticalDawn: return "nauticalDawn";
+    case EventKind::kNauticalDusk: return "nauticalDusk";
+    case EventKind::kAstronomicalDawn: return "astronomicalDawn";
+    case EventKind::kAstronomicalDusk: return "astronomicalDusk";
+  }
+  return "";
+}
+
+const char* PhaseName(Phase phase) {
+  switch (phase) {
+    case Phase::kNew: return "new";
+    case Phase::kFirstQuarter: return "first quarter";
+    case Phase::kFull: return "full";
+    case Phase::kLastQuarter: return "last quarter";
+  }
+  return "";
+}
+
+const std::vector<int>& AlmanacBodies() {
+  static const std::vector<int> kBodies = [] {
+    std::vector<int> bodies = {ephemeris::kSun, ephemeris::kMoon};
+    for (int p = ephemeris::kFirstPlanet; p <= ephemeris::kLastPlanet; ++p) bodies.push_back(p);
+    return bodies;
+  }();
+  return kBodies;
+}
+
+std::string BodyName(int body) {
+  static const ephemeris::BodyTable<std::string> kNames = [] {
+    ephemeris::BodyTable<std::string> names{};
+    const char* planets[] = {"Mercury", "Venus", "Mars", "Jupiter", "Saturn", "Uranus", "Neptune", "Pluto"};
+    for (int p = ephemeris::kFirstPlanet; p <= ephemeris::kLastPlanet; ++p)
+      names[static_cast<std::size_t>(p)] = planets[p - ephemeris::kFirstPlanet];
+    names[ephemeris::kSun] = "Sun";
+    names[ephemeris::kMoon] = "Moon";
+    return names;
+  }();
+  return kNames[static_cast<std::size_t>(body)];
+}
+
+double ShownAltitude(const Position& p, Horizon horizon) {
+  return horizon == Horizon::kAlmanac ? p.topocentricAltitude : p.altitude;
+}
+
+Window LocalWindow(const civil::Zone& zone, const civil::CivilDate& date, bool night) {
+  const std::int64_t midnight =
+      civil::DaysFrom1900(date.year, date.month, date.day) * static_cast<std::int64_t>(kMinutesPerDay);
+  const std::int64_t start = midnight + (night ? 720 : 0);
+  return {static_cast<double>(WindowBoundary(zone, start)),
+          static_cast<double>(WindowBoundary(zone, start + static_cast<std::int64_t>(kMinutesPerDay)))};
+}
+
+double PhaseInstant(Sky& sky, Phase phase, double from, bool before) {
+  const double angle = 90.0 * static_cast<int>(phase);
+  const auto offset = [&](double t) {
+    const Position moon = sky.At(ephemeris::kMoon, t);
+    return Wrap180(moon.eclipticLongitude - moon.sunLongitude - angle);
+  };
+  const double d0 = offset(from);
+  double t = before ? from - Wrap360(d0) / kMoonSynodicRate : from + Wrap360(-d0) / kMoonSynodicRate;
+  for (int round = 0; round < 3; ++round) {
+    // Newton at the mean rate, then with the rate over the last step (a secant): the
+    // Moon's rate varies by a quarter.
+    double d = offset(t);
+    double rate = kMoonSynodicRate;
+    double previous = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < kMaxSteps; ++i) {
+      const double step = -d / rate;
+      if (std::abs(step) < kStepToleranceSeconds || (std::abs(step) < kNoProgressSeconds && std::abs(step) >= previous))
+        break;
+      previous = std::abs(step);
+      const double next = offset(t + step);
+      if (std::abs(step) >= kShortestRateStep) {
+        const double measured = Wrap180(next - d) / step;
+        if (measured > kMoonSynodicRate / 2 && measured < kMoonSynodicRate * 2) rate = measured;
+      }
+      t += step;
+      d = next;
+    }
+    if (before ? t <= from : t > from) break;
+    t += (before ? -1 : 1) * 360 / kMoonSynodicRate;
+  }
+  return t;
+}
+
+BodyDay BodyEvents(Sky& sky, int body, const Window& window, Horizon horizon, bool twilights) {
+  BodyDay day;
+  const double kNoLevel = std::nan("");
+  // The knots: the window's ends and the body's upper and lower transits.
+  const Position atBegin = sky.At(body, window.begin);
+  const std::vector<Crossing> upper = HourAngleCrossings(sky, body, 0, window, atBegin);
+  const std::vector<Crossing> lower = HourAngleCrossings(sky, body, 180, window, atBegin);
+  std::vector<Crossing> crossings = upper;
+  crossings.insert(crossings.end(), lower.begin(), lower.end());
+  std::sort(crossings.begin(), crossings.end(), [](const Crossing& x, const Crossing& y) { return x.t < y.t; });
+  std::vector<double> knots = {window.begin};
+  std::vector<Position> atKnot = {atBegin};
+  for (const Crossing& c : crossings) {
+    knots.push_back(c.t);
+    atKnot.push_back(c.p);
+  }
+  knots.push_back(window.end);
+  atKnot.push_back(sky.At(body, window.end));
+
+  for (const Crossing& c : upper)
+    day.events.push_back({body, EventKind::kTransit, c.t, ShownAltitude(c.p, horizon), c.p.azimuth});
+
+  std::vector<Level> levels = {{kNoLevel, EventKind::kRise, EventKind::kSet, nullptr}};
+  if (body == ephemeris::kSun && twilights) {
+    levels.push_back({kCivilTwilight, EventKind::kCivilDawn, EventKind::kCivilDusk, "no civil twilight"});
+    levels.push_back({kNauticalTwilight, EventKind::kNauticalDawn, EventKind::kNauticalDusk, "no nautical twilight"});
+    levels.push_back({kAstronomicalTwilight, EventKind::kAstronomicalDawn, EventKind::kAstronomicalDusk,
+                      "no astronomical twilight"});
+  }
+  for (const Level& level : levels) {
+    const bool riseSet = std::isnan(level.altitude);
+    const auto above = [&](const Position& p) {
+      return riseSet ? AboveRiseSetHorizon(body, p, horizon) : p.altitude - level.altitude;
+    };
+    // The search's last position is the event's.
+    double lastT = std::nan("");
+    Position last;
+    const auto f = [&](double t) {
+      last = sky.At(body, t);
+      lastT = t;
+      return above(last);
+    };
+    bool any = false;
+    bool allUp = true;
+    for (std::size_t k = 0; k + 1 < knots.size(); ++k) {
+      const double fa = above(atKnot[k]);
+      const double fb = above(atKnot[k + 1]);
+      if (fa < 0) allUp = false;
+      if ((fa < 0) == (fb < 0) || knots[k + 1] <= knots[k]) continue;
+      const double t = Root(f, knots[k], fa, knots[k + 1], fb);
+      const Position p = t == lastT ? last : sky.At(body, t);
+      day.events.push_back({body, fa < 0 ? level.up : level.down, t, ShownAltitude(p, horizon), p.azimuth});
+      any = true;
+    }
+    if (above(atKnot.back()) < 0) allUp = false;
+    if (any) continue;
+    if (level.absent) day.notes.push_back({body, level.absent});
+    else day.notes.push_back({body, allUp ? "up all day" : "down all day"});
+  }
+  std::stable_sort(day.events.begin(), day.events.end(),
+                   [](const Event& x, const Event& y) { return x.utcSeconds < y.utcSeconds; });
+  return day;
+}
+
+Almanac ComputeAlmanac(const Window& window, const Place& place, Horizon horizon, double reference) {
+  Almanac a;
+  a.window = window;
+  a.place = place;
+  a.horizon = horizon;
+  Sky sky(place);
+
+  for (const int body : AlmanacBodies()) {
+    BodyDay day = BodyEvents(sky, body, window, horizon, true);
+    a.events.insert(a.events.end(), day.events.begin(), day.events.end());
+    a.notes.insert(a.notes.end(), day.notes.begin(), day.notes.end());
+  }
+  std::stable_sort(a.events.begin(), a.events.end(),
+                   [](const Event& x, const Event& y) { return x.utcSeconds < y.utcSeconds; });
+
+  // The Moon.
+  MoonSummary& m = a.moon;
+  const Position moon = sky.At(ephemeris::kMoon, reference);
+  m.illuminated = moon.illuminated;
+  m.age = (reference - PhaseInstant(sky, Phase::kNew, reference, true)) / kSecondsPerDay;
+  for (const Phase phase : {Phase::kNew, Phase::kFirstQuarter, Phase::kFull, Phase::kLastQuarter})
+    m.next.push_back({phase, PhaseInstant(sky, phase, window.begin)});
+  std::sort(m.next.begin(), m.next.end(),
+            [](const PhaseTime& x, const PhaseTime& y) { return x.utcSeconds < y.utcSeconds; });
+  for (const PhaseTime& p : m.next)
+    if (p.utcSeconds < window.end && m.phaseName.empty()) m.phaseName = PhaseName(p.phase);
+  if (m.phaseName.empty()) {
+    const double elongation = Wrap360(moon.eclipticLongitude - moon.sunLongitude);
+    m.phaseName = elongation < 90    ? "waxing crescent"
+                  : elongation < 180 ? "waxing gibbous"
+                  : elongation < 270 ? "waning gibbous"
+                                     : "waning crescent";
+  }
+  return a;
+}
+
+}  // namespace sky::almanac

@@ -1,0 +1,367 @@
+// The almanac's table, CSV, JSON and SVG chart.
+#include "almanac/almanac_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "ephemeris/state.h"
+
+namespace sky::almanac {
+namespace {
+
+constexpr double kSecondsPerMinute = 60;
+
+double ToMinute(double utcSeconds) { return std::floor(utcSeconds / kSecondsPerMinute + 0.5) * kSecondsPerMinute; }
+
+std::string Fixed(double value, int decimals) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  std::string text = buffer;
+  if (text == "-0" || text.find_first_not_of("-0.") == std::string::npos) text = text.substr(text[0] == '-');
+  return text;
+}
+
+void JsonString(std::string& out, const std::string& text) {
+  out += '"';
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char buffer[8];
+      std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned>(c));
+      out += buffer;
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+std::string UtcText(double utcSeconds) {
+  const auto whole = static_cast<std::int64_t>(std::floor(utcSeconds + 0.5));
+  std::string text = civil::IsoLocalText(whole, civil::Reading{});
+  // IsoLocalText gives the minute and "+00:00"; the UTC text keeps the seconds.
+  const std::int64_t seconds = ((whole % 60) + 60) % 60;
+  text = text.substr(0, 16);
+  text += ':';
+  text += static_cast<char>('0' + seconds / 10);
+  text += static_cast<char>('0' + seconds % 10);
+  text += 'Z';
+  return text;
+}
+
+std::string HorizonName(Horizon h) { return h == Horizon::kAlmanac ? "almanac" : "centre"; }
+
+bool HasAltitudeField(EventKind kind) { return kind == EventKind::kTransit; }
+bool HasAzimuthField(EventKind kind) { return kind == EventKind::kRise || kind == EventKind::kSet; }
+
+// "new" -> "newMoon" style names for the CSV's phase rows.
+const char* PhaseKind(Phase p) {
+  switch (p) {
+    case Phase::kNew: return "newMoon";
+    case Phase::kFirstQuarter: return "firstQuarter";
+    case Phase::kFull: return "fullMoon";
+    case Phase::kLastQuarter: return "lastQuarter";
+  }
+  return "";
+}
+
+std::string Latitude(double lat) { return Fixed(std::abs(lat), 2) + (lat < 0 ? " S" : " N"); }
+std::string Longitude(double westLong) { return Fixed(std::abs(westLong), 2) + (westLong < 0 ? " E" : " W"); }
+
+// The abbreviations in force during the window, in order.
+std::vector<std::string> Abbreviations(const Almanac& a, const civil::Zone& zone) {
+  std::vector<std::string> list = {zone.At(static_cast<std::int64_t>(a.window.begin)).abbreviation};
+  for (const Event& e : a.events) {
+    const std::string abbreviation = zone.At(static_cast<std::int64_t>(ToMinute(e.utcSeconds))).abbreviation;
+    if (std::find(list.begin(), list.end(), abbreviation) == list.end()) list.push_back(abbreviation);
+  }
+  const std::string last = zone.At(static_cast<std::int64_t>(a.window.end) - 1).abbreviation;
+  if (std::find(list.begin(), list.end(), last) == list.end()) list.push_back(last);
+  return list;
+}
+
+}  // namespace
+
+std::string LocalText(const civil::Zone& zone, double utcSeconds) {
+  const auto minute = static_cast<std::int64_t>(ToMinute(utcSeconds));
+  return civil::IsoLocalText(minute, zone.At(minute));
+}
+
+std::string AlmanacJson(const Almanac& a, const Heading& h) {
+  const civil::Zone& zone = *h.zone;
+  std::string out = "{\"date\":";
+  JsonString(out, h.date);
+  out += ",\"zone\":";
+  JsonString(out, zone.label());
+  out += ",\"abbreviations\":[";
+  bool first = true;
+  for (const std::string& abbreviation : Abbreviations(a, zone)) {
+    if (!first) out += ',';
+    first = false;
+    JsonString(out, abbreviation);
+  }
+  out += "],\"latitude\":" + Fixed(a.place.latitude, 4) + ",\"longitude\":" + Fixed(a.place.longitude, 4);
+  out += ",\"horizon\":\"" + HorizonName(a.horizon) + "\",\"window\":\"";
+  out += h.night ? "night" : "day";
+  out += "\",\"begin\":\"" + LocalText(zone, a.window.begin) + "\",\"end\":\"" + LocalText(zone, a.window.end) + "\"";
+  out += ",\"events\":[";
+  first = true;
+  for (const Event& e : a.events) {
+    out += first ? "\n  " : ",\n  ";
+    first = false;
+    out += "{\"body\":\"" + BodyName(e.body) + "\",\"kind\":\"" + EventKindName(e.kind) + "\",\"local\":\"" +
+           LocalText(zone, e.utcSeconds) + "\",\"utc\":\"" + UtcText(e.utcSeconds) + "\"";
+    if (HasAltitudeField(e.kind)) out += ",\"altitude\":" + Fixed(e.altitude, 2);
+    if (HasAzimuthField(e.kind)) out += ",\"azimuth\":" + Fixed(e.azimuth, 1);
+    out += '}';
+  }
+  out += "],\n\"notes\":[";
+  first = true;
+  for (const Note& n : a.notes) {
+    if (!first) out += ',';
+    first = false;
+    out += "{\"body\":\"" + BodyName(n.body) + "\",\"note\":\"" + n.text + "\"}";
+  }
+  out += "],\n\"moon\":{\"phaseName\":\"" + a.moon.phaseName + "\",\"illuminated\":" + Fixed(a.moon.illuminated, 3) +
+         ",\"age\":" + Fixed(a.moon.age, 2) + ",\"next\":[";
+  first = true;
+  for (const PhaseTime& p : a.moon.next) {
+    if (!first) out += ',';
+    first = false;
+    out += "{\"phase\":\"" + std::string(PhaseName(p.phase)) + "\",\"local\":\"" + LocalText(zone, p.utcSeconds) +
+           "\",\"utc\":\"" + UtcText(p.utcSeconds) + "\"}";
+  }
+  out += "]}}\n";
+  return out;
+}
+
+std::string AlmanacCsvHeader() { return "date,zone,body,kind,local,utc,altitude,azimuth,note\n"; }
+
+std::string AlmanacCsv(const Almanac& a, const Heading& h) {
+  const civil::Zone& zone = *h.zone;
+  std::string zoneCell = zone.label();
+  if (zoneCell.find_first_of(",\"") != std::string::npos) zoneCell = "\"" + zoneCell + "\"";
+  const std::string lead = h.date + "," + zoneCell + ",";
+  std::string out;
+  for (const Event& e : a.events) {
+    out += lead + BodyName(e.body) + "," + EventKindName(e.kind) + "," + LocalText(zone, e.utcSeconds) + "," +
+           UtcText(e.utcSeconds) + ",";
+    if (HasAltitudeField(e.kind)) out += Fixed(e.altitude, 2);
+    out += ',';
+    if (HasAzimuthField(e.kind)) out += Fixed(e.azimuth, 1);
+    out += ",\n";
+  }
+  for (const Note& n : a.notes) out += lead + BodyName(n.body) + ",note,,,,," + n.text + "\n";
+  for (const PhaseTime& p : a.moon.next)
+    out += lead + "Moon," + PhaseKind(p.phase) + "," + LocalText(zone, p.utcSeconds) + "," + UtcText(p.utcSeconds) +
+           ",,,\n";
+  return out;
+}
+
+std::string AlmanacTable(const Almanac& a, const Heading& h) {
+  const civil::Zone& zone = *h.zone;
+  const std::string firstAbbreviation = zone.At(static_cast<std::int64_t>(a.window.begin)).abbreviation;
+  const auto clock = [&](double utc) {
+    const std::string iso = LocalText(zone, utc);
+    std::string text = iso.substr(11, 5);
+    const std::string abbreviation = zone.At(static_cast<std::int64_t>(ToMinute(utc))).abbreviation;
+    if (abbreviation != firstAbbreviation) text += " " + abbreviation;
+    return text;
+  };
+  const auto pad = [](std::string text, std::size_t width) {
+    if (text.size() < width) text.append(width - text.size(), ' ');
+    return text;
+  };
+  std::string out = "Almanac " + h.date + (h.night ? " night" : "") + "  " + zone.label() + " (" + firstAbbreviation +
+                    ")  " + Latitude(a.place.latitude) + " " + Longitude(a.place.longitude) + "  horizon " +
+                    HorizonName(a.horizon) + "\n";
+  out += "Body      Rise        Az   Transit     Alt    Set         Az\n";
+  for (const int body : AlmanacBodies()) {
+    std::vector<const Event*> rises, transits, sets;
+    for (const Event& e : a.events) {
+      if (e.body != body) continue;
+      if (e.kind == EventKind::kRise) rises.push_back(&e);
+      if (e.kind == EventKind::kTransit) transits.push_back(&e);
+      if (e.kind == EventKind::kSet) sets.push_back(&e);
+    }
+    std::string note;
+    for (const Note& n : a.notes)
+      if (n.body == body && (n.text == "up all day" || n.text == "down all day")) note = n.text;
+    const std::size_t lines = std::max({rises.size(), transits.size(), sets.size(), std::size_t{1}});
+    for (std::size_t i = 0; i < lines; ++i) {
+      std::string line = pad(i == 0 ? BodyName(body) : "", 10);
+      if (!note.empty() && rises.empty() && sets.empty()) {
+        line += pad(note, 17);
+      } else {
+        line += pad(i < rises.size() ? clock(rises[i]->utcSeconds) : "-", 12);
+        line += pad(i < rises.size() ? Fixed(rises[i]->azimuth, 0) : "", 5);
+      }
+      line += pad(i < transits.size() ? clock(transits[i]->utcSeconds) : "-", 12);
+      line += pad(i < transits.size() ? Fixed(transits[i]->altitude, 1) : "", 7);
+      if (note.empty() || !rises.empty() || !sets.empty()) {
+        line += pad(i < sets.size() ? clock(sets[i]->utcSeconds) : "-", 12);
+        line += i < sets.size() ? Fixed(sets[i]->azimuth, 0) : "";
+      }
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      out += line + "\n";
+    }
+  }
+  struct Twilight {
+    const char* name;
+    EventKind dawn, dusk;
+    const char* absent;
+  };
+  for (const Twilight& t :
+       {Twilight{"Civil", EventKind::kCivilDawn, EventKind::kCivilDusk, "no civil twilight"},
+        Twilight{"Nautical", EventKind::kNauticalDawn, EventKind::kNauticalDusk, "no nautical twilight"},
+        Twilight{"Astronomical", EventKind::kAstronomicalDawn, EventKind::kAstronomicalDusk,
+                 "no astronomical twilight"}}) {
+    std::string line = pad(std::string(t.name) + " twilight", 24);
+    std::string dawns, dusks;
+    for (const Event& e : a.events) {
+      if (e.kind == t.dawn) dawns += (dawns.empty() ? "" : ", ") + clock(e.utcSeconds);
+      if (e.kind == t.dusk) dusks += (dusks.empty() ? "" : ", ") + clock(e.utcSeconds);
+    }
+    bool absent = false;
+    for (const Note& n : a.notes)
+      if (n.body == ephemeris::kSun && n.text == t.absent) absent = true;
+    if (absent) line += t.absent;
+    else line += "dawn " + (dawns.empty() ? std::string("-") : dawns) + "   dusk " + (dusks.empty() ? "-" : dusks);
+    out += line + "\n";
+  }
+  out += "Moon phase: " + a.moon.phaseName + ", " + Fixed(a.moon.illuminated * 100, 0) + "% lit, age " +
+         Fixed(a.moon.age, 1) + " days\n";
+  std::string next = "Next:";
+  for (const PhaseTime& p : a.moon.next) {
+    const std::string iso = LocalText(zone, p.utcSeconds);
+    next += "  " + std::string(PhaseName(p.phase)) + " " + iso.substr(8, 2) + "/" + iso.substr(5, 2) + " " +
+            iso.substr(11, 5);
+  }
+  out += next + "\n";
+  return out;
+}
+
+std::string AlmanacSvg(const Almanac& a, const Heading& h) {
+  const civil::Zone& zone = *h.zone;
+  constexpr double kLeft = 60, kRight = 900, kTop = 50, kBottom = 500;
+  const double span = a.window.end - a.window.begin;
+  const auto x = [&](double t) { return kLeft + (t - a.window.begin) / span * (kRight - kLeft); };
+  const auto y = [&](double alt) {
+    const double clamped = std::clamp(alt, kChartLowest, kChartHighest);
+    return kBottom - (clamped - kChartLowest) / (kChartHighest - kChartLowest) * (kBottom - kTop);
+  };
+  const auto num = [](double v) { return Fixed(v, 2); };
+
+  // The sample instants: every ten minutes, and every event, so each curve passes
+  // through the transit altitudes and horizon crossings the other formats give.
+  std::vector<double> times;
+  constexpr double kStep = 600;
+  for (double t = a.window.begin; t < a.window.end; t += kStep) times.push_back(t);
+  times.push_back(a.window.end);
+  for (const Event& e : a.events) times.push_back(e.utcSeconds);
+  std::sort(times.begin(), times.end());
+
+  Sky sky(a.place);
+  std::string out =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"960\" height=\"540\" viewBox=\"0 0 960 540\" "
+      "font-family=\"sans-serif\" font-size=\"12\">\n";
+  out += "<title>Altitudes, " + h.date + (h.night ? " night" : "") + ", " + zone.label() + "</title>\n";
+  out += "<rect x=\"0\" y=\"0\" width=\"960\" height=\"540\" fill=\"#ffffff\"/>\n";
+
+  // Background: the Sun's altitude as day, civil, nautical, astronomical twilight, night.
+  const auto shade = [&](double sunAltitude) {
+    const double dayLimit = a.horizon == Horizon::kAlmanac ? -(kRefractionDegrees + 0.2666) : 0.0;
+    if (sunAltitude >= dayLimit) return "#cfe8ff";
+    if (sunAltitude >= kCivilTwilight) return "#9fbfe0";
+    if (sunAltitude >= kNauticalTwilight) return "#6f8fbf";
+    if (sunAltitude >= kAstronomicalTwilight) return "#44608f";
+    return "#1f2f4f";
+  };
+  out += "<g id=\"twilight\">\n";
+  constexpr double kShadeStep = 120;
+  double bandStart = a.window.begin;
+  const char* bandShade = shade(sky.At(ephemeris::kSun, bandStart).altitude);
+  for (double t = a.window.begin + kShadeStep;; t += kShadeStep) {
+    const double at = std::min(t, a.window.end);
+    const char* s = at < a.window.end ? shade(sky.At(ephemeris::kSun, at).altitude) : nullptr;
+    if (s != bandShade) {
+      out += "<rect x=\"" + num(x(bandStart)) + "\" y=\"" + num(kTop) + "\" width=\"" + num(x(at) - x(bandStart)) +
+             "\" height=\"" + num(kBottom - kTop) + "\" fill=\"" + bandShade + "\"/>\n";
+      bandStart = at;
+      bandShade = s;
+    }
+    if (at >= a.window.end) break;
+  }
+  out += "</g>\n";
+
+  // Axes: altitude lines every 10 degrees, the horizon heavier, local hours.
+  out += "<g id=\"grid\" stroke=\"#888888\" stroke-width=\"0.5\">\n";
+  for (int alt = static_cast<int>(kChartLowest); alt <= static_cast<int>(kChartHighest); alt += 10) {
+    out += "<line x1=\"" + num(kLeft) + "\" y1=\"" + num(y(alt)) + "\" x2=\"" + num(kRight) + "\" y2=\"" + num(y(alt)) +
+           "\"/>\n";
+    out += "<text x=\"" + num(kLeft - 6) + "\" y=\"" + num(y(alt) + 4) + "\" text-anchor=\"end\" stroke=\"none\">" +
+           std::to_string(alt) + "\u00b0</text>\n";
+  }
+  out += "</g>\n<line id=\"horizon\" x1=\"" + num(kLeft) + "\" y1=\"" + num(y(0)) + "\" x2=\"" + num(kRight) +
+         "\" y2=\"" + num(y(0)) + "\" stroke=\"#000000\" stroke-width=\"1.5\"/>\n";
+  out += "<g id=\"hours\" font-size=\"11\">\n";
+  const std::int64_t firstMinute =
+      zone.At(static_cast<std::int64_t>(a.window.begin)).LocalMinutes(static_cast<std::int64_t>(a.window.begin));
+  for (std::int64_t m = (firstMinute + 59) / 60 * 60;; m += 60) {
+    std::int64_t instant = 0;
+    try {
+      instant = zone.InstantOf(m);
+    } catch (const civil::ZoneError&) {
+      continue;
+    }
+    if (static_cast<double>(instant) > a.window.end) break;
+    if (static_cast<double>(instant) < a.window.begin) continue;
+    const double tx = x(static_cast<double>(instant));
+    const long hour = static_cast<long>(((m / 60) % 24 + 24) % 24);
+    out += "<line x1=\"" + num(tx) + "\" y1=\"" + num(kBottom) + "\" x2=\"" + num(tx) + "\" y2=\"" + num(kBottom + 5) +
+           "\" stroke=\"#000000\"/>\n";
+    out += "<text x=\"" + num(tx) + "\" y=\"" + num(kBottom + 18) + "\" text-anchor=\"middle\">" +
+           std::to_string(hour) + "</text>\n";
+  }
+  out += "</g>\n";
+  out += "<text x=\"" + num(kLeft) + "\" y=\"30\" font-size=\"14\">Altitude, " + h.date + (h.night ? " night" : "") +
+         ", " + zone.label() + " (" + zone.At(static_cast<std::int64_t>(a.window.begin)).abbreviation + "), " +
+         Latitude(a.place.latitude) + " " + Longitude(a.place.longitude) + ", horizon " + HorizonName(a.horizon) +
+         "</text>\n";
+
+  // One curve per body that is above its horizon at some time in the window.
+  static const char* kColours[] = {"#000000", "#a0a0a0", "#6a3d9a", "#e6ab02", "#e31a1c", "#ff7f00",
+                                   "#b15928", "#1f78b4", "#33a02c", "#fb9a99", "#ffff33", "#e0e0e0"};
+  for (const int body : AlmanacBodies()) {
+    bool down = false;
+    for (const Note& n : a.notes)
+      if (n.body == body && n.text == "down all day") down = true;
+    if (down) continue;
+    std::string points;
+    double bestAlt = -1e9, bestT = a.window.begin;
+    for (const double t : times) {
+      const double alt = ShownAltitude(sky.At(body, t), a.horizon);
+      if (alt > bestAlt) {
+        bestAlt = alt;
+        bestT = t;
+      }
+      if (!points.empty()) points += ' ';
+      points += num(x(t)) + "," + num(y(alt));
+    }
+    const char* colour = body == ephemeris::kSun ? "#ffd700" : kColours[body % 12];
+    const std::string name = BodyName(body);
+    out += "<g id=\"" + name + "\"><polyline fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"2\" points=\"" +
+           points + "\"/>";
+    out += "<text x=\"" + num(x(bestT)) + "\" y=\"" + num(y(bestAlt) - 6) + "\" text-anchor=\"middle\" fill=\"" +
+           colour + "\">" + name + "</text></g>\n";
+  }
+  out += "</svg>\n";
+  return out;
+}
+
+}  // namespace sky::almanac

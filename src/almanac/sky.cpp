@@ -1,0 +1,81 @@
+// The ephemeris blocks run for one body at one instant.
+#include "almanac/sky.h"
+
+#include <cmath>
+
+#include "civil/calendar.h"
+#include "ephemeris/ephemeris.h"
+#include "ephemeris/zone_names.h"
+
+namespace sky::almanac {
+namespace {
+
+constexpr double kSecondsPerDay = 86400;
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kRadian = kPi / 180;
+
+double Wrap180(double degrees) {
+  double d = std::fmod(degrees, 360.0);
+  if (d > 180) d -= 360;
+  if (d <= -180) d += 360;
+  return d;
+}
+
+}  // namespace
+
+void SetInstant(ephemeris::State& s, double utcSeconds, const Place& place) {
+  const double days = std::floor(utcSeconds / kSecondsPerDay);
+  const civil::CivilDate date = civil::DateOf(static_cast<std::int64_t>(days));
+  ephemeris::Observation& o = s.observation;
+  o.zoneNumber = 1;
+  o.localTime = 0;
+  o.day = date.day + (utcSeconds - days * kSecondsPerDay) / kSecondsPerDay;
+  o.month = static_cast<float>(date.month);
+  o.year = static_cast<float>(date.year);
+  o.latitude = static_cast<float>(place.latitude);
+  o.longitude = static_cast<float>(place.longitude);
+  s.zone = ephemeris::TablePassZone(1);
+  ephemeris::ComputeTimeBase(s);
+}
+
+Sky::Sky(const Place& place) : place_(place) { ephemeris::LoadPlanetTables(state_); }
+
+Position Sky::At(int body, double utcSeconds) {
+  ephemeris::State& s = state_;
+  SetInstant(s, utcSeconds, place_);
+  ephemeris::ComputeSunPosition(s);
+  Position p;
+  p.sunLongitude = s.sun.sunLongitude;
+  if (body == ephemeris::kSun) {
+    p.altitude = s.sun.sunAltitude;
+    p.azimuth = s.sun.sunAzimuth;
+    p.hourAngle = s.sun.sunHourAngle;
+    p.semidiameter = s.sun.sunAngularSize / 2.0;
+    p.eclipticLongitude = s.sun.sunLongitude;
+  } else if (body == ephemeris::kMoon) {
+    ephemeris::ComputeMoon(s);
+    p.altitude = s.moon.moonAltitude;
+    p.azimuth = s.moon.moonAzimuth;
+    p.hourAngle = s.moon.moonHourAngle;
+    p.semidiameter = s.moon.moonAngularDiameter / 2.0;
+    p.eclipticLongitude = s.moon.moonLongitude;
+    p.illuminated = s.moon.moonPhase;
+    // Seen from the surface the Moon stands lower by its parallax in altitude.
+    const double parallax = s.moon.moonParallax * kRadian;
+    p.topocentricAltitude = p.altitude - std::asin(std::sin(parallax) * std::cos(p.altitude * kRadian)) / kRadian;
+  } else {
+    s.planets.planetIndex = static_cast<float>(body);
+    ephemeris::ComputePlanetHeliocentric(s);
+    ephemeris::ComputePlanetGeocentric(s);
+    const auto i = static_cast<std::size_t>(body);
+    p.altitude = s.planets.altitude[i];
+    p.azimuth = s.planets.azimuth[i];
+    p.hourAngle = s.planets.hourAngle[i];
+    p.eclipticLongitude = s.planets.geoLongitude[i];
+  }
+  if (body != ephemeris::kMoon) p.topocentricAltitude = p.altitude;
+  p.hourAngle = Wrap180(p.hourAngle);
+  return p;
+}
+
+}  // namespace sky::almanac

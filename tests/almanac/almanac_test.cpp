@@ -1,0 +1,215 @@
+// The almanac against its own definition: every event it reports is a crossing of the
+// program's altitude, every crossing a minute-by-minute scan sees is reported, and the
+// texts carry the same numbers.
+#include "almanac/almanac.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "almanac/almanac_text.h"
+#include "civil/calendar.h"
+#include "civil/zone.h"
+#include "ephemeris/state.h"
+
+namespace sky::almanac {
+namespace {
+
+using ephemeris::kMoon;
+using ephemeris::kSun;
+
+constexpr double kDay = 86400;
+
+// How far above the rise-and-set horizon, as the almanac defines it.
+double Above(Sky& sky, int body, double t, Horizon h) {
+  const Position p = sky.At(body, t);
+  if (h == Horizon::kCentre) return p.altitude;
+  if (body == kSun) return p.altitude + p.semidiameter + kRefractionDegrees;
+  if (body == kMoon) return p.topocentricAltitude + p.semidiameter + kRefractionDegrees;
+  return p.altitude + kRefractionDegrees;
+}
+
+double UtcMidnight(int y, int m, int d) { return static_cast<double>(civil::DaysFrom1900(y, m, d)) * kDay; }
+
+struct Case {
+  const char* name;
+  Place place;  // west positive
+  civil::CivilDate date;
+  Horizon horizon;
+};
+
+const Case kCases[] = {
+    {"Berlin winter solstice", {52.5, -13.4}, {2026, 12, 21}, Horizon::kAlmanac},
+    {"Berlin, pages' horizon", {52.5, -13.4}, {2026, 12, 21}, Horizon::kCentre},
+    {"Quito", {-0.2, 78.5}, {2011, 6, 5}, Horizon::kAlmanac},
+    {"Tromso midsummer", {69.6, -19.0}, {2024, 6, 21}, Horizon::kAlmanac},
+    {"Tromso, Moon near its standstill", {69.6, -19.0}, {2025, 1, 12}, Horizon::kAlmanac},
+    {"Svalbard", {78.2, -15.6}, {2025, 3, 3}, Horizon::kAlmanac},
+    {"South 60", {-60.0, 45.0}, {2030, 9, 23}, Horizon::kCentre},
+};
+
+class AlmanacCases : public ::testing::TestWithParam<Case> {};
+
+// Each rise and set is a sign change of the altitude over the horizon within a second,
+// the right way round; each transit has the hour angle at zero.
+TEST_P(AlmanacCases, EventsAreCrossingsOfTheProgramsAltitude) {
+  const Case& c = GetParam();
+  const Window w{UtcMidnight(c.date.year, c.date.month, c.date.day), 0};
+  const Window day{w.begin, w.begin + kDay};
+  const Almanac a = ComputeAlmanac(day, c.place, c.horizon, day.begin + kDay / 2);
+  Sky sky(c.place);
+  for (const Event& e : a.events) {
+    SCOPED_TRACE(BodyName(e.body) + " " + EventKindName(e.kind));
+    EXPECT_GE(e.utcSeconds, day.begin);
+    EXPECT_LT(e.utcSeconds, day.end);
+    if (e.kind == EventKind::kTransit) {
+      EXPECT_NEAR(sky.At(e.body, e.utcSeconds).hourAngle, 0, 0.01);  // 2.4 s of time
+      continue;
+    }
+    double level = 0;
+    const bool riseSet = e.kind == EventKind::kRise || e.kind == EventKind::kSet;
+    if (!riseSet)
+      level = (e.kind == EventKind::kCivilDawn || e.kind == EventKind::kCivilDusk)         ? kCivilTwilight
+              : (e.kind == EventKind::kNauticalDawn || e.kind == EventKind::kNauticalDusk) ? kNauticalTwilight
+                                                                                           : kAstronomicalTwilight;
+    const auto f = [&](double t) {
+      return riseSet ? Above(sky, e.body, t, c.horizon) : sky.At(e.body, t).altitude - level;
+    };
+    const bool up = e.kind == EventKind::kRise || e.kind == EventKind::kCivilDawn ||
+                    e.kind == EventKind::kNauticalDawn || e.kind == EventKind::kAstronomicalDawn;
+    EXPECT_EQ(f(e.utcSeconds - 1) < 0, up);
+    EXPECT_EQ(f(e.utcSeconds + 1) < 0, !up);
+  }
+}
+
+// A scan minute by minute finds no crossing the almanac misses, and a body with no
+// crossing has the note that says which side of the horizon it stayed on.
+TEST_P(AlmanacCases, NoCrossingIsMissed) {
+  const Case& c = GetParam();
+  const Window day{UtcMidnight(c.date.year, c.date.month, c.date.day),
+                   UtcMidnight(c.date.year, c.date.month, c.date.day) + kDay};
+  const Almanac a = ComputeAlmanac(day, c.place, c.horizon, day.begin);
+  Sky sky(c.place);
+  for (const int body : AlmanacBodies()) {
+    SCOPED_TRACE(BodyName(body));
+    int crossings = 0;
+    double previous = Above(sky, body, day.begin, c.horizon);
+    const bool upAtStart = previous >= 0;
+    for (double t = day.begin + 60; t <= day.end; t += 60) {
+      const double now = Above(sky, body, std::min(t, day.end), c.horizon);
+      if ((now < 0) != (previous < 0)) ++crossings;
+      previous = now;
+    }
+    int found = 0;
+    for (const Event& e : a.events)
+      if (e.body == body && (e.kind == EventKind::kRise || e.kind == EventKind::kSet)) ++found;
+    EXPECT_EQ(found, crossings);
+    std::string note;
+    for (const Note& n : a.notes)
+      if (n.body == body && (n.text == "up all day" || n.text == "down all day")) note = n.text;
+    if (crossings == 0) EXPECT_EQ(note, upAtStart ? "up all day" : "down all day");
+    else EXPECT_EQ(note, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, AlmanacCases, ::testing::ValuesIn(kCases), [](const auto& param) {
+  std::string name;
+  for (const char ch : std::string(param.param.name))
+    if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
+  return name;
+});
+
+TEST(AlmanacNotes, MidnightSunAndPolarNightSayWhy) {
+  const Place tromso{69.6, -19.0};
+  const double june = UtcMidnight(2024, 6, 21);
+  const Almanac summer = ComputeAlmanac({june, june + kDay}, tromso, Horizon::kAlmanac, june);
+  const double december = UtcMidnight(2024, 12, 21);
+  const Almanac winter = ComputeAlmanac({december, december + kDay}, tromso, Horizon::kAlmanac, december);
+  const auto has = [](const Almanac& a, const std::string& text) {
+    for (const Note& n : a.notes)
+      if (n.body == kSun && n.text == text) return true;
+    return false;
+  };
+  EXPECT_TRUE(has(summer, "up all day"));
+  EXPECT_TRUE(has(summer, "no civil twilight"));
+  EXPECT_TRUE(has(summer, "no astronomical twilight"));
+  EXPECT_TRUE(has(winter, "down all day"));
+  EXPECT_FALSE(has(winter, "no civil twilight"));  // the Sun climbs to about -3 degrees
+}
+
+// The local day follows the zone's clock: 23 and 25 hours on the days the clocks move,
+// and a midnight the clocks skip starts the day at the first minute there is.
+TEST(LocalWindow, FollowsTheClock) {
+  const civil::Zone berlin = civil::Zone::Named("Europe/Berlin");
+  struct Row {
+    civil::CivilDate date;
+    double hours;
+  } rows[] = {{{2026, 3, 29}, 23}, {{2026, 10, 25}, 25}, {{2026, 12, 21}, 24}};
+  for (const Row& r : rows) {
+    const Window w = LocalWindow(berlin, r.date, false);
+    EXPECT_EQ(w.end - w.begin, r.hours * 3600) << r.date.day << "/" << r.date.month;
+    EXPECT_EQ(berlin.At(static_cast<std::int64_t>(w.begin)).LocalMinutes(static_cast<std::int64_t>(w.begin)),
+              civil::DaysFrom1900(r.date.year, r.date.month, r.date.day) * 1440);
+  }
+  const Window night = LocalWindow(berlin, {2026, 12, 21}, true);
+  EXPECT_EQ(night.begin, LocalWindow(berlin, {2026, 12, 21}, false).begin + 12 * 3600);  // no clock change that day
+
+  // Chile moves its clocks at midnight: 6/9/2026 has no 0:00.
+  const civil::Zone santiago = civil::Zone::Named("America/Santiago");
+  const Window w = LocalWindow(santiago, {2026, 9, 6}, false);
+  EXPECT_EQ(w.end - w.begin, 23 * 3600);
+  EXPECT_EQ(santiago.At(static_cast<std::int64_t>(w.begin)).LocalMinutes(static_cast<std::int64_t>(w.begin)),
+            civil::DaysFrom1900(2026, 9, 6) * 1440 + 60);
+}
+
+// The principal phases are zeros of the Moon's elongation in longitude, in order.
+TEST(Phases, AreRootsOfTheElongation) {
+  Sky sky({52.5, -13.4});
+  const double from = UtcMidnight(2026, 12, 21);
+  double last = from;
+  for (const Phase p : {Phase::kFull, Phase::kLastQuarter, Phase::kNew, Phase::kFirstQuarter}) {
+    const double t = PhaseInstant(sky, p, from);
+    const double d = std::remainder(
+        sky.At(kMoon, t).eclipticLongitude - sky.At(kSun, t).eclipticLongitude - 90.0 * static_cast<int>(p), 360.0);
+    EXPECT_NEAR(d, 0, 1e-4) << PhaseName(p);
+    EXPECT_GT(t, last);
+    EXPECT_LT(t - last, 9 * kDay);
+    last = t;
+  }
+  const double newMoon = PhaseInstant(sky, Phase::kNew, from, true);
+  EXPECT_LT(newMoon, from);
+  EXPECT_GT(newMoon, from - 30 * kDay);
+}
+
+// The chart is a standalone SVG whose Sun curve passes through the transit the JSON gives.
+TEST(Chart, DrawsTheEventsNumbers) {
+  const civil::Zone berlin = civil::Zone::Named("Europe/Berlin");
+  const Window w = LocalWindow(berlin, {2026, 12, 21}, false);
+  const Almanac a = ComputeAlmanac(w, {52.5, -13.4}, Horizon::kAlmanac, w.begin);
+  Heading h;
+  h.date = "21/12/2026";
+  h.zone = &berlin;
+  const std::string svg = AlmanacSvg(a, h);
+  EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\""), std::string::npos);
+  EXPECT_NE(svg.find("viewBox=\"0 0 960 540\""), std::string::npos);
+  EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+  const Event* transit = nullptr;
+  for (const Event& e : a.events)
+    if (e.body == kSun && e.kind == EventKind::kTransit) transit = &e;
+  ASSERT_NE(transit, nullptr);
+  // The plot's frame: 60..900 across the window, 500..50 for -20..90 degrees.
+  char point[64];
+  std::snprintf(point, sizeof point, "%.2f,%.2f", 60 + (transit->utcSeconds - w.begin) / (w.end - w.begin) * 840,
+                500 - (transit->altitude - kChartLowest) / (kChartHighest - kChartLowest) * 450);
+  const std::size_t sun = svg.find("<g id=\"Sun\">");
+  ASSERT_NE(sun, std::string::npos);
+  EXPECT_NE(svg.substr(sun, svg.find("</g>", sun) - sun).find(point), std::string::npos) << point;
+  const std::string json = AlmanacJson(a, h);
+  char altitude[32];
+  std::snprintf(altitude, sizeof altitude, "\"altitude\":%.2f", transit->altitude);
+  EXPECT_NE(json.find(altitude), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sky::almanac
