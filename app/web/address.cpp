@@ -3,6 +3,9 @@
 
 #include <cstdio>
 
+#include "civil/zone.h"
+#include "mainflow/program_options.h"
+
 namespace sky::web {
 
 namespace {
@@ -39,6 +42,13 @@ bool Decode(std::string_view in, std::string& out) {
     }
   }
   return true;
+}
+
+// A yes-or-no parameter: present alone, or 1/true/yes, or 0/false/no.
+std::optional<bool> Flag(const std::string& text) {
+  if (text.empty() || text == "1" || text == "true" || text == "yes") return true;
+  if (text == "0" || text == "false" || text == "no") return false;
+  return std::nullopt;
 }
 
 // Blanks around a parameter's text are not part of it (a "+" sign typed into an
@@ -114,8 +124,11 @@ bool AddressObservation::GivesFields() const {
 AddressObservation ReadAddress(std::string_view query) {
   AddressObservation a;
   if (!query.empty() && query.front() == '?') query.remove_prefix(1);
-  std::array<bool, 6> seen{};  // extended, zone, date, time, lat, long
-  static constexpr const char* kNames[] = {"extended", "zone", "date", "time", "lat", "long"};
+  static constexpr int kParameters = 9;
+  static constexpr const char* kNames[kParameters] = {"extended", "zone", "date",       "time", "lat",
+                                                      "long",     "tz",   "utc-offset", "now"};
+  constexpr int kExtended = 0, kZoneParameter = 1, kDate = 2, kTimeParameter = 3, kTz = 6, kUtcOffset = 7, kNow = 8;
+  std::array<bool, kParameters> seen{};
   std::vector<std::pair<int, std::string>> given;  // parameter index, its decoded text
   while (!query.empty()) {
     const auto amp = query.find('&');
@@ -131,37 +144,66 @@ AddressObservation ReadAddress(std::string_view query) {
       continue;
     }
     int index = -1;
-    for (int k = 0; k < 6; ++k)
+    for (int k = 0; k < kParameters; ++k)
       if (name == kNames[k]) index = k;
     if (index < 0) {
-      if (name == "tz" || name == "utc-offset" || name == "now")
-        a.problems.push_back(name + " is not taken by this page yet; give zone (1 to 9), date and time");
-      else
-        a.problems.push_back("the address's " + Quoted(name) +
-                             " is not a parameter of the page (extended, zone, date, time, lat, long)");
+      a.problems.push_back("the address's " + Quoted(name) +
+                           " is not a parameter of the page (extended, zone, tz, utc-offset, date, time, now, lat, "
+                           "long)");
       continue;
     }
     if (seen[static_cast<std::size_t>(index)]) {
       a.problems.push_back(std::string(kNames[index]) + " is given twice");
-      if (index > 0) a.fieldsRefused = true;
+      if (index != kExtended) a.fieldsRefused = true;
       continue;
     }
     seen[static_cast<std::size_t>(index)] = true;
     given.emplace_back(index, Trimmed(value));
   }
+  // Two parameters for one field: which one is meant cannot be told.
+  const auto conflict = [&](int first, int second, const char* what) {
+    if (seen[static_cast<std::size_t>(first)] && seen[static_cast<std::size_t>(second)]) {
+      a.problems.push_back(std::string(kNames[first]) + " and " + kNames[second] + " both give " + what +
+                           "; give one of them");
+      a.fieldsRefused = true;
+    }
+  };
+  conflict(kZoneParameter, kTz, "the zone");
+  conflict(kZoneParameter, kUtcOffset, "the zone");
+  conflict(kTz, kUtcOffset, "the zone");
+  conflict(kNow, kDate, "the date");
+  conflict(kNow, kTimeParameter, "the time");
 
   for (const auto& [index, text] : given) {
-    if (index == 0) {
-      if (text.empty() || text == "1" || text == "true" || text == "yes") {
+    if (index == kExtended || index == kNow) {
+      const auto flag = Flag(text);
+      if (!flag) {
+        a.problems.push_back(std::string(kNames[index]) + " " + Quoted(text) + " must be 1 or 0 (or have no value)");
+      } else if (index == kExtended) {
+        a.extended = a.extended || *flag;
+      } else if (*flag) {
+        a.now = true;
         a.extended = true;
-      } else if (!(text == "0" || text == "false" || text == "no")) {
-        a.problems.push_back("extended " + Quoted(text) + " must be 1 or 0 (or have no value)");
+      }
+      continue;
+    }
+    if (index == kTz || index == kUtcOffset) {
+      // As the command line's options: the same checks, the same messages, named as the
+      // address names them.
+      a.extended = true;
+      try {
+        a.fields[kZone] = index == kTz ? mainflow::TzZoneText(text) : mainflow::UtcOffsetZoneText(text);
+      } catch (const mainflow::OptionError& e) {
+        std::string why = e.what();
+        if (why.rfind("--", 0) == 0) why.erase(0, 2);
+        a.problems.push_back(why);
+        a.fieldsRefused = true;
       }
       continue;
     }
     const std::string parameter = kNames[index];
     std::vector<std::pair<int, std::string>> parts;
-    if (index == 2) {
+    if (index == kDate) {
       const auto s1 = text.find('/');
       const auto s2 = s1 == std::string::npos ? s1 : text.find('/', s1 + 1);
       if (s2 == std::string::npos || text.find('/', s2 + 1) != std::string::npos) {
@@ -171,7 +213,10 @@ AddressObservation ReadAddress(std::string_view query) {
       }
       parts = {{kDay, text.substr(0, s1)}, {kMonth, text.substr(s1 + 1, s2 - s1 - 1)}, {kYear, text.substr(s2 + 1)}};
     } else {
-      const int field = index == 1 ? kZone : index == 3 ? kTime : index == 4 ? kLatitude : kLongitude;
+      const int field = index == kZoneParameter   ? kZone
+                        : index == kTimeParameter ? kTime
+                        : index == 4              ? kLatitude
+                                                  : kLongitude;
       parts = {{field, text}};
     }
     for (auto& [field, part] : parts) {
@@ -232,8 +277,18 @@ std::string AddressOf(const ObservationTexts& texts, bool extended) {
     }
     return out;
   };
-  std::string q = extended ? "?extended&" : "?";
-  q += "zone=" + encode(texts.zoneText);
+  std::string zone = "zone=";
+  if (extended) {
+    zone = "extended&zone=";
+    try {
+      const civil::Zone::Kind kind = civil::Zone::FromText(texts.zoneText).kind();
+      if (kind == civil::Zone::Kind::kNamed) zone = "tz=";
+      if (kind == civil::Zone::Kind::kFixedOffset) zone = "utc-offset=";
+    } catch (const civil::ZoneError&) {
+      // Not a zone (the form accepted it, so it cannot be): left to the form as it is.
+    }
+  }
+  std::string q = "?" + zone + encode(texts.zoneText);
   q += "&date=" + encode(texts.dayText) + "/" + encode(texts.monthText) + "/" + encode(texts.yearText);
   q += "&time=" + encode(texts.timeText);
   q += "&lat=" + encode(texts.latitudeText);

@@ -1,6 +1,7 @@
-// The page's address as an observation: the query parameters are named as
-// skymerion-print's options (extended, zone, date D/M/YYYY, time hh.mm, lat, long), so a
-// calculation can be shared as a link and opened again. Reading checks every given
+// The page's address as an observation: the query parameters are named as the
+// programs' options (extended, zone, date D/M/YYYY, time hh.mm, lat, long, and tz NAME,
+// utc-offset ±H[.MM] and now, which imply extended), so a calculation can be shared as a
+// link and opened again. Reading checks every given
 // text with the form's own checks; writing gives the address of an observation the
 // form has accepted, which reads back to the same texts.
 #pragma once
@@ -16,7 +17,8 @@
 namespace sky::web {
 
 struct AddressObservation {
-  bool extended = false;  // the form takes the years 1600 to 2400
+  bool extended = false;  // the form takes the years 1600 to 2400, zone names and offsets
+  bool now = false;       // the date and time fields start at the current minute
   // The field texts the address gives, in field order (date gives day, month and year).
   std::array<std::optional<std::string>, mainflow::kFieldCount> fields;
   // One line for each parameter that cannot be used, saying why and what it must be.
@@ -31,7 +33,9 @@ struct AddressObservation {
 // Reads a query string ("?zone=8&date=21/12/1999", the "?" optional, "+" and %XX
 // decoded). Each field text must be what could be typed into its field (printable,
 // no longer than the field), begin with a number, and lie in the field's range of the
-// table that `extended` chooses.
+// table that `extended` chooses. tz and utc-offset give the zone field's text as the
+// interactive program's --tz and --utc-offset do (a tz name must be in the zone
+// database), in place of zone; now stands for date and time.
 AddressObservation ReadAddress(std::string_view query);
 
 // The stored texts with the address's fields over them; when the address gives a field
@@ -41,7 +45,9 @@ AddressObservation ReadAddress(std::string_view query);
 mainflow::ObservationTexts ApplyAddress(AddressObservation& address, mainflow::ObservationTexts stored);
 
 // The query string ("?zone=2&date=19/4/1990&time=9.30&lat=40.4&long=80", "?extended&..."
-// first when asked) of the texts, blanks after each text left out.
+// first when asked) of the texts, blanks after each text left out. In the extended form
+// the zone goes as what its text is: "tz=Europe/Berlin", "utc-offset=%2B5.45" (which
+// imply extended) or "extended&zone=2".
 std::string AddressOf(const mainflow::ObservationTexts& texts, bool extended);
 
 }  // namespace sky::web

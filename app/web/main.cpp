@@ -1,11 +1,13 @@
 // skymerion in a web page: the main flow on the page's console. The page's script puts
 // skymr1.slb and skdata (the browser's stored one, or the bundled one on a first visit)
-// in the current directory before main starts; main lays the page address's
+// in the current directory before main starts, and in the extended form the zone
+// database in TZDIR with the browser's zone in TZ; main lays the page address's
 // observation over skdata, and tells the page each step of the run (for its buttons)
 // and each accepted observation (which the page stores and puts in its address). When
 // the run has ended the page offers to start again.
 #include <emscripten.h>
 
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <string>
@@ -14,6 +16,7 @@
 #include "console/web_console.h"
 #include "mainflow/datafile.h"
 #include "mainflow/main_loop.h"
+#include "mainflow/program_options.h"
 
 // clang-format off
 EM_JS(void, sky_web_ended, (int status, const char* reason), {
@@ -59,7 +62,7 @@ class PageObserver : public sky::mainflow::RunObserver {
 
 // The address's observation over skdata, written in place (not a save: the browser's
 // stored observation changes only when a calculation is accepted or the program saves).
-sky::web::AddressObservation TakeAddress() {
+sky::web::AddressObservation TakeAddress(std::string& note) {
   static char query[4096];
   sky::web::AddressObservation address;
   if (sky_web_query(query, static_cast<int>(sizeof query)) == 0) {
@@ -81,25 +84,53 @@ sky::web::AddressObservation TakeAddress() {
     }
   }
   if (!address.problems.empty()) {
-    std::string note = address.fieldsRefused ? "The address's observation is not used: " : "In the address: ";
+    note = address.fieldsRefused ? "The address's observation is not used: " : "In the address: ";
     for (std::size_t i = 0; i < address.problems.size(); ++i) note += (i ? "; " : "") + address.problems[i];
-    sky_web_note((note + ".").c_str());
+    note += ".";
   }
   return address;
+}
+
+// The extended form starts in the visitor's own zone (the browser's, which the page
+// puts in TZ) where neither the address nor the stored observation names another: the
+// stored zone is one of the numbered ones of the 1900-1999 edition, or there is none.
+std::string StartingZone(const sky::web::AddressObservation& address, std::string& note) {
+  if (!address.extended || (address.fields[0] && !address.fieldsRefused)) return "";
+  std::string stored;
+  try {
+    stored = sky::mainflow::ReadObservationFile(sky::mainflow::kDataFileName).zoneText;
+  } catch (const sky::mainflow::DataFileError&) {
+    // None stored: the browser's zone.
+  }
+  const auto first = stored.find_first_not_of(' ');
+  if (first != std::string::npos && !(stored[first] >= '0' && stored[first] <= '9')) return "";
+  const char* own = std::getenv("TZ");
+  if (own == nullptr || *own == '\0') return "";
+  try {
+    return sky::mainflow::TzZoneText(own);
+  } catch (const sky::mainflow::OptionError& e) {
+    if (!note.empty()) note += " ";
+    note += std::string("This browser's time zone is not used: ") + (e.what() + 2) + ".";
+    return "";
+  }
 }
 
 }  // namespace
 
 int main() {
-  const sky::web::AddressObservation address = TakeAddress();
+  std::string note;
+  const sky::web::AddressObservation address = TakeAddress(note);
+  sky::mainflow::ProgramOptions options;
+  options.extended = address.extended;
+  options.now = address.now;
+  options.zoneText = StartingZone(address, note);
+  if (!note.empty()) sky_web_note(note.c_str());
   const auto host = sky::console::BrowserHost();
   sky::console::WebConsole console(*host);
   PageObserver observer(address.extended);
   sky::mainflow::ProgramEnd end;
   int status = sky::mainflow::kExitTrapped;
   try {
-    sky::mainflow::ProgramOptions options;
-    options.extended = address.extended;
     status = sky::mainflow::RunProgram(console, ".", &end, options, &observer);
   } catch (const std::exception& e) {
     end.reason = e.what();

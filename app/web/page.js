@@ -5,7 +5,9 @@
 // program sends on a grid of whole pixels, turns key presses (and a phone's typing and
 // on-screen keys) into the bytes a terminal sends for them, shows the buttons of the
 // step the program is at, says what failed when the page cannot start, and offers a new
-// start when the run has ended.
+// start when the run has ended. In the extended form (today's sky: any year from 1600 to
+// 2400, in the visitor's own zone) it also lays out the zone database and gives the
+// program the browser's zone.
 'use strict';
 
 var Module = (function () {
@@ -14,6 +16,17 @@ var Module = (function () {
   const STORAGE_KEY = 'skymerion.skdata';
   const COLUMNS = 80;
   const SERVE_COMMAND = 'python3 -m http.server 8000';
+  const ZONE_DIRECTORY = '/zoneinfo';
+  const ZONE_DATA = 'zoneinfo.dat';
+
+  // The extended form, as the address asks for it: extended, or a parameter that implies
+  // it (as the interactive program's --tz, --utc-offset and --now do).
+  const EXTENDED = (function () {
+    const query = new URLSearchParams(window.location.search);
+    const flag = (name) => query.has(name) && ['', '1', 'true', 'yes'].includes(query.get(name).trim());
+    return flag('extended') || flag('now') || query.has('tz') || query.has('utc-offset');
+  })();
+  const MODE_QUERY = EXTENDED ? '?extended' : '';
 
   const screen = document.getElementById('screen');
   const frame = document.getElementById('frame');
@@ -188,7 +201,7 @@ var Module = (function () {
     Enter: '\r', Backspace: '\x7f', Escape: '\x1b',
     ArrowUp: '\x1b[A', ArrowDown: '\x1b[B', ArrowRight: '\x1b[C', ArrowLeft: '\x1b[D',
   };
-  const ALT_LETTERS = ['c', 'x'];  // calculate, leave
+  const ALT_LETTERS = EXTENDED ? ['c', 'x', 'n'] : ['c', 'x'];  // calculate, leave, now
 
   // Alt and a letter is Escape and the letter, as a terminal sends it. The letter is the
   // one typed, or the key's place when the layout makes Alt type something else.
@@ -255,7 +268,7 @@ var Module = (function () {
 
   // The buttons of each step, doing what their keys do there.
   const STEP_BUTTONS = {
-    form: ['calculate', 'leave'],
+    form: EXTENDED ? ['calculate', 'now', 'leave'] : ['calculate', 'leave'],
     'form-error': ['continue'],
     page: ['continue'],
     trap: ['continue'],
@@ -271,8 +284,7 @@ var Module = (function () {
   function startAgain() {
     // The observation the program last saved is in the storage; the address keeps only
     // its mode.
-    const extended = /(^|[?&])extended(=1|=true|=yes)?(&|$)/.test(window.location.search);
-    window.location.href = window.location.pathname + (extended ? '?extended' : '');
+    window.location.href = window.location.pathname + MODE_QUERY;
   }
   document.getElementById('again').addEventListener('click', startAgain);
 
@@ -315,30 +327,78 @@ var Module = (function () {
       if (FS.lookupPath(to).path === DATA_FILE) {
         const text = bytesToText(FS.readFile(DATA_FILE));
         store(text);
-        if (lastAccepted !== null && text !== lastAccepted) {
-          const extended = /(^|[?&])extended(=1|=true|=yes)?(&|$)/.test(window.location.search);
-          window.history.replaceState(null, '', window.location.pathname + (extended ? '?extended' : ''));
-        }
+        if (lastAccepted !== null && text !== lastAccepted)
+          window.history.replaceState(null, '', window.location.pathname + MODE_QUERY);
       }
       return result;
     };
   }
 
-  // A missing file is left missing: the program then says which files it needs.
+  // The zone database from its one file (see cmake/web/pack_zoneinfo.py): a line of
+  // JSON naming each zone file's bytes and each alias, then the bytes. The aliases become
+  // links again, as in the system's database.
+  function layOutZones(FS, packed) {
+    const end = packed.indexOf(10);
+    const index = JSON.parse(bytesToText(packed.subarray(0, end)));
+    const body = packed.subarray(end + 1);
+    const made = new Set();
+    const folderOf = (name) => {
+      const parts = name.split('/').slice(0, -1);
+      for (let i = 1; i <= parts.length; ++i) {
+        const folder = ZONE_DIRECTORY + '/' + parts.slice(0, i).join('/');
+        if (!made.has(folder)) {
+          FS.mkdir(folder);
+          made.add(folder);
+        }
+      }
+    };
+    FS.mkdir(ZONE_DIRECTORY);
+    for (const [name, [offset, length]] of Object.entries(index.files)) {
+      folderOf(name);
+      FS.writeFile(ZONE_DIRECTORY + '/' + name, body.subarray(offset, offset + length));
+    }
+    for (const [name, target] of Object.entries(index.links)) {
+      folderOf(name);
+      FS.symlink(ZONE_DIRECTORY + '/' + target, ZONE_DIRECTORY + '/' + name);
+    }
+  }
+
+  // A missing file is left missing: the program then says which files it needs (and,
+  // for the zone database, that a named zone cannot be read).
   function layOutFiles() {
     const FS = Module.FS;
     Module.addRunDependency('sky-files');
     const stored = storedData();
-    Promise.all([fetchBytes('skymr1.slb'), stored ? Promise.resolve(stored) : fetchBytes('skdata')])
-      .then(([library, data]) => {
+    if (EXTENDED) {
+      // The program's zone database and its own zone: TZ is what the system's zone is
+      // taken from, and a name the browser gives is a name of the same database.
+      Module.ENV.TZDIR = ZONE_DIRECTORY;
+      const own = Intl.DateTimeFormat().resolvedOptions().timeZone;
+      if (own) Module.ENV.TZ = own;
+    }
+    Promise.all([fetchBytes('skymr1.slb'), stored ? Promise.resolve(stored) : fetchBytes('skdata'),
+                 EXTENDED ? fetchBytes(ZONE_DATA) : Promise.resolve(null)])
+      .then(([library, data, zones]) => {
         FS.mkdir(DIRECTORY);
         FS.chdir(DIRECTORY);
         if (library) FS.writeFile('skymr1.slb', library);
         if (data) FS.writeFile('skdata', data);
+        if (zones) {
+          try {
+            layOutZones(FS, zones);
+          } catch (e) {
+            console.warn('the zone database is damaged: ' + e);
+          }
+        }
         watchSaves(FS);
         Module.removeRunDependency('sky-files');
       });
   }
+
+  // The control between the two editions: each reloads the page in the other.
+  const edition = document.getElementById('edition');
+  edition.textContent = EXTENDED ? 'Specified 1900\u20131999 edition' : 'Today\u2019s sky (any year, your time zone)';
+  edition.href = window.location.pathname + (EXTENDED ? '' : '?extended');
 
   // ---- starting
 

@@ -98,16 +98,77 @@ TEST(Address, EveryBadFieldIsReportedEvenAfterABadStoredOne) {
 }
 
 TEST(Address, OtherParametersAreNotedButDoNotStopTheFields) {
-  AddressObservation a = ReadAddress("zone=8&tz=Europe/Berlin&colour=red&extended=maybe");
+  AddressObservation a = ReadAddress("zone=8&colour=red&extended=maybe&now=soon");
   ObservationTexts expected = Stored();
   expected.zoneText = "8";
   EXPECT_EQ(ApplyAddress(a, Stored()), expected);
   EXPECT_FALSE(a.extended);
+  EXPECT_FALSE(a.now);
   EXPECT_EQ(a.problems,
-            (std::vector<std::string>{
-                "tz is not taken by this page yet; give zone (1 to 9), date and time",
-                "the address's \"colour\" is not a parameter of the page (extended, zone, date, time, lat, long)",
-                "extended \"maybe\" must be 1 or 0 (or have no value)"}));
+            (std::vector<std::string>{"the address's \"colour\" is not a parameter of the page (extended, zone, tz, "
+                                      "utc-offset, date, time, now, lat, long)",
+                                      "extended \"maybe\" must be 1 or 0 (or have no value)",
+                                      "now \"soon\" must be 1 or 0 (or have no value)"}));
+}
+
+// tz, utc-offset and now are the interactive program's --tz, --utc-offset and --now: they
+// imply the extended form, and their values are checked as the options check them.
+TEST(Address, ZoneNamesOffsetsAndNowImplyTheExtendedForm) {
+  struct Case {
+    const char* query;
+    const char* zone;  // the zone field's text
+    bool now;
+  };
+  const std::vector<Case> cases{
+      {"tz=Europe/Berlin&date=21/12/2026&time=20.00", "Europe/Berlin", false},
+      {"tz=Asia/Kathmandu", "Asia/Kathmandu", false},
+      // An offset's sign typed as "+" arrives as a blank: the offset is east all the same.
+      {"utc-offset=+5.45", "+5.45", false},
+      {"utc-offset=%2B5.45", "+5.45", false},
+      {"utc-offset=-3.30", "-3.30", false},
+      {"utc-offset=5", "+5", false},
+      {"now&zone=3", "3", true},
+      {"now=1&tz=UTC", "UTC", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query);
+    AddressObservation a = ReadAddress(c.query);
+    EXPECT_TRUE(a.extended);
+    EXPECT_EQ(a.now, c.now);
+    EXPECT_EQ(a.problems, std::vector<std::string>{});
+    EXPECT_EQ(ApplyAddress(a, Stored()).zoneText, c.zone);
+    EXPECT_FALSE(a.fieldsRefused);
+  }
+  // A date of the extended years with a zone name is in range.
+  AddressObservation berlin = ReadAddress("tz=Europe/Berlin&date=21/12/2026&time=20.00&lat=52.5&long=-13.4");
+  EXPECT_EQ(ApplyAddress(berlin, Stored()),
+            (ObservationTexts{"Europe/Berlin", "20.00", "21", "12", "2026", "52.5", "-13.4"}));
+  EXPECT_TRUE(berlin.problems.empty());
+}
+
+TEST(Address, ABadZoneNameOffsetOrPairIsNamedAndNoFieldIsUsed) {
+  struct Case {
+    const char* query;
+    const char* problem;  // the start of the one problem line
+  };
+  const std::vector<Case> cases{
+      {"tz=Europe/Atlantis&date=1/1/2026", "tz: "},
+      {"tz=../../etc/passwd", "tz: "},
+      {"utc-offset=+15", "utc-offset: "},
+      {"utc-offset=Europe/Berlin", "utc-offset: "},
+      {"zone=3&tz=Europe/Berlin", "zone and tz both give the zone; give one of them"},
+      {"tz=UTC&utc-offset=+1", "tz and utc-offset both give the zone; give one of them"},
+      {"now&date=1/1/2026", "now and date both give the date; give one of them"},
+      {"now&time=20.00", "now and time both give the time; give one of them"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query);
+    AddressObservation a = ReadAddress(c.query);
+    EXPECT_EQ(ApplyAddress(a, Stored()), Stored());
+    EXPECT_TRUE(a.fieldsRefused);
+    ASSERT_EQ(a.problems.size(), 1u);
+    EXPECT_EQ(a.problems[0].rfind(c.problem, 0), 0u) << a.problems[0];
+  }
 }
 
 TEST(Address, AcceptedTextsGoToTheAddressAndBack) {
@@ -117,6 +178,11 @@ TEST(Address, AcceptedTextsGoToTheAddressAndBack) {
       {{"9", "0", "1", "1", "2400 ", "0", "180"}, true},
       // A text with a blank inside, and a latitude the form reads as 40.4.
       {{"5", "9. 3 ", "7 ", "7 ", "1950 ", "40.4N", "+80"}, false},
+      // The extended form's zones, each by its own parameter.
+      {{"Europe/Berlin", "20.00", "21", "12", "2026", "52.5", "-13.4"}, true},
+      {{"Etc/GMT+5", "0", "1", "1", "1600", "0", "0"}, true},
+      {{"+5.45", "6.00", "1", "6", "2030", "27.7", "-85.3"}, true},
+      {{"-3.30", "6.00", "1", "6", "2030", "47.6", "52.7"}, true},
   };
   for (const auto& [texts, extended] : cases) {
     const std::string query = AddressOf(texts, extended);
@@ -135,6 +201,10 @@ TEST(Address, AcceptedTextsGoToTheAddressAndBack) {
   }
   EXPECT_EQ(AddressOf(Stored(), false), "?zone=2&date=19/4/1990&time=9.30&lat=40.4&long=80");
   EXPECT_EQ(AddressOf(Stored(), true), "?extended&zone=2&date=19/4/1990&time=9.30&lat=40.4&long=80");
+  EXPECT_EQ(AddressOf({"Europe/Berlin", "20.00", "21", "12", "2026", "52.5", "-13.4"}, true),
+            "?tz=Europe/Berlin&date=21/12/2026&time=20.00&lat=52.5&long=-13.4");
+  EXPECT_EQ(AddressOf({"+5.45", "6.00", "1", "6", "2030", "27.7", "-85.3"}, true),
+            "?utc-offset=%2B5.45&date=1/6/2030&time=6.00&lat=27.7&long=-85.3");
 }
 
 }  // namespace

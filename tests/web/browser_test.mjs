@@ -199,7 +199,13 @@ async function startToForm(page) {
   await page.keyboard.press('Enter');
   await waitForText(page, 'An Astronomical Calculator');
   await page.keyboard.press('ArrowDown');  // any key, an extended one too
-  return waitForText(page, 'Time zone number');
+  return waitForForm(page);
+}
+
+// The form of either edition: the extended one names its zone field for names and offsets.
+function waitForForm(page) {
+  return waitFor(page, (rows) => rows.some((r) => r.includes('Time zone number') || r.includes('Zone number, name or offset')),
+                 'the form');
 }
 
 // Types an observation over the form, field by field (the year takes its last two
@@ -783,4 +789,172 @@ test('opened as a file it says to serve the folder; without scripts it says to a
   assert.match(await quiet.innerText('body'), /scripts turned off.*Allow scripts for this page/s);
   assert.ok(!(await quiet.isVisible('#message')), 'no loading note that would never end');
   await noScripts.close();
+});
+
+// ---- today's sky: the extended form in the visitor's zone
+
+const zoneField = (rows) => at(rows, 13, 39, 32).trimEnd();
+const BERLIN_NIGHT = { date: '21/12/2026', time: '20.00', lat: '52.5', long: '-13.4' };
+const KATHMANDU_NIGHT = { date: '21/12/2026', time: '20.00', lat: '27.7', long: '-85.3' };
+const observationQuery = (o) => `date=${o.date}&time=${o.time}&lat=${o.lat}&long=${o.long}`;
+const observationArgs = (o) => ['--date', o.date, '--time', o.time, '--lat', o.lat, '--long', o.long];
+
+// From the form to the Sun page (option 2), which must be skymerion-print's.
+async function calculateSun(page, printArgs) {
+  await page.keyboard.press('Alt+c');
+  await waitForText(page, 'Output Options');
+  await page.keyboard.type('2');
+  await page.keyboard.press('Enter');
+  const printed = printedPages([...printArgs, '--option', '2']);
+  await walkPages(page, printed, ['sun']);
+  return printed[0];
+}
+
+test("today's sky starts in the browser's zone: Berlin's CET, Kathmandu's +0545 on the Sun page", async () => {
+  const cases = [
+    { timezoneId: 'Europe/Berlin', observation: BERLIN_NIGHT, abbreviation: 'CET' },
+    { timezoneId: 'Asia/Kathmandu', observation: KATHMANDU_NIGHT, abbreviation: '+0545' },
+  ];
+  for (const c of cases) {
+    // No zone in the address and the bundled numbered zone stored: the browser's zone.
+    const page = await openAt('/?extended&' + observationQuery(c.observation), { timezoneId: c.timezoneId });
+    const form = await startToForm(page);
+    // The zone by the browser's own name for it (Chromium calls Asia/Kathmandu by its
+    // older name Asia/Katmandu, which the database has as an alias).
+    const own = await page.evaluate(() => Intl.DateTimeFormat().resolvedOptions().timeZone);
+    assert.equal(zoneField(form), own);
+    assert.equal(await page.textContent('#note'), '');
+    const sun = await calculateSun(page, ['--tz', own, ...observationArgs(c.observation)]);
+    assert.ok(sun.some((line) => line.includes(`at 20:00 ${c.abbreviation} Lat=`)), sun.join('\n'));
+    // The accepted zone goes into the address by its name.
+    assert.equal(new URL(page.url()).search, `?tz=${own}&${observationQuery(c.observation)}`);
+    await closePage(page);
+  }
+});
+
+test('tz and utc-offset in the address: the form takes them, the address gives them back; bad ones are named', async () => {
+  // The address's zone, not the browser's.
+  const berlin = '?tz=Europe/Berlin&' + observationQuery(BERLIN_NIGHT);
+  let page = await openAt('/' + berlin, { timezoneId: 'America/New_York' });
+  let form = await startToForm(page);
+  assert.deepEqual({ ...formFields(form), zone: zoneField(form) },
+                   { zone: 'Europe/Berlin', time: '20.00', day: '21', month: '12', year: '2026', lat: '52.5',
+                     long: '-13.4' });
+  await calculateSun(page, ['--tz', 'Europe/Berlin', ...observationArgs(BERLIN_NIGHT)]);
+  assert.equal(new URL(page.url()).search, berlin);
+  // The address calculated opens the same observation again.
+  await page.goto(page.url());
+  form = await startToForm(page);
+  assert.equal(zoneField(form), 'Europe/Berlin');
+  assert.equal(formFields(form).year, '2026');
+  await closePage(page);
+
+  // An offset: its sign survives the round trip.
+  page = await openAt('/?utc-offset=%2B5.45&' + observationQuery(KATHMANDU_NIGHT), { timezoneId: 'Europe/Berlin' });
+  form = await startToForm(page);
+  assert.equal(zoneField(form), '+5.45');
+  await calculateSun(page, ['--utc-offset', '+5.45', ...observationArgs(KATHMANDU_NIGHT)]);
+  assert.equal(new URL(page.url()).search, '?utc-offset=%2B5.45&' + observationQuery(KATHMANDU_NIGHT));
+  await closePage(page);
+
+  // A name the database lacks: the note says so, and the form keeps the stored observation
+  // (in the browser's zone, as no zone of the address is used).
+  page = await openAt('/?tz=Europe/Atlantis&date=1/1/2026', { timezoneId: 'Europe/Berlin' });
+  form = await startToForm(page);
+  const note = await page.textContent('#note');
+  assert.match(note, /^The address's observation is not used: tz: .*Europe\/Atlantis.*\.$/);
+  assert.equal(zoneField(form), 'Europe/Berlin');
+  assert.equal(formFields(form).year, '1994');
+  await closePage(page);
+});
+
+// The date the browser's clock gives in a zone, as the form writes it.
+function todayIn(timeZone) {
+  const parts = Object.fromEntries(new Intl.DateTimeFormat('en-GB', { timeZone, day: 'numeric', month: 'numeric',
+                                                                       year: 'numeric' })
+    .formatToParts(new Date()).map((p) => [p.type, p.value]));
+  return { day: parts.day, month: parts.month, year: parts.year };
+}
+
+test("now fills today's date in the browser's zone, at start and with Alt-N", async () => {
+  // Kiritimati is 14 hours ahead of UTC: for most of the day its date is not UTC's.
+  const timezoneId = 'Pacific/Kiritimati';
+  const before = todayIn(timezoneId);
+  const page = await openAt('/?now', { timezoneId });
+  const form = await startToForm(page);
+  const after = todayIn(timezoneId);
+  const shown = (rows) => ({ day: formFields(rows).day, month: formFields(rows).month, year: formFields(rows).year });
+  assert.equal(zoneField(form), timezoneId);
+  assert.ok([before, after].some((d) => JSON.stringify(d) === JSON.stringify(shown(form))),
+            `the form shows ${JSON.stringify(shown(form))}, today there is ${JSON.stringify(after)}`);
+
+  // Alt-N on another date, and the Now button.
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.type('0');  // a day the clock never writes
+  await waitFor(page, (r) => formFields(r).day.startsWith('0'), 'the typed day');
+  await page.keyboard.press('Alt+n');
+  const filled = await waitFor(page, (r) => formFields(r).day === todayIn(timezoneId).day, 'the date of now');
+  assert.equal(shown(filled).year, todayIn(timezoneId).year);
+  assert.ok(await page.isVisible('#now'));
+  await closePage(page);
+});
+
+test('a link switches between the editions; the specified one starts as before', async (t) => {
+  const page = await openAt('/', { timezoneId: 'Europe/Berlin' });
+  const banner = async () => {
+    await waitForText(page, 'S  O  F  T  W  A  R  E');
+    return page.evaluate(() => performance.now());
+  };
+  const plain = await banner();
+  assert.equal(await page.textContent('#edition'), 'Today\u2019s sky (any year, your time zone)');
+  let form = await startToForm(page);
+  assert.equal(at(form, 13, 6, 16), 'Time zone number');
+  assert.equal(formFields(form).zone, '2');
+  assert.deepEqual(await visibleButtons(page), ['calculate', 'leave']);
+
+  await Promise.all([page.waitForNavigation(), page.click('#edition')]);
+  assert.equal(new URL(page.url()).search, '?extended');
+  const extended = await banner();
+  t.diagnostic(`navigation to the banner: ${plain.toFixed(0)} ms specified, ${extended.toFixed(0)} ms extended`);
+  assert.equal(await page.textContent('#edition'), 'Specified 1900\u20131999 edition');
+  form = await startToForm(page);
+  assert.ok(form.some((r) => r.includes('Zone number, name or offset')));
+  assert.equal(zoneField(form), 'Europe/Berlin');
+  assert.deepEqual(await visibleButtons(page), ['calculate', 'now', 'leave']);
+
+  await Promise.all([page.waitForNavigation(), page.click('#edition')]);
+  assert.equal(new URL(page.url()).search, '');
+  form = await startToForm(page);
+  assert.equal(at(form, 13, 6, 16), 'Time zone number');
+  assert.equal(formFields(form).zone, '2');
+  await closePage(page);
+});
+
+test('a second visit offline in the extended form still resolves a named zone', async () => {
+  const own = await serve(path.resolve(pageDir));
+  const ownOrigin = `http://127.0.0.1:${own.address().port}`;
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, timezoneId: 'Asia/Kathmandu' });
+  try {
+    const page = await context.newPage();
+    await page.goto(ownOrigin + '/');
+    await waitForText(page, 'S  O  F  T  W  A  R  E');
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(async () => {
+      const cache = (await caches.keys()).find((k) => k.startsWith('skymerion-'));
+      return cache && (await (await caches.open(cache)).match('zoneinfo.dat')) !== undefined;
+    });
+    own.closeAllConnections();
+    await new Promise((resolve) => own.close(resolve));
+    await context.setOffline(true);
+    await page.goto(ownOrigin + '/?tz=Europe/Berlin&' + observationQuery(BERLIN_NIGHT));
+    const form = await startToForm(page);
+    assert.equal(zoneField(form), 'Europe/Berlin');
+    assert.equal(await page.textContent('#note'), '');
+    const sun = await calculateSun(page, ['--tz', 'Europe/Berlin', ...observationArgs(BERLIN_NIGHT)]);
+    assert.ok(sun.some((line) => line.includes('at 20:00 CET Lat=')));
+  } finally {
+    await context.close();
+    own.close();
+  }
 });
