@@ -71,6 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
                 {"zone \"10\"", "1 to 9"}},
         BadCase{"ZoneLetter", With({"--zone", "x"}), {"zone \"x\"", "not a number", "1 to 9"}},
         BadCase{"TimePast24", With({"--time", "24.1"}), {"time \"24.1\"", "0 to 24"}},
+        // The specified reading would take these as 33.9 north, 13.4 west and 8:00.
+        BadCase{"HemisphereLetterOutsideExtended", With({"--lat", "33.9S"}), {"--lat \"33.9S\"", "--extended"}},
+        BadCase{"EastLetterOutsideExtended", With({"--long", "13.4E"}), {"--long \"13.4E\"", "--extended"}},
+        BadCase{"ColonTimeOutsideExtended", With({"--time", "8:30"}), {"--time \"8:30\"", "hh.mm"}},
         BadCase{"TimeTooWide", With({"--time", "12.305"}), {"time", "5 characters", "0 to 24"}},
         BadCase{"DayZero", With({"--date", "0/4/1990"}), {"day \"0\"", "1 to 31"}},
         BadCase{"Day32", With({"--date", "32/4/1990"}), {"day \"32\"", "1 to 31"}},
@@ -430,11 +434,16 @@ TEST(PrintCommandLine, PlaceAndTimeAsPeopleWriteThemInTheExtendedModes) {
   EXPECT_EQ(minutes.err, "skymerion-print: --time 8.75: minutes must be below 60\n");
   // The default form takes 8.75 as it always has: 9:15.
   EXPECT_EQ(RunTool({"--zone", "1", "--date", "1/1/1990", "--time", "8.75", "--lat", "0", "--long", "0"}).status, 0);
-  // ... and only the number a text begins with.
+  // ... and reads only the number a text begins with, so a letter that would turn the
+  // sign is refused there rather than misread; one that keeps it is taken.
   const auto hemisphere =
       RunTool({"--zone", "1", "--date", "1/1/1990", "--time", "8", "--lat", "40N", "--long", "3E", "--option", "2"});
-  ASSERT_EQ(hemisphere.status, 0) << hemisphere.err;
-  EXPECT_NE(hemisphere.out.find("Long= 3"), std::string::npos);
+  EXPECT_EQ(hemisphere.status, 2);
+  EXPECT_NE(hemisphere.err.find("--long \"3E\""), std::string::npos) << hemisphere.err;
+  const auto north =
+      RunTool({"--zone", "1", "--date", "1/1/1990", "--time", "8", "--lat", "40N", "--long", "3W", "--option", "2"});
+  ASSERT_EQ(north.status, 0) << north.err;
+  EXPECT_NE(north.out.find("Lat= 40 Long= 3"), std::string::npos) << north.out;
 }
 
 }  // namespace
