@@ -21,8 +21,9 @@ ALL = set(ROOMS)
 # What each room may include besides itself: console and ephemeris stand alone, screens
 # draws on the console, civil time takes the numbered zones from the ephemeris's zone
 # table, reports print ephemeris results and clock times on the console, and the main
-# flow uses all of them. The almanac searches the ephemeris's positions and shows its
-# times on the civil clocks.
+# flow uses all of them (the almanac for an observation's day, which the batch tool and
+# the web page's chart share). The almanac searches the ephemeris's positions and shows
+# its times on the civil clocks.
 ROOM_USES = {
     "console": set(),
     "screens": {"console"},
@@ -30,7 +31,7 @@ ROOM_USES = {
     "civil": {"ephemeris"},
     "almanac": {"ephemeris", "civil"},
     "reports": {"console", "ephemeris", "civil"},
-    "mainflow": {"console", "screens", "ephemeris", "civil", "reports"},
+    "mainflow": {"console", "screens", "ephemeris", "civil", "almanac", "reports"},
 }
 
 # The folders outside src/ and what they may include. The interactive program wires a

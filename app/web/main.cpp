@@ -3,19 +3,22 @@
 // in the current directory before main starts, and in the extended form the zone
 // database in TZDIR with the browser's zone in TZ; main lays the page address's
 // observation over skdata, and tells the page each step of the run (for its buttons)
-// and each accepted observation (which the page stores and puts in its address). When
-// the run has ended the page offers to start again.
+// and each accepted observation (which the page stores and puts in its address). The
+// page asks for the altitude chart of the last accepted observation when it is to show
+// it (sky_web_chart). When the run has ended the page offers to start again.
 #include <emscripten.h>
 
 #include <cstdlib>
 #include <exception>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "address.h"
 #include "console/web_console.h"
 #include "mainflow/datafile.h"
 #include "mainflow/main_loop.h"
+#include "mainflow/observation_almanac.h"
 #include "mainflow/program_options.h"
 
 // clang-format off
@@ -43,6 +46,10 @@ namespace {
 
 using sky::mainflow::RunStep;
 
+// The texts of the last accepted observation, for its chart.
+std::optional<sky::mainflow::ObservationTexts> lastAccepted;
+std::string chart;
+
 class PageObserver : public sky::mainflow::RunObserver {
  public:
   explicit PageObserver(bool extended) : extended_(extended) {}
@@ -51,6 +58,7 @@ class PageObserver : public sky::mainflow::RunObserver {
     sky_web_step(kNames[static_cast<int>(step)]);
   }
   void ObservationAccepted(const sky::mainflow::ObservationTexts& texts) override {
+    lastAccepted = texts;
     const std::string content = sky::mainflow::ObservationFileContent(texts);
     const std::string query = sky::web::AddressOf(texts, extended_);
     sky_web_accepted(content.data(), static_cast<int>(content.size()), query.c_str());
@@ -116,6 +124,22 @@ std::string StartingZone(const sky::web::AddressObservation& address, std::strin
 }
 
 }  // namespace
+
+// The SVG altitude chart of the last accepted observation's day, as skymerion-print
+// --almanac --format svg draws it for the same texts; empty before any calculation or
+// when the texts name no instant in their zone. The page calls it while the program
+// waits for a key: it starts no wait of its own. The text stays until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sky_web_chart() {
+  chart.clear();
+  if (lastAccepted) {
+    try {
+      chart = sky::mainflow::ObservationChart(*lastAccepted);
+    } catch (const std::exception&) {
+      chart.clear();  // no instant: no chart
+    }
+  }
+  return chart.c_str();
+}
 
 int main() {
   std::string note;

@@ -4,8 +4,9 @@
 // every accepted calculation and every save, puts it in the address, shows the rows the
 // program sends on a grid of whole pixels, turns key presses (and a phone's typing and
 // on-screen keys) into the bytes a terminal sends for them, shows the buttons of the
-// step the program is at, says what failed when the page cannot start, and offers a new
-// start when the run has ended. In the extended form (today's sky: any year from 1600 to
+// step the program is at, shows the altitude chart of the last calculation's day over
+// the screen, says what failed when the page cannot start, and offers a new start when
+// the run has ended. In the extended form (today's sky: any year from 1600 to
 // 2400, in the visitor's own zone) it also lays out the zone database and gives the
 // program the browser's zone.
 'use strict';
@@ -212,6 +213,16 @@ var Module = (function () {
   }
 
   document.addEventListener('keydown', function (event) {
+    // The chart over the screen takes no key of the program's: Escape closes it.
+    if (chartOpen()) {
+      if (event.key === 'Escape') {
+        event.preventDefault();
+        closeChart();
+      }
+      return;
+    }
+    // Enter and Space on the Chart button, reached with Tab, are the button's.
+    if (event.target === chartButton && (event.key === 'Enter' || event.key === ' ')) return;
     if (!running || event.ctrlKey || event.metaKey || event.isComposing) return;
     let text = null;
     if (event.altKey) {
@@ -270,9 +281,9 @@ var Module = (function () {
   const STEP_BUTTONS = {
     form: EXTENDED ? ['calculate', 'now', 'leave'] : ['calculate', 'leave'],
     'form-error': ['continue'],
-    page: ['continue'],
+    page: ['continue', 'chart'],
     trap: ['continue'],
-    completion: ['another', 'quit'],
+    completion: ['another', 'quit', 'chart'],
     ended: ['again'],
   };
   function showStep(step) {
@@ -287,6 +298,52 @@ var Module = (function () {
     window.location.href = window.location.pathname + MODE_QUERY;
   }
   document.getElementById('again').addEventListener('click', startAgain);
+
+  // ---- the altitude chart of the last accepted observation's day
+
+  // The program draws it (the almanac's SVG, as skymerion-print --almanac --format svg
+  // draws it) while it waits for a key; the page shows it over the screen, as wide as
+  // the window, until Close or Escape.
+  const chartButton = document.getElementById('chart');
+  const chartView = document.getElementById('chart-view');
+  const chartImage = document.getElementById('chart-image');
+  const main = document.querySelector('main');
+  let focusBeforeChart = null;
+
+  function chartOpen() { return !chartView.hidden; }
+
+  function openChart() {
+    const text = Module.UTF8ToString(Module._sky_web_chart());
+    chartImage.textContent = '';
+    const svg = text ? new DOMParser().parseFromString(text, 'image/svg+xml').documentElement : null;
+    if (svg && svg.localName === 'svg') {
+      chartImage.appendChild(document.importNode(svg, true));
+    } else {
+      const none = document.createElement('p');
+      none.textContent = 'This observation has no chart: its date and time name no instant in its zone.';
+      chartImage.appendChild(none);
+    }
+    focusBeforeChart = document.activeElement;
+    main.inert = true;
+    chartView.hidden = false;
+    document.getElementById('chart-close').focus();
+  }
+
+  function closeChart() {
+    chartView.hidden = true;
+    main.inert = false;
+    chartImage.textContent = '';
+    // The keys are the program's again: the focus goes back where it was (a phone's
+    // typing field keeps its keyboard), but not to the Chart button, on which Enter
+    // would open the chart again instead of going to the program.
+    if (focusBeforeChart && focusBeforeChart !== chartButton && focusBeforeChart !== document.body)
+      focusBeforeChart.focus({ preventScroll: true });
+    else document.activeElement.blur();
+    focusBeforeChart = null;
+  }
+  chartButton.addEventListener('mousedown', (event) => event.preventDefault());
+  chartButton.addEventListener('click', openChart);
+  document.getElementById('chart-close').addEventListener('click', closeChart);
 
   // ---- the observation in the browser's storage and the address
 

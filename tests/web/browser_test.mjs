@@ -482,10 +482,10 @@ test('an accepted calculation is stored at once; each step shows only the button
   await page.keyboard.type('2');
   await page.keyboard.press('Enter');
   await waitForText(page, CONTINUE);
-  assert.deepEqual(await visibleButtons(page), ['continue']);
+  assert.deepEqual(await visibleButtons(page), ['continue', 'chart']);
   await page.click('#continue');
   await waitForText(page, 'Calculations completed for:');
-  assert.deepEqual(await visibleButtons(page), ['another', 'quit']);
+  assert.deepEqual(await visibleButtons(page), ['another', 'quit', 'chart']);
 
   // Left here, on the completion screen: a visit without the address finds it stored.
   const again = await page.context().newPage();
@@ -956,5 +956,81 @@ test('a second visit offline in the extended form still resolves a named zone', 
   } finally {
     await context.close();
     own.close();
+  }
+});
+
+// ---- the altitude chart
+
+// skymerion-print's chart for an observation, and the page's, each as the browser reads
+// the SVG and writes it back (the page shows the SVG as elements, not as its text).
+function printedChart(args) {
+  return execFileSync(printTool, ['--almanac', ...args, '--format', 'svg'], { encoding: 'utf8' });
+}
+const serialized = (page, text) => page.evaluate((t) =>
+  new XMLSerializer().serializeToString(new DOMParser().parseFromString(t, 'image/svg+xml').documentElement), text);
+const shownChart = (page) => page.evaluate(() => {
+  const svg = document.querySelector('#chart-view:not([hidden]) #chart-image > svg');
+  return svg ? new XMLSerializer().serializeToString(svg) : null;
+});
+
+test("the Chart button shows the day's altitude chart as skymerion-print draws it; Escape closes it", async () => {
+  const cases = [
+    // Today's sky in a named zone, on the completion screen, by a click.
+    { query: '/?tz=Europe/Berlin&' + observationQuery(BERLIN_NIGHT), timezoneId: 'Europe/Berlin',
+      args: ['--tz', 'Europe/Berlin', ...observationArgs(BERLIN_NIGHT)], at: 'completion' },
+    // The specified edition's numbered zone, on the Sun page, by the keyboard alone.
+    { query: '/' + LONDON_SHORTEST.query, timezoneId: 'Europe/London', args: LONDON_SHORTEST.args, at: 'page' },
+  ];
+  for (const c of cases) {
+    const page = await openAt(c.query, { timezoneId: c.timezoneId });
+    await startToForm(page);
+    if (c.at === 'completion') {
+      await calculateSun(page, c.args);
+      await waitForText(page, 'Calculations completed for:');
+    } else {
+      await page.keyboard.press('Alt+c');
+      await waitForText(page, 'Output Options');
+      await page.keyboard.type('2');
+      await page.keyboard.press('Enter');
+      await waitForText(page, CONTINUE);
+    }
+    const before = await screenRows(page);
+    assert.ok((await visibleButtons(page)).includes('chart'), c.query);
+    if (c.at === 'completion') {
+      await page.click('#chart');
+    } else {
+      for (let i = 0; i < 6 && (await page.evaluate(() => document.activeElement.id)) !== 'chart'; ++i)
+        await page.keyboard.press('Tab');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'chart', 'Tab reaches the Chart button');
+      await page.keyboard.press('Enter');
+    }
+    await page.waitForSelector('#chart-view:not([hidden])');
+    assert.equal(await shownChart(page), await serialized(page, printedChart(c.args)), c.query);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'chart-close');
+    // As wide as the window, in the printed chart's shape.
+    const box = await page.evaluate(() => {
+      const r = document.querySelector('#chart-image > svg').getBoundingClientRect();
+      return { width: r.width, height: r.height, window: document.documentElement.clientWidth };
+    });
+    assert.ok(box.width > box.window * 0.9 && box.width <= box.window, JSON.stringify(box));
+    assert.ok(Math.abs(box.height / box.width - 540 / 960) < 0.01, JSON.stringify(box));
+    // Keys while the chart is over the screen are not the program's (Enter would press
+    // Close, which has the focus); Escape closes it.
+    for (const key of ['a', 'x', 'Alt+c', 'ArrowDown']) await page.keyboard.press(key);
+    assert.ok(await page.isVisible('#chart-view'));
+    await page.keyboard.press('Escape');
+    await page.waitForSelector('#chart-view', { state: 'hidden' });
+    // Close does too.
+    await page.click('#chart');
+    await page.waitForSelector('#chart-view:not([hidden])');
+    await page.click('#chart-close');
+    await page.waitForSelector('#chart-view', { state: 'hidden' });
+    await new Promise((r) => setTimeout(r, 200));
+    assert.deepEqual(await screenRows(page), before, 'the screen is as the chart found it');
+    // And the program reads its keys again.
+    await page.keyboard.press(c.at === 'completion' ? 'a' : 'Enter');
+    if (c.at === 'completion') await waitForForm(page);
+    else await waitForText(page, 'Calculations completed for:');
+    await closePage(page);
   }
 });

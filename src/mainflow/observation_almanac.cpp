@@ -1,0 +1,34 @@
+// The almanac of an observation's local day.
+#include "mainflow/observation_almanac.h"
+
+#include "civil/calendar.h"
+
+namespace sky::mainflow {
+
+ObservationAlmanac AlmanacOfObservation(const ObservationTexts& texts, const civil::Zone& zone, std::int64_t utcSeconds,
+                                        const AlmanacSettings& settings, const FieldTable& fields) {
+  const auto whole = [](const std::string& t) { return static_cast<int>(ConvertNumber(t)); };
+  const civil::CivilDate date =
+      civil::DateOf(civil::DaysFrom1900(whole(texts.yearText), whole(texts.monthText), whole(texts.dayText)));
+  const almanac::Window window = almanac::LocalWindow(zone, date, settings.night);
+  const bool timed = LocalMinutesOf(texts, fields).has_value();
+  const double reference = timed ? static_cast<double>(utcSeconds) : window.begin;
+  const almanac::Place place{FieldValue(texts, kLatitudeField, fields), FieldValue(texts, kLongitudeField, fields)};
+  ObservationAlmanac result;
+  result.almanac = almanac::ComputeAlmanac(window, place, settings.horizon, reference);
+  result.heading.date = std::to_string(date.day) + "/" + std::to_string(date.month) + "/" + std::to_string(date.year);
+  result.heading.zone = &zone;
+  result.heading.night = settings.night;
+  return result;
+}
+
+std::string ObservationChart(const ObservationTexts& texts) {
+  const FieldTable& fields = kExtendedFields;
+  const civil::Zone zone = ZoneOfField(texts.zoneText, fields);
+  const auto local = LocalMinutesOf(texts, fields);
+  const std::int64_t utcSeconds = local ? zone.InstantOf(*local) : 0;
+  const ObservationAlmanac a = AlmanacOfObservation(texts, zone, utcSeconds, AlmanacSettings{}, fields);
+  return almanac::AlmanacSvg(a.almanac, a.heading);
+}
+
+}  // namespace sky::mainflow
