@@ -454,7 +454,7 @@ var Module = (function () {
 
   // The control between the two editions: each reloads the page in the other.
   const edition = document.getElementById('edition');
-  edition.textContent = EXTENDED ? 'Specified 1900\u20131999 edition' : 'Today\u2019s sky (any year, your time zone)';
+  edition.textContent = EXTENDED ? 'Classic 1900\u20131999 edition' : 'Today\u2019s sky (any year, your time zone)';
   edition.href = window.location.pathname + (EXTENDED ? '' : '?extended');
 
   // ---- starting

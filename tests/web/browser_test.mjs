@@ -917,7 +917,7 @@ test('a link switches between the editions; the specified one starts as before',
   assert.equal(new URL(page.url()).search, '?extended');
   const extended = await banner();
   t.diagnostic(`navigation to the banner: ${plain.toFixed(0)} ms specified, ${extended.toFixed(0)} ms extended`);
-  assert.equal(await page.textContent('#edition'), 'Specified 1900\u20131999 edition');
+  assert.equal(await page.textContent('#edition'), 'Classic 1900\u20131999 edition');
   form = await startToForm(page);
   assert.ok(form.some((r) => r.includes('Zone number, name or offset')));
   assert.equal(zoneField(form), 'Europe/Berlin');
