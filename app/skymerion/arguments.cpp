@@ -16,7 +16,8 @@ constexpr std::size_t kEchoLimit = 60;   // bytes of a bad argument echoed in a 
 constexpr std::array kOptions = {
     OptionSpec{"extended", "",
                "accept the years 1600 to 2400 (Gregorian calendar) in the\n"
-               "form; the cursor then reaches all four digits of the year"},
+               "form, a zone name or offset in its zone field, 8:30,\n"
+               "33.9S and 13.4E; Alt-N fills in the current date and time"},
     OptionSpec{"tz", "NAME",
                "start the form in this time zone of the system's database\n"
                "(Europe/Berlin, America/New_York, UTC); implies\n"
