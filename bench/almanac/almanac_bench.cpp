@@ -30,27 +30,18 @@ void BM_AlmanacYear(benchmark::State& state) {
 }
 BENCHMARK(BM_AlmanacYear)->Unit(benchmark::kMillisecond);
 
-// The Sun alone (rise, transit, set and the twilights), the part PyEphem's twilight
-// searches are timed against on their own.
-void BM_SunPositions(benchmark::State& state) {
+// One body's position, the step every search repeats: the Sun alone (what PyEphem's
+// twilight searches are timed against on their own) and the Moon.
+void BM_Positions(benchmark::State& state) {
+  const auto body = static_cast<int>(state.range(0));
   almanac::Sky sky({52.5, -13.4});
   double t = static_cast<double>(civil::DaysFrom1900(2026, 1, 1)) * 86400;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(sky.At(ephemeris::kSun, t).altitude);
+    benchmark::DoNotOptimize(sky.At(body, t).altitude);
     t += 37;
   }
 }
-BENCHMARK(BM_SunPositions);
-
-void BM_MoonPositions(benchmark::State& state) {
-  almanac::Sky sky({52.5, -13.4});
-  double t = static_cast<double>(civil::DaysFrom1900(2026, 1, 1)) * 86400;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(sky.At(ephemeris::kMoon, t).altitude);
-    t += 37;
-  }
-}
-BENCHMARK(BM_MoonPositions);
+BENCHMARK(BM_Positions)->ArgName("body")->Arg(ephemeris::kSun)->Arg(ephemeris::kMoon);
 
 }  // namespace
 

@@ -16,6 +16,18 @@ using mainflow::ObservationTexts;
 // The bundled observation as the data file holds it, blanks included.
 ObservationTexts Stored() { return {"2", "9.30 ", "19", "4 ", "1990 ", "40.4 ", "80    "}; }
 
+// An address refused as a whole: the stored texts stay, and its one problem line is
+// `problem` (or begins with it).
+void ExpectRefused(const char* query, const std::string& problem, bool wholeLine) {
+  SCOPED_TRACE(query);
+  AddressObservation a = ReadAddress(query);
+  EXPECT_EQ(ApplyAddress(a, Stored()), Stored());
+  EXPECT_TRUE(a.fieldsRefused);
+  ASSERT_EQ(a.problems.size(), 1u);
+  if (wholeLine) EXPECT_EQ(a.problems[0], problem);
+  else EXPECT_EQ(a.problems[0].rfind(problem, 0), 0u) << a.problems[0];
+}
+
 TEST(Address, GivenFieldsGoOverTheStoredOnes) {
   struct Case {
     const char* query;
@@ -69,14 +81,7 @@ TEST(Address, ABadFieldIsNamedAndNoFieldIsUsed) {
       {"lat=%4", "the address part \"lat=%4\" has a % not followed by two hexadecimal digits"},
       {"zone=8&zone=3", "zone is given twice"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.query);
-    AddressObservation a = ReadAddress(c.query);
-    EXPECT_EQ(ApplyAddress(a, Stored()), Stored());
-    EXPECT_TRUE(a.fieldsRefused);
-    ASSERT_EQ(a.problems.size(), 1u);
-    EXPECT_EQ(a.problems[0], c.problem);
-  }
+  for (const Case& c : cases) ExpectRefused(c.query, c.problem, /*wholeLine=*/true);
 }
 
 TEST(Address, EveryBadFieldIsReportedEvenAfterABadStoredOne) {
@@ -161,14 +166,7 @@ TEST(Address, ABadZoneNameOffsetOrPairIsNamedAndNoFieldIsUsed) {
       {"now&date=1/1/2026", "now and date both give the date; give one of them"},
       {"now&time=20.00", "now and time both give the time; give one of them"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.query);
-    AddressObservation a = ReadAddress(c.query);
-    EXPECT_EQ(ApplyAddress(a, Stored()), Stored());
-    EXPECT_TRUE(a.fieldsRefused);
-    ASSERT_EQ(a.problems.size(), 1u);
-    EXPECT_EQ(a.problems[0].rfind(c.problem, 0), 0u) << a.problems[0];
-  }
+  for (const Case& c : cases) ExpectRefused(c.query, c.problem, /*wholeLine=*/false);
 }
 
 TEST(Address, AcceptedTextsGoToTheAddressAndBack) {
