@@ -149,6 +149,12 @@ class Terminal {
   Screen WaitFor(const std::string& text) {
     return WaitFor([&](const Screen& s) { return s.Contains(text); }, "\"" + text + "\"");
   }
+  // A screen's values are written after its background has been drawn, so a check of a
+  // value waits for the value itself, not for a label of the background.
+  Screen WaitForAt(int row, int column, const std::string& text) {
+    return WaitFor([&](const Screen& s) { return s.Ascii(row, column, static_cast<int>(text.size())) == text; },
+                   "\"" + text + "\" at row " + std::to_string(row) + ", column " + std::to_string(column));
+  }
 
   // The program's process id: the one child of the window's shell.
   std::string ProgramPid() {
@@ -300,10 +306,10 @@ TEST_F(EndToEnd, WholeSessionFromTheBundledFiles) {
   }
 
   // The completion screen, then X.
-  Screen done = t.WaitFor("Calculations completed for:");
+  t.WaitFor("Calculations completed for:");
+  Screen done = t.WaitForAt(14, 35, "Lat= -33.9 Long= -151.2");
   EXPECT_EQ(done.Ascii(10, 35, 10), "31/12/1999");
   EXPECT_EQ(done.Ascii(12, 35, 9), "23:59 GMT");
-  EXPECT_EQ(done.Ascii(14, 35, 23), "Lat= -33.9 Long= -151.2");
   t.Send("x");
   Screen after = t.WaitFor([](const Screen& s) { return s.Contains("MODE="); }, "the program's end");
   EXPECT_EQ(ExitLine(after), "EXIT=0");
@@ -445,8 +451,8 @@ TEST_F(EndToEnd, ExtendedTakesTheYear2026AndTheDefaultRefusesIt) {
     EXPECT_TRUE(sun.Contains("Astronomical Data for 4/7/2026 at 21:30 EST Lat= 40.4 Long= 80")) << sun.text;
     EXPECT_TRUE(sun.Contains("Julian Day Number = 2461226.60417")) << sun.text;
     t.Send("Enter");
-    Screen done = t.WaitFor("Calculations completed for:");
-    EXPECT_EQ(done.Ascii(10, 35, 8), "4/7/2026");
+    t.WaitFor("Calculations completed for:");
+    t.WaitForAt(10, 35, "4/7/2026");
     t.Send("x");
     Screen after = t.WaitFor([](const Screen& s) { return s.Contains("MODE="); }, "the program's end");
     EXPECT_EQ(ExitLine(after), "EXIT=0");
@@ -459,8 +465,8 @@ TEST_F(EndToEnd, ExtendedTakesTheYear2026AndTheDefaultRefusesIt) {
   t.Send("Enter");
   t.WaitFor("An Astronomical Calculator");
   t.Send("Enter");
-  Screen form = t.WaitFor("Time zone number");
-  EXPECT_EQ(form.Ascii(17, 39, 4), "2026");
+  t.WaitFor("Time zone number");
+  t.WaitForAt(17, 39, "2026");
   t.Send("M-c");
   t.WaitFor("Input data is incorrect");
   t.Send("Enter");
@@ -643,10 +649,10 @@ TEST_F(EndToEnd, FileSavedAfterACalculationIsTakenByThePrintTool) {
   t.WaitFor("Output Options");
   t.Type("13");  // compute without pages
   t.Send("Enter");
-  Screen done = t.WaitFor("Calculations completed for:");
+  t.WaitFor("Calculations completed for:");
+  Screen done = t.WaitForAt(14, 35, "Lat= 40.4 Long= 80 ");
   EXPECT_EQ(done.Ascii(10, 35, 9), "19/4/1990");
   EXPECT_EQ(done.Ascii(12, 35, 8), "9:30 EST");
-  EXPECT_EQ(done.Ascii(14, 35, 19), "Lat= 40.4 Long= 80 ");
   t.Send("x");
   Screen after = t.WaitFor([](const Screen& s) { return s.Contains("MODE="); }, "the program's end");
   EXPECT_EQ(ExitLine(after), "EXIT=0");
