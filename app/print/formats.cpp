@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -129,33 +130,31 @@ void AppendJsonValues(std::string& out, std::span<const Quantity> list, const ep
 class LocalTimes {
  public:
   void Append(std::string& out, const mainflow::CivilEvent& event) {
-    // civil::IsoLocalText in three parts, the date and the offset formed once for all the
-    // events that share them: "2026-03-29T", "06:48", "+01:00".
+    // The events of an observation and of the observations around it share their date and
+    // offset: the text of the last one is kept and only its clock minute is written anew.
     const std::int64_t local = event.reading.LocalMinutes(event.utcSeconds);
     const std::int64_t day = local >= 0 ? local / 1440 : (local - 1439) / 1440;
-    if (day != day_) {
-      const std::string text = civil::IsoLocalText(day * 86400 - event.reading.offsetSeconds, event.reading);
-      date_ = text.substr(0, 11);
+    if (day != day_ || event.reading.offsetSeconds != offset_) {
+      text_.clear();
+      civil::AppendIsoLocalText(text_, event.utcSeconds, event.reading);
       day_ = day;
-    }
-    if (event.reading.offsetSeconds != offset_ || offsetText_.empty()) {
-      const std::string text = civil::IsoLocalText(event.utcSeconds, event.reading);
-      offsetText_ = text.substr(16);
       offset_ = event.reading.offsetSeconds;
+    } else {
+      // "2026-03-29T06:48+01:00": the clock is the five characters before the offset's six.
+      const auto minute = static_cast<int>(local - day * 1440);
+      char* clock = text_.data() + text_.size() - 11;
+      clock[0] = static_cast<char>('0' + minute / 600);
+      clock[1] = static_cast<char>('0' + minute / 60 % 10);
+      clock[3] = static_cast<char>('0' + minute % 60 / 10);
+      clock[4] = static_cast<char>('0' + minute % 10);
     }
-    const auto minute = static_cast<int>(local - day * 1440);
-    const char clock[5] = {static_cast<char>('0' + minute / 600), static_cast<char>('0' + minute / 60 % 10), ':',
-                           static_cast<char>('0' + minute % 60 / 10), static_cast<char>('0' + minute % 10)};
-    out += date_;
-    out.append(clock, sizeof clock);
-    out += offsetText_;
+    out += text_;
   }
 
  private:
-  std::int64_t day_ = -1;
-  std::string date_;
-  std::int64_t offset_ = -1;
-  std::string offsetText_;
+  std::int64_t day_ = std::numeric_limits<std::int64_t>::min();
+  std::int64_t offset_ = 0;
+  std::string text_;
 };
 
 // The CSV columns, one schema for the header and every row: the field texts, the body,
@@ -254,7 +253,31 @@ class CsvWriter final : public FormatWriter {
     return header + '\n';
   }
 
-  void Begin(const Pass&) override { timeCells_.clear(); }
+  // The observation's own texts lead each of its rows: formed once, at its start.
+  void Begin(const Pass& pass) override {
+    const mainflow::ObservationTexts& t = pass.texts;
+    leadingCells_.clear();
+    for (const CsvColumns& c : kCsvSchema) {
+      if (!Leading(c.group) || (c.civilOnly && !civil_)) continue;
+      if (!leadingCells_.empty()) leadingCells_ += ',';
+      switch (c.group) {
+        case CsvGroup::kDate:
+          AppendCsvText(leadingCells_, t.dayText);
+          leadingCells_ += '/';
+          AppendCsvText(leadingCells_, t.monthText);
+          leadingCells_ += '/';
+          AppendCsvText(leadingCells_, t.yearText);
+          break;
+        case CsvGroup::kTime: AppendCsvText(leadingCells_, t.timeText); break;
+        case CsvGroup::kZone: AppendCsvText(leadingCells_, t.zoneText); break;
+        case CsvGroup::kUtcOffset: leadingCells_ += pass.offsetText; break;
+        case CsvGroup::kLatitude: AppendCsvText(leadingCells_, t.latitudeText); break;
+        case CsvGroup::kLongitude: AppendCsvText(leadingCells_, t.longitudeText); break;
+        default: break;
+      }
+    }
+    timeCells_.clear();
+  }
 
   // A row for every body whose pages the option shows; the heliocentric cells are taken
   // when that page would be shown and joined to the geocentric ones.
@@ -277,28 +300,17 @@ class CsvWriter final : public FormatWriter {
   }
 
  private:
+  // The groups of the observation's texts, ahead of the body.
+  static bool Leading(CsvGroup g) { return g < CsvGroup::kBody; }
+
   void Row(const Pass& pass, std::string_view body, CsvGroup own, std::size_t planet) {
     const ephemeris::State& s = pass.state;
-    const mainflow::ObservationTexts& t = pass.texts;
     std::string& out = pass.out;
-    bool first = true;
+    out += leadingCells_;
     for (const CsvColumns& c : kCsvSchema) {
-      if (c.civilOnly && !civil_) continue;
-      if (!first && !c.quantities) out += ',';
-      first = false;
+      if (Leading(c.group) || (c.civilOnly && !civil_)) continue;
+      if (!c.quantities) out += ',';
       switch (c.group) {
-        case CsvGroup::kDate:
-          AppendCsvText(out, t.dayText);
-          out += '/';
-          AppendCsvText(out, t.monthText);
-          out += '/';
-          AppendCsvText(out, t.yearText);
-          break;
-        case CsvGroup::kTime: AppendCsvText(out, t.timeText); break;
-        case CsvGroup::kZone: AppendCsvText(out, t.zoneText); break;
-        case CsvGroup::kUtcOffset: out += pass.offsetText; break;
-        case CsvGroup::kLatitude: AppendCsvText(out, t.latitudeText); break;
-        case CsvGroup::kLongitude: AppendCsvText(out, t.longitudeText); break;
         case CsvGroup::kBody: AppendCsvText(out, body); break;
         case CsvGroup::kRiseSet: out += RiseSetName(s.riseSet.riseSetKind); break;
         case CsvGroup::kTimeBase:
@@ -322,12 +334,14 @@ class CsvWriter final : public FormatWriter {
           if (c.group == own) AppendCsvCells(out, c.quantities(), s, planet);
           else AppendEmptyCells(out, c.quantities());
           break;
+        default: break;
       }
     }
     out += '\n';
   }
 
   bool civil_;
+  std::string leadingCells_;  // date to longitude, the same on every row of the observation
   std::string helioCells_;  // the heliocentric cells of the current planet
   std::string timeCells_;   // the time base cells of the observation
   LocalTimes localTimes_;
@@ -609,6 +623,7 @@ void ObservationWriter::Write(const Series& series, std::uint64_t index, std::st
   state_ = ephemeris::State{};
   const civil::Reading& reading = zone_.At(step.utcSeconds);
   mainflow::ParseObservation(step.texts, zone_.zone(), reading, state_, settings_.fields);
+  passClock_.reset();
   offsetText_.clear();
   if (civil_) {
     const double offsetHours = static_cast<double>(reading.offsetSeconds) / 3600;
@@ -617,6 +632,7 @@ void ObservationWriter::Write(const Series& series, std::uint64_t index, std::st
   texts_ = &step.texts;
   out_ = &out;
   index_ = index;
+  events_ = {};
   format_->Begin(PassNow());
   mainflow::RunCalculation(state_, settings_.dispatch, hook_);
   format_->End(PassNow());
@@ -625,14 +641,7 @@ void ObservationWriter::Write(const Series& series, std::uint64_t index, std::st
 }
 
 Pass ObservationWriter::PassNow() const {
-  reports::EventZones events;
-  if (civil_) {
-    const std::string& header = state_.zone.abbreviation;
-    const std::string& rise = clock_.rise.reading.abbreviation;
-    const std::string& set = clock_.set.reading.abbreviation;
-    events = {rise == header ? std::string_view{} : rise, set == header ? std::string_view{} : set};
-  }
-  return {state_, *texts_, index_, civil_, zone_.zone(), clock_, offsetText_, events, *out_};
+  return {state_, *texts_, index_, civil_, zone_.zone(), clock_, offsetText_, events_, *out_};
 }
 
 void ObservationWriter::OnStage(mainflow::Stage stage, bool pageShown) {
@@ -641,7 +650,13 @@ void ObservationWriter::OnStage(mainflow::Stage stage, bool pageShown) {
     format_->Stage(PassNow(), stage, pageShown);
     return;
   }
-  clock_ = mainflow::ReadOnCivilClock(state_, zone_);
+  // The observation's date and offset are in the state once its first block has run.
+  if (!passClock_) passClock_ = mainflow::PassClockOf(state_);
+  mainflow::ReadOnCivilClock(state_, *passClock_, zone_, clock_);
+  const std::string& header = state_.zone.abbreviation;
+  const std::string& rise = clock_.rise.reading.abbreviation;
+  const std::string& set = clock_.set.reading.abbreviation;
+  events_ = {rise == header ? std::string_view{} : rise, set == header ? std::string_view{} : set};
   const mainflow::CivilClockShown shown(state_, clock_);
   format_->Stage(PassNow(), stage, pageShown);
 }

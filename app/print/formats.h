@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -84,7 +85,9 @@ class alignas(64) ObservationWriter {
   mainflow::StageHook hook_;
 
   // Per pass.
-  mainflow::CivilClock clock_;  // of the stage being written, in a civil zone
+  std::optional<mainflow::PassClock> passClock_;  // in a civil zone, the pass's own
+  mainflow::CivilClock clock_;                    // of the stage being written, in a civil zone
+  reports::EventZones events_;  // its events' abbreviations where they differ from the header's
   const mainflow::ObservationTexts* texts_ = nullptr;
   std::string* out_ = nullptr;
   std::uint64_t index_ = 0;

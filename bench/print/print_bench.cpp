@@ -138,15 +138,16 @@ BENCHMARK(BM_Tool)
     ->UseRealTime();
 
 // A year of hourly observations in a named zone against the same year in the numbered
-// GMT zone, on one worker, CSV: what the zone database costs per observation (a lookup
-// of the offset at each instant and the wall-clock texts from it).
+// GMT zone and at a fixed offset, on one worker, CSV. The fixed offset writes the named
+// zone's columns (utcOffset, riseLocal, setLocal) without its database, so the pair of
+// them is what the database costs per observation (the offset at each instant, the
+// events read at their own), and the numbered zone what the extra columns cost beside.
 void BM_ZoneSeries(benchmark::State& st) {
-  const bool named = st.range(0) != 0;
+  static const std::vector<std::string_view> kZones[] = {
+      {"--zone", "1", "--extended"}, {"--utc-offset", "+1"}, {"--tz", "Europe/Berlin"}};
   std::vector<std::string_view> args = {"--time", "0",       "--date",     "1/1/2026", "--lat", "52.5",   "--long",
                                         "-13.4",  "--until", "31/12/2026", "--format", "csv",   "--jobs", "1"};
-  for (const std::string_view a : named ? std::vector<std::string_view>{"--tz", "Europe/Berlin"}
-                                        : std::vector<std::string_view>{"--zone", "1", "--extended"})
-    args.push_back(a);
+  for (const std::string_view a : kZones[st.range(0)]) args.push_back(a);
   CommandLineDefaults defaults;
   defaults.dataFile = "/nonexistent/skdata";
   std::size_t bytes = 0;
@@ -157,7 +158,7 @@ void BM_ZoneSeries(benchmark::State& st) {
   st.SetItemsProcessed(st.iterations() * 8760);
   st.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
-BENCHMARK(BM_ZoneSeries)->ArgName("tz")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoneSeries)->ArgName("zone")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // The same pair below the command line: one writer over a year of hourly observations in
 // Berlin's zone against the numbered GMT zone, CSV and pages, so that the zone's cost per

@@ -30,11 +30,6 @@ bool Digits(std::string_view digits, int& value) {
 
 }  // namespace
 
-std::int64_t Reading::LocalMinutes(std::int64_t utcSeconds) const {
-  const std::int64_t local = utcSeconds + offsetSeconds;
-  return local >= 0 ? local / 60 : (local - 59) / 60;
-}
-
 Zone Zone::Numbered(int number) {
   if (number < ephemeris::kFirstZone || number > ephemeris::kLastZone)
     throw ZoneError("zone " + std::to_string(number) + " is not one of the numbered zones 1 to 9");

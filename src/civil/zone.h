@@ -34,7 +34,10 @@ struct Reading {
   std::string abbreviation;        // "CET", "EDT", or a numeric "+0545"
 
   // The wall-clock minute of `utcSeconds` under this reading (seconds dropped).
-  std::int64_t LocalMinutes(std::int64_t utcSeconds) const;
+  std::int64_t LocalMinutes(std::int64_t utcSeconds) const {
+    const std::int64_t local = utcSeconds + offsetSeconds;
+    return local >= 0 ? local / 60 : (local - 59) / 60;
+  }
   friend bool operator==(const Reading&, const Reading&) = default;
 };
 

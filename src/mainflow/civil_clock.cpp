@@ -10,12 +10,11 @@ namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86400;
 
-CivilEvent ReadEvent(float passHours, std::int64_t localMidnight, std::int64_t passOffset, ZoneReadings& zone) {
+void ReadEvent(float passHours, std::int64_t localMidnight, std::int64_t passOffset, ZoneReadings& zone, CivilEvent& e) {
   // The event of the observation's local date on the pass's clock.
   double hours = static_cast<double>(passHours);
   while (hours >= 24) hours -= 24;
   while (hours < 0) hours += 24;
-  CivilEvent e;
   e.utcSeconds = localMidnight + static_cast<std::int64_t>(std::floor(hours * 3600)) - passOffset;
   e.reading = zone.At(e.utcSeconds);
   // Read on the clock in force then; a change of clocks may carry it over midnight, and
@@ -30,7 +29,6 @@ CivilEvent ReadEvent(float passHours, std::int64_t localMidnight, std::int64_t p
     if (local < 0) local += 24;
   }
   e.hours = static_cast<float>(local);
-  return e;
 }
 
 std::int64_t DayOf(std::int64_t utcSeconds) {
@@ -61,27 +59,32 @@ const civil::Reading& ZoneReadings::At(std::int64_t utcSeconds) {
   return last_;
 }
 
-CivilClock ReadOnCivilClock(const ephemeris::State& s, const civil::Zone& zone) {
-  ZoneReadings readings(zone);
-  return ReadOnCivilClock(s, readings);
-}
-
-CivilClock ReadOnCivilClock(const ephemeris::State& s, ZoneReadings& zone) {
+PassClock PassClockOf(const ephemeris::State& s) {
   const ephemeris::Observation& o = s.observation;
-  const std::int64_t localMidnight =
+  PassClock pass;
+  pass.localMidnight =
       civil::DaysFrom1900(static_cast<int>(o.year), static_cast<int>(o.month), static_cast<int>(o.dayOfMonth)) *
       kSecondsPerDay;
-  // The pass's clock: its hours to GMT are whole minutes of the offset.
-  const auto passOffset = static_cast<std::int64_t>(std::lround(-static_cast<double>(s.zone.hoursToGmt) * 3600));
+  // Its hours to GMT are whole minutes of the offset.
+  pass.offsetSeconds = static_cast<std::int64_t>(std::lround(-static_cast<double>(s.zone.hoursToGmt) * 3600));
+  return pass;
+}
+
+CivilClock ReadOnCivilClock(const ephemeris::State& s, const civil::Zone& zone) {
+  ZoneReadings readings(zone);
   CivilClock c;
+  ReadOnCivilClock(s, PassClockOf(s), readings, c);
+  return c;
+}
+
+void ReadOnCivilClock(const ephemeris::State& s, const PassClock& pass, ZoneReadings& zone, CivilClock& c) {
   // hh.mm with whole hours: a day added or taken keeps the minutes.
   const float gmt = s.timeBase.gmtClockTime;
   c.gmtClockTime = gmt < 0     ? static_cast<float>(static_cast<double>(gmt) + 24)
                    : gmt >= 24 ? static_cast<float>(static_cast<double>(gmt) - 24)
                                : gmt;
-  c.rise = ReadEvent(s.riseSet.riseZoneTime, localMidnight, passOffset, zone);
-  c.set = ReadEvent(s.riseSet.setZoneTime, localMidnight, passOffset, zone);
-  return c;
+  ReadEvent(s.riseSet.riseZoneTime, pass.localMidnight, pass.offsetSeconds, zone, c.rise);
+  ReadEvent(s.riseSet.setZoneTime, pass.localMidnight, pass.offsetSeconds, zone, c.set);
 }
 
 CivilClockShown::CivilClockShown(ephemeris::State& s, const CivilClock& clock)

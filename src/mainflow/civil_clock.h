@@ -55,9 +55,18 @@ class ZoneReadings {
   std::size_t next_ = 0;
 };
 
+// The pass's own clock, the same for every block of the pass: the midnight that starts
+// the observation's local date and the offset the pass was prepared with, in seconds.
+struct PassClock {
+  std::int64_t localMidnight = 0;
+  std::int64_t offsetSeconds = 0;
+};
+PassClock PassClockOf(const ephemeris::State& s);
+
 // The last rising-and-setting step's times and the pass's GMT clock time on the civil
-// clock of the zone the pass was prepared in (ParseObservation).
-CivilClock ReadOnCivilClock(const ephemeris::State& s, ZoneReadings& zone);
+// clock of the zone the pass was prepared in (ParseObservation). A series reads every
+// block of every pass into the same `clock`, whose texts are then written over in place.
+void ReadOnCivilClock(const ephemeris::State& s, const PassClock& pass, ZoneReadings& zone, CivilClock& clock);
 CivilClock ReadOnCivilClock(const ephemeris::State& s, const civil::Zone& zone);
 
 // While it lives, the state's gmtClockTime, riseZoneTime and setZoneTime hold the civil
