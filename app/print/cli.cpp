@@ -104,10 +104,10 @@ std::string Shown(std::string_view name) {
 }
 
 [[noreturn]] void FieldError(int i, const std::string& text, const std::string& from, std::string_view problem,
-                             const FieldTable& fields = kFields) {
+                             const FieldTable& fields = kFields, std::string_view after = {}) {
   const auto& f = fields[static_cast<std::size_t>(i)];
   throw UsageError(std::string(f.label) + " " + Quoted(text) + " (from " + Shown(from) + ") " + std::string(problem) +
-                   "; the " + f.label + " must be " + RangeText(i, fields));
+                   "; the " + f.label + " must be " + RangeText(i, fields) + std::string(after));
 }
 
 // Whether the conversion finds a number at the start of the text (it reads 0 otherwise).
@@ -161,9 +161,13 @@ void CheckFields(const ObservationTexts& texts, const FieldSource& source, const
       FieldError(bad, texts.zoneText, source.from[bad], std::string("names no zone (") + e.what() + ")", fields);
     }
   }
+  // The interactive program's extended form saves years and zones the specified form
+  // refuses; such a file is not damaged, only read in the wrong mode.
+  const bool savedExtended = bad >= 0 && !source.typed[bad] && &fields == &kFields;
   if (bad >= 0)
     FieldError(bad, texts.field(bad), source.from[bad],
-               BeginsWithNumber(texts.field(bad)) ? "is out of range" : "is not a number", fields);
+               BeginsWithNumber(texts.field(bad)) ? "is out of range" : "is not a number", fields,
+               savedExtended ? "; a file saved by skymerion --extended is read with --extended" : "");
 }
 
 std::optional<std::int64_t> WholeNumber(std::string_view text) {

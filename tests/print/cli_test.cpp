@@ -366,6 +366,17 @@ TEST_F(PrintDataFile, DefaultFileThenOptionsOverIt) {
   EXPECT_NE(bad.err.find("year \"1890\" (from " + path_ + ")"), std::string::npos) << bad.err;
   // ... and the option that replaces it makes the observation good again.
   EXPECT_EQ(RunTool({"--date", "19/4/1990", "--option", "2"}, path_).status, 0);
+  // A file the extended form saved is named as such, with the way to read it.
+  {
+    std::ofstream out(path_, std::ios::binary);
+    out << "Europe/Berlin\r\n20.00\r\n21 \r\n12 \r\n2026 \r\n52.5 \r\n-13.4 \r\n";
+  }
+  const auto extended = RunTool({"--option", "2"}, path_);
+  EXPECT_EQ(extended.status, 2);
+  EXPECT_NE(extended.err.find("read with --extended\n"), std::string::npos) << extended.err;
+  EXPECT_EQ(RunTool({"--option", "2", "--extended"}, path_).status, 0);
+  // A value typed on the command line is not from a file: no such advice.
+  EXPECT_EQ(RunTool({"--zone", "0", "--option", "2"}).err.find("--extended"), std::string::npos);
 }
 
 TEST_F(PrintDataFile, ShortFileIsAnError) {
