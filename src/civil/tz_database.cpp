@@ -1,19 +1,5 @@
 // Database zones from the system's compiled zone files (TZif), read and checked by
 // tzif.cpp; past the last transition a file lists, the rule line at its end goes on.
-#include <date/date.h>
-
-// The POSIX-rule zone of the date library (header only), for the rule line. Its header
-// names hh_mm_ss where C++20's std::chrono has one too; the alias makes its one
-// unqualified use find the library's own. It also defines a function out of line, so no
-// other file of a program may include it.
-namespace date {
-template <class Duration>
-using hh_mm_ss_of_date = hh_mm_ss<Duration>;
-}  // namespace date
-#define hh_mm_ss hh_mm_ss_of_date
-#include <date/ptz.h>
-#undef hh_mm_ss
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,12 +19,10 @@ using hh_mm_ss_of_date = hh_mm_ss<Duration>;
 namespace sky::civil {
 namespace {
 
-using std::chrono::seconds;
-
 // From 1 January 1900 (the program's counts) to 1 January 1970 (the files').
 constexpr std::int64_t k1900To1970 = 2208988800;
-const date::sys_seconds kEpochSys{date::sys_days{date::year{1900} / 1 / 1}};
-const date::local_seconds kEpochLocal{date::local_days{date::year{1900} / 1 / 1}};
+// The calendar runs to 2400, and an event may be read a day past the last date.
+constexpr int kLastYearRead = 2401;
 
 // No real zone file comes near this; a larger one is refused before it is read.
 constexpr std::size_t kLargestFile = 1 << 20;
@@ -102,14 +86,9 @@ void DaylightParts(std::vector<Interval>& intervals) {
   }
 }
 
-Reading ReadingOf(const date::sys_info& info) {
-  return {info.offset.count(), std::chrono::duration_cast<seconds>(info.save).count(), info.abbrev};
-}
-
 class FileRules final : public Rules {
  public:
-  FileRules(std::vector<Interval> intervals, std::optional<Posix::time_zone> after)
-      : intervals_(std::move(intervals)), after_(std::move(after)) {}
+  explicit FileRules(std::vector<Interval> intervals) : intervals_(std::move(intervals)) {}
 
   Reading At(std::int64_t utcSeconds) const override {
     const std::int64_t t = utcSeconds - k1900To1970;
@@ -117,7 +96,6 @@ class FileRules final : public Rules {
     const auto i = std::upper_bound(intervals_.begin() + 1, intervals_.end(), t,
                                     [](std::int64_t x, const Interval& j) { return x < j.begin; }) -
                    1;
-    if (after_ && i + 1 == intervals_.end()) return ReadingOf(after_->get_info(kEpochSys + seconds{utcSeconds}));
     return i->reading;
   }
 
@@ -147,33 +125,12 @@ class FileRules final : public Rules {
       // The next interval's clock has already passed t too: the clocks went back.
       l.result = LocalLookup::Result::kAmbiguous;
       l.second = intervals_[j + 1].reading;
-      return l;
     }
-    if (after_ && j + 1 == n) return Lookup(after_->get_info(kEpochLocal + seconds{localSeconds}));
     return l;
   }
 
  private:
-  static LocalLookup Lookup(const date::local_info& info) {
-    LocalLookup l;
-    l.first = ReadingOf(info.first);
-    switch (info.result) {
-      case date::local_info::unique: break;
-      case date::local_info::ambiguous:
-        l.result = LocalLookup::Result::kAmbiguous;
-        l.second = ReadingOf(info.second);
-        break;
-      case date::local_info::nonexistent:
-        l.result = LocalLookup::Result::kNonexistent;
-        l.second = ReadingOf(info.second);
-        l.changeSeconds = (info.second.begin - kEpochSys).count();
-        break;
-    }
-    return l;
-  }
-
-  std::vector<Interval> intervals_;        // at least one; the first from the far past
-  std::optional<Posix::time_zone> after_;  // the rule line, when it keeps daylight time
+  std::vector<Interval> intervals_;  // at least one; the first from the far past
 };
 
 class UtcOnly final : public Rules {
@@ -201,8 +158,10 @@ std::string DatabaseFolder() {
 
 std::shared_ptr<const Rules> RulesFromBytes(std::string_view name, std::string_view path, std::string_view bytes) {
   std::string fault;
-  const std::optional<tzif::ZoneData> data = tzif::Parse(bytes, fault);
+  std::optional<tzif::ZoneData> data = tzif::Parse(bytes, fault);
   if (!data) NotAZoneFile(name, path, fault);
+  // Past the listed transitions the rule line's, to the last year the program reads.
+  tzif::ApplyRule(*data, kLastYearRead);
   std::vector<Interval> intervals;
   intervals.reserve(data->transitions.size() + 1);
   const auto interval = [&](std::int64_t begin, const tzif::LocalTimeType& type) {
@@ -212,18 +171,7 @@ std::shared_ptr<const Rules> RulesFromBytes(std::string_view name, std::string_v
   for (std::size_t i = 0; i < data->transitions.size(); ++i)
     interval(data->transitions[i], data->types[data->typeFrom[i]]);
   DaylightParts(intervals);
-
-  // Only a rule with daylight saving adds anything: without one the last listed interval
-  // already runs on for ever. A rule that passed the file's checks but that the library
-  // cannot take (a transition time below zero, as some zones give) leaves the listed
-  // transitions alone, which run to 2037.
-  std::optional<Posix::time_zone> after;
-  if (data->footer.find(',') != std::string::npos) {
-    try {
-      after.emplace(data->footer);
-    } catch (const std::exception&) {}
-  }
-  return std::make_shared<FileRules>(std::move(intervals), std::move(after));
+  return std::make_shared<FileRules>(std::move(intervals));
 }
 
 std::shared_ptr<const Rules> LoadRulesFromFile(std::string_view name, const std::string& path) {

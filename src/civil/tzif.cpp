@@ -1,5 +1,11 @@
 #include "civil/tzif.h"
 
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "civil/calendar.h"
+
 namespace sky::civil::tzif {
 namespace {
 
@@ -118,6 +124,27 @@ bool ReadBlock(Cursor& in, Header& h, std::uint64_t timeSize, ZoneData& z, std::
   return ReadData(in, h, timeSize, z, fault);
 }
 
+// The day a rule line changes the clocks on: Jn (1 to 365, 29 February never counted), n
+// (0 to 365, counted) or Mm.w.d (weekday d, 0 Sunday, of week w of month m, 5 the last);
+// and the local time of the change, 2:00 unless given, -167 to 167 hours.
+struct RuleDate {
+  char kind = 'M';  // 'J', 'n' or 'M'
+  int day = 0;
+  int month = 0;
+  int week = 0;
+  int weekday = 0;
+  std::int32_t seconds = 7200;
+};
+
+// A rule line read: the standard type, and with daylight saving its type and the dates
+// it begins (on the standard clock) and ends (on the daylight clock).
+struct Rule {
+  LocalTimeType standard;
+  LocalTimeType daylight{0, true, {}};
+  bool changes = false;
+  RuleDate start, end;
+};
+
 // The POSIX TZ rule grammar, each field checked for its range.
 class RuleReader {
  public:
@@ -130,41 +157,54 @@ class RuleReader {
     return true;
   }
   bool Digit() const { return i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9'; }
-  bool Number(int maxDigits, int least, int most) {
+  bool Number(int maxDigits, int least, int most, int& v) {
     if (!Digit()) return false;
-    int v = 0;
+    v = 0;
     for (int n = 0; n < maxDigits && Digit(); ++n) v = v * 10 + (s_[i_++] - '0');
     return !Digit() && v >= least && v <= most;
   }
-  bool Name() {
-    std::size_t n = 0;
+  bool Name(std::string& name) {
+    const std::size_t from = i_;
     if (Skip('<')) {
-      for (; i_ < s_.size() && s_[i_] != '>'; ++i_, ++n) {
+      for (; i_ < s_.size() && s_[i_] != '>'; ++i_) {
         const char c = s_[i_];
         if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '-'))
           return false;
       }
-      return Skip('>') && n >= 3;
+      name = std::string(s_.substr(from + 1, i_ - from - 1));
+      return Skip('>') && name.size() >= 3;
     }
-    for (; i_ < s_.size() && ((s_[i_] >= 'A' && s_[i_] <= 'Z') || (s_[i_] >= 'a' && s_[i_] <= 'z')); ++i_) ++n;
-    return n >= 3;
+    for (; i_ < s_.size() && ((s_[i_] >= 'A' && s_[i_] <= 'Z') || (s_[i_] >= 'a' && s_[i_] <= 'z')); ++i_) {}
+    name = std::string(s_.substr(from, i_ - from));
+    return name.size() >= 3;
   }
-  bool Time(int mostHours, bool sign) {
-    if (sign && !Skip('+')) Skip('-');
-    if (!Number(3, 0, mostHours)) return false;
-    for (int part = 0; part < 2 && Skip(':'); ++part)
-      if (!Number(2, 0, 59)) return false;
+  bool Time(int mostHours, bool sign, std::int32_t& seconds) {
+    bool negative = false;
+    if (sign && !Skip('+')) negative = Skip('-');
+    int v = 0;
+    if (!Number(3, 0, mostHours, v)) return false;
+    seconds = v * 3600;
+    for (int part = 0, scale = 60; part < 2 && Skip(':'); ++part, scale /= 60) {
+      if (!Number(2, 0, 59, v)) return false;
+      seconds += v * scale;
+    }
+    if (negative) seconds = -seconds;
     return true;
   }
-  bool Date() {
+  bool Date(RuleDate& d) {
     if (Skip('J')) {
-      if (!Number(3, 1, 365)) return false;
+      d.kind = 'J';
+      if (!Number(3, 1, 365, d.day)) return false;
     } else if (Skip('M')) {
-      if (!Number(2, 1, 12) || !Skip('.') || !Number(1, 1, 5) || !Skip('.') || !Number(1, 0, 6)) return false;
-    } else if (!Number(3, 0, 365)) {
-      return false;
+      d.kind = 'M';
+      if (!Number(2, 1, 12, d.month) || !Skip('.') || !Number(1, 1, 5, d.week) || !Skip('.') ||
+          !Number(1, 0, 6, d.weekday))
+        return false;
+    } else {
+      d.kind = 'n';
+      if (!Number(3, 0, 365, d.day)) return false;
     }
-    return !Skip('/') || Time(167, true);
+    return !Skip('/') || Time(167, true, d.seconds);
   }
 
  private:
@@ -172,16 +212,90 @@ class RuleReader {
   std::size_t i_ = 0;
 };
 
+// The offsets are written west of Greenwich positive; the types hold them east positive.
+std::optional<Rule> ReadRule(std::string_view text) {
+  RuleReader r(text);
+  Rule rule;
+  std::int32_t west = 0;
+  if (!r.Name(rule.standard.abbreviation) || !r.Time(24, true, west)) return std::nullopt;
+  rule.standard.offsetSeconds = -west;
+  if (r.done()) return rule;
+  if (!r.Name(rule.daylight.abbreviation)) return std::nullopt;
+  rule.daylight.offsetSeconds = rule.standard.offsetSeconds + 3600;
+  if (!r.done() && !r.Peek(',')) {
+    if (!r.Time(24, true, west)) return std::nullopt;
+    rule.daylight.offsetSeconds = -west;
+  }
+  if (r.done()) return rule;
+  if (!r.Skip(',') || !r.Date(rule.start) || !r.Skip(',') || !r.Date(rule.end) || !r.done()) return std::nullopt;
+  rule.changes = true;
+  return rule;
+}
+
+// Days from 1900 of a rule's date in `year`.
+std::int64_t DayOf(const RuleDate& d, int year) {
+  const std::int64_t january1 = DaysFrom1900(year, 1, 1);
+  if (d.kind == 'J') return january1 + d.day - 1 + (IsLeapYear(year) && d.day >= 60 ? 1 : 0);
+  if (d.kind == 'n') return january1 + d.day;
+  const std::int64_t first = DaysFrom1900(year, d.month, 1);
+  // 1 January 1900 was a Monday.
+  const auto firstWeekday = static_cast<int>(((first + 1) % 7 + 7) % 7);
+  std::int64_t day = first + (d.weekday - firstWeekday + 7) % 7 + 7 * (d.week - 1);
+  if (day >= first + DaysInMonth(year, d.month)) day -= 7;  // week 5: the last
+  return day;
+}
+
+// Seconds from 1970 of a rule's change in `year`, on a clock `offsetSeconds` east.
+std::int64_t InstantOf(const RuleDate& d, int year, std::int32_t offsetSeconds) {
+  constexpr std::int64_t k1900To1970 = 2208988800;
+  return DayOf(d, year) * 86400 + d.seconds - offsetSeconds - k1900To1970;
+}
+
 }  // namespace
 
-bool WellFormedRule(std::string_view rule) {
-  RuleReader r(rule);
-  if (!r.Name() || !r.Time(24, true)) return false;
-  if (r.done()) return true;
-  if (!r.Name()) return false;
-  if (!r.done() && !r.Peek(',') && !r.Time(24, true)) return false;
-  if (r.done()) return true;
-  return r.Skip(',') && r.Date() && r.Skip(',') && r.Date() && r.done();
+bool WellFormedRule(std::string_view rule) { return ReadRule(rule).has_value(); }
+
+void ApplyRule(ZoneData& z, int lastYear) {
+  const std::optional<Rule> rule = ReadRule(z.footer);
+  if (!rule || !rule->changes) return;
+  // The rule's two types, among the file's or added to them (a type is an 8-bit index).
+  const auto typeIndex = [&z](const LocalTimeType& t) -> std::optional<std::uint8_t> {
+    const auto found = std::find(z.types.begin(), z.types.end(), t);
+    if (found != z.types.end()) return static_cast<std::uint8_t>(found - z.types.begin());
+    if (z.types.size() > 0xFF) return std::nullopt;
+    z.types.push_back(t);
+    return static_cast<std::uint8_t>(z.types.size() - 1);
+  };
+  const std::optional<std::uint8_t> standard = typeIndex(rule->standard), daylight = typeIndex(rule->daylight);
+  if (!standard || !daylight) return;
+
+  // From the year before the last listed change (or from before any year the program
+  // counts), each year's two changes, in order; one that leaves the clock as it was is
+  // no change, and of two at the same instant the later stands.
+  const bool listed = !z.transitions.empty();
+  std::uint8_t current = listed ? z.typeFrom.back() : 0;
+  const std::int64_t last = listed ? z.transitions.back() : std::numeric_limits<std::int64_t>::min();
+  constexpr int kEarliestYear = 1599;
+  const std::int64_t lastDay = last / 86400 + DaysFrom1900(1970, 1, 1);
+  const int firstYear = listed && lastDay > DaysFrom1900(kEarliestYear + 1, 1, 1)
+                            ? DateOf(std::min(lastDay, DaysFrom1900(lastYear + 1, 1, 1))).year - 1
+                            : kEarliestYear;
+  for (int year = firstYear; year <= lastYear; ++year) {
+    std::pair<std::int64_t, std::uint8_t> changes[] = {
+        {InstantOf(rule->start, year, rule->standard.offsetSeconds), *daylight},
+        {InstantOf(rule->end, year, rule->daylight.offsetSeconds), *standard}};
+    if (changes[1].first < changes[0].first) std::swap(changes[0], changes[1]);
+    for (const auto& [at, type] : changes) {
+      if (at <= last || z.types[type] == z.types[current]) continue;
+      if (!z.transitions.empty() && at <= z.transitions.back()) {
+        z.typeFrom.back() = type;
+      } else {
+        z.transitions.push_back(at);
+        z.typeFrom.push_back(type);
+      }
+      current = type;
+    }
+  }
 }
 
 std::optional<ZoneData> Parse(std::string_view bytes, std::string& fault) {

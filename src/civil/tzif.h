@@ -14,6 +14,7 @@ struct LocalTimeType {
   std::int32_t offsetSeconds = 0;  // local clock minus UTC
   bool isDaylight = false;
   std::string abbreviation;
+  friend bool operator==(const LocalTimeType&, const LocalTimeType&) = default;
 };
 
 struct ZoneData {
@@ -39,5 +40,11 @@ std::optional<ZoneData> Parse(std::string_view bytes, std::string& fault);
 // 0 to 59, months 1 to 12, weeks 1 to 5, weekdays 0 to 6, Julian days 1 to 365 (J) or
 // 0 to 365.
 bool WellFormedRule(std::string_view rule);
+
+// Appends to `z` the changes its rule line gives past the last listed transition, to
+// the end of `lastYear`, so that the listed transitions alone say every reading to then.
+// A rule line without daylight saving adds nothing: the last type runs on. A rule whose
+// types would not fit the format's 256 is left out.
+void ApplyRule(ZoneData& z, int lastYear);
 
 }  // namespace sky::civil::tzif

@@ -225,7 +225,10 @@ TEST(ZoneFile, TheSystemDatabaseReadsAsTheCLibraryReadsIt) {
   for (const char* name : {"Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "Europe/Dublin",
                            "Asia/Kathmandu", "America/Sao_Paulo", "Africa/Casablanca", "Pacific/Apia",
                            "Antarctica/Troll", "America/St_Johns", "Asia/Tehran", "Pacific/Chatham", "Europe/Moscow",
-                           "Europe/Lisbon", "Australia/Sydney", "Pacific/Kiritimati", "America/Santiago"}) {
+                           "Europe/Lisbon", "Australia/Sydney", "Pacific/Kiritimati", "America/Santiago",
+                           // Rule lines with change times below 0 or past 24 hours.
+                           "America/Nuuk", "Asia/Jerusalem", "Asia/Gaza", "Africa/Cairo", "America/Havana",
+                           "Pacific/Easter"}) {
     SCOPED_TRACE(name);
     const Zone z = Zone::Named(name);
     ScopedEnv tz("TZ", name);
