@@ -143,7 +143,8 @@ void CheckFields(const ObservationTexts& texts, const FieldSource& source, const
     // The specified form reads "13.4E" as 13.4 and "8:30" as 8; rather than take a value
     // other than the one meant, a typed text that only the extended reading understands
     // is refused here, with the way to have it read.
-    if (!f.asWritten && mainflow::FieldValue(texts, i, mainflow::kExtendedFields) != mainflow::FieldValue(texts, i, fields))
+    if (!f.asWritten &&
+        mainflow::FieldValue(texts, i, mainflow::kExtendedFields) != mainflow::FieldValue(texts, i, fields))
       throw UsageError(source.from[i] + " " + Quoted(text) +
                        " is read this way only with --extended (or --tz, --utc-offset, --now); here give " +
                        (i == mainflow::kTimeField ? "hh.mm" : "a signed number (north and west positive)"));

@@ -342,8 +342,8 @@ class CsvWriter final : public FormatWriter {
 
   bool civil_;
   std::string leadingCells_;  // date to longitude, the same on every row of the observation
-  std::string helioCells_;  // the heliocentric cells of the current planet
-  std::string timeCells_;   // the time base cells of the observation
+  std::string helioCells_;    // the heliocentric cells of the current planet
+  std::string timeCells_;     // the time base cells of the observation
   LocalTimes localTimes_;
 };
 

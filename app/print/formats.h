@@ -87,7 +87,7 @@ class alignas(64) ObservationWriter {
   // Per pass.
   std::optional<mainflow::PassClock> passClock_;  // in a civil zone, the pass's own
   mainflow::CivilClock clock_;                    // of the stage being written, in a civil zone
-  reports::EventZones events_;  // its events' abbreviations where they differ from the header's
+  reports::EventZones events_;                    // its events' zones, where not the header's
   const mainflow::ObservationTexts* texts_ = nullptr;
   std::string* out_ = nullptr;
   std::uint64_t index_ = 0;

@@ -10,7 +10,8 @@ namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86400;
 
-void ReadEvent(float passHours, std::int64_t localMidnight, std::int64_t passOffset, ZoneReadings& zone, CivilEvent& e) {
+void ReadEvent(float passHours, std::int64_t localMidnight, std::int64_t passOffset, ZoneReadings& zone,
+               CivilEvent& e) {
   // The event of the observation's local date on the pass's clock.
   double hours = static_cast<double>(passHours);
   while (hours >= 24) hours -= 24;

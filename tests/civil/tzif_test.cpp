@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "scoped_env.h"
 #include "civil/calendar.h"
 #include "civil/rules.h"
 #include "civil/shown_text.h"
 #include "civil/zone.h"
+#include "scoped_env.h"
 
 namespace sky::civil {
 namespace {
@@ -222,13 +222,13 @@ TEST(ZoneFile, TheSystemsZoneNamesWhatItTried) {
 // whether daylight time is in force, for zones of every kind of history, 1900 to 2400.
 TEST(ZoneFile, TheSystemDatabaseReadsAsTheCLibraryReadsIt) {
   ScopedEnv tzdir("TZDIR", std::nullopt);
-  for (const char* name : {"Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "Europe/Dublin",
-                           "Asia/Kathmandu", "America/Sao_Paulo", "Africa/Casablanca", "Pacific/Apia",
-                           "Antarctica/Troll", "America/St_Johns", "Asia/Tehran", "Pacific/Chatham", "Europe/Moscow",
-                           "Europe/Lisbon", "Australia/Sydney", "Pacific/Kiritimati", "America/Santiago",
-                           // Rule lines with change times below 0 or past 24 hours.
-                           "America/Nuuk", "Asia/Jerusalem", "Asia/Gaza", "Africa/Cairo", "America/Havana",
-                           "Pacific/Easter"}) {
+  for (const char* name :
+       {"Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "Europe/Dublin", "Asia/Kathmandu",
+        "America/Sao_Paulo", "Africa/Casablanca", "Pacific/Apia", "Antarctica/Troll", "America/St_Johns", "Asia/Tehran",
+        "Pacific/Chatham", "Europe/Moscow", "Europe/Lisbon", "Australia/Sydney", "Pacific/Kiritimati",
+        "America/Santiago",
+        // Rule lines with change times below 0 or past 24 hours.
+        "America/Nuuk", "Asia/Jerusalem", "Asia/Gaza", "Africa/Cairo", "America/Havana", "Pacific/Easter"}) {
     SCOPED_TRACE(name);
     const Zone z = Zone::Named(name);
     ScopedEnv tz("TZ", name);
