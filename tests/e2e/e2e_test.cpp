@@ -149,6 +149,13 @@ class Terminal {
   Screen WaitFor(const std::string& text) {
     return WaitFor([&](const Screen& s) { return s.Contains(text); }, "\"" + text + "\"");
   }
+  // Enter on the banner and on the title, each once it shows: the next screen is the form.
+  void PastBannerAndTitle() {
+    WaitFor("S  O  F  T  W  A  R  E");
+    Send("Enter");
+    WaitFor("An Astronomical Calculator");
+    Send("Enter");
+  }
   // A screen's values are written after its background has been drawn, so a check of a
   // value waits for the value itself, not for a label of the background.
   Screen WaitForAt(int row, int column, const std::string& text) {
@@ -349,10 +356,7 @@ TEST_F(EndToEnd, HostileDataFileShowsAsTextWithinTheForm) {
     out << "2\r\n" << time << "\r\n19\r\n4\r\n1990\r\n40.4\r\n" << std::string(300, 'Z') << "\r\n";
   }
   Terminal& t = StartProgram();
-  t.WaitFor("S  O  F  T  W  A  R  E");
-  t.Send("Enter");
-  t.WaitFor("An Astronomical Calculator");
-  t.Send("Enter");
+  t.PastBannerAndTitle();
   // The labels come with the screen; the texts are printed after it, the longitude last.
   Screen form = t.WaitFor(
       [](const Screen& s) { return s.Contains("Time zone number") && s.Ascii(19, 39, 42) == std::string(42, 'Z'); },
@@ -377,10 +381,7 @@ TEST_F(EndToEnd, TerminatedOnTheFormTheTerminalIsGivenBack) {
   CopyBundledFiles(true, true);
   const std::string bundled = ReadFile(dir_ + "/skdata");
   Terminal& t = StartProgram();
-  t.WaitFor("S  O  F  T  W  A  R  E");
-  t.Send("Enter");
-  t.WaitFor("An Astronomical Calculator");
-  t.Send("Enter");
+  t.PastBannerAndTitle();
   t.WaitFor("Time zone number");
   EXPECT_TRUE(t.AlternateOn());
   const std::string pid = t.ProgramPid();
@@ -434,10 +435,7 @@ TEST_F(EndToEnd, ExtendedTakesTheYear2026AndTheDefaultRefusesIt) {
   CopyBundledFiles(true, true);
   {
     Terminal& t = StartProgram("--extended");
-    t.WaitFor("S  O  F  T  W  A  R  E");
-    t.Send("Enter");
-    t.WaitFor("An Astronomical Calculator");
-    t.Send("Enter");
+    t.PastBannerAndTitle();
     t.WaitFor("Zone number, name or offset");
     t.Send("Enter Enter Enter Down");  // the year row, at its first digit
     t.Type("2026");
@@ -461,10 +459,7 @@ TEST_F(EndToEnd, ExtendedTakesTheYear2026AndTheDefaultRefusesIt) {
   EXPECT_EQ(saved, "2\r\n21.30\r\n4 \r\n7 \r\n2026 \r\n40.4 \r\n80    \r\n");
 
   Terminal& t = StartProgram();
-  t.WaitFor("S  O  F  T  W  A  R  E");
-  t.Send("Enter");
-  t.WaitFor("An Astronomical Calculator");
-  t.Send("Enter");
+  t.PastBannerAndTitle();
   t.WaitFor("Time zone number");
   t.WaitForAt(17, 39, "2026");
   t.Send("M-c");
@@ -500,10 +495,7 @@ TEST_F(EndToEnd, StartedInBerlinTheSunRisesOnCetAndTheNextRunStartsThere) {
   };
   {
     Terminal& t = StartProgram("--tz Europe/Berlin");
-    t.WaitFor("S  O  F  T  W  A  R  E");
-    t.Send("Enter");
-    t.WaitFor("An Astronomical Calculator");
-    t.Send("Enter");
+    t.PastBannerAndTitle();
     Screen form = t.WaitFor(
         [](const Screen& s) { return s.Contains("Zone number, name or offset") && s.Ascii(19, 39, 2) == "80"; },
         "the extended form");
@@ -527,10 +519,7 @@ TEST_F(EndToEnd, StartedInBerlinTheSunRisesOnCetAndTheNextRunStartsThere) {
   EXPECT_EQ(ReadFile(dir_ + "/skdata"), "Europe/Berlin\r\n20.00\r\n21\r\n12\r\n2026 \r\n52.5 \r\n-13.4 \r\n");
 
   Terminal& t = StartProgram("--extended");
-  t.WaitFor("S  O  F  T  W  A  R  E");
-  t.Send("Enter");
-  t.WaitFor("An Astronomical Calculator");
-  t.Send("Enter");
+  t.PastBannerAndTitle();
   Screen form = t.WaitFor(
       [](const Screen& s) { return s.Contains("Zone number, name or offset") && s.Ascii(19, 39, 5) == "-13.4"; },
       "the form of the saved file");
@@ -561,10 +550,7 @@ TEST_F(EndToEnd, SuspendedFromTheShellAndBroughtBack) {
   t.WaitFor(ShowsPrompt, "the shell's prompt");
   t.Type(Quote(kProgram));
   t.Send("Enter");
-  t.WaitFor("S  O  F  T  W  A  R  E");
-  t.Send("Enter");
-  t.WaitFor("An Astronomical Calculator");
-  t.Send("Enter");
+  t.PastBannerAndTitle();
   t.WaitFor("Time zone number");
   t.Type("5");  // on the display only, until a calculation reads it
   t.WaitFor([](const Screen& s) { return s.Ascii(13, 39, 1) == "5"; }, "the typed zone");
@@ -640,10 +626,7 @@ TEST_F(EndToEnd, FileSavedAfterACalculationIsTakenByThePrintTool) {
     for (const std::string& line : lines) out << line << "\r\n";
   }
   Terminal& t = StartProgram();
-  t.WaitFor("S  O  F  T  W  A  R  E");
-  t.Send("Enter");
-  t.WaitFor("An Astronomical Calculator");
-  t.Send("Enter");
+  t.PastBannerAndTitle();
   t.WaitFor("Time zone number");
   t.Send("M-c");
   t.WaitFor("Output Options");
@@ -686,10 +669,7 @@ TEST_F(EndToEnd, FifoInPlaceOfAFileIsRefusedAtOnce) {
     ASSERT_EQ(::mkfifo((dir_ + (c.libraryIsFifo ? "/skymr1.slb" : "/skdata")).c_str(), 0644), 0);
     Terminal& t = StartProgram();
     if (!c.libraryIsFifo) {
-      t.WaitFor("S  O  F  T  W  A  R  E");
-      t.Send("Enter");
-      t.WaitFor("An Astronomical Calculator");
-      t.Send("Enter");
+      t.PastBannerAndTitle();
     }
     Screen s = t.WaitFor("File not found");
     EXPECT_TRUE(ShowsTrapMessage(s, 12)) << s.text;
