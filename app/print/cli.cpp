@@ -781,9 +781,12 @@ Formats:
          such event, "up all day" / "down all day" where it has neither.
 Almanac formats (--almanac):
   table  one line per body (rise and azimuth, transit and altitude, set and
-         azimuth, or "up all day" / "down all day"), the three twilights,
-         the Moon's phase and the next principal phases; a time carries its
-         zone abbreviation when it differs from the day's first.
+         azimuth, or "up all day" / "down all day"), the three twilights
+         (dawn and dusk, or "lasts all night" when the Sun never sinks below
+         the twilight's limit, or "the Sun stays below −12°" when it never
+         climbs to it), the Sun's lowest and highest altitude, the Moon's
+         phase and the next principal phases; a time carries its zone
+         abbreviation when it differs from the day's first.
   json   per day one object: "date", "zone", "abbreviations" (those in force
          during the window), "latitude", "longitude" (west positive),
          "horizon" (almanac or centre), "window" (day or night), "begin",
@@ -791,13 +794,17 @@ Almanac formats (--almanac):
          transit's, degrees) or "azimuth" (a rise's or set's, degrees)}] by
          time, kind being rise, transit, set, civilDawn, civilDusk,
          nauticalDawn, nauticalDusk, astronomicalDawn or astronomicalDusk;
-         "notes": [{"body", "note"}] for what does not happen ("up all day",
-         "down all day", "no civil twilight", "no nautical twilight", "no
-         astronomical twilight"); "moon": {"phaseName", "illuminated"
+         "notes": [{"body", "kind", "twilight", "note"}] for what does not
+         happen: kind upAllDay or downAllDay ("up all day", "down all day"),
+         or for a twilight (civil, nautical, astronomical) without dawn and
+         dusk lastsAllNight ("lasts all night") or sunStaysBelow ("the Sun
+         stays below −6°", −12°, −18°); "sun": {"lowest", "highest"}, the
+         Sun's centre's altitude extremes; "moon": {"phaseName", "illuminated"
          (0 to 1), "age" (days since the last new Moon), "next": [{"phase",
          "local", "utc"}]}. A series (--until) is an array of them.
   csv    a header row date,zone,body,kind,local,utc,altitude,azimuth,note,
-         one row per event, one per note (kind note) and one per next phase
+         one row per event, one per note (kind note, or civilTwilight,
+         nauticalTwilight, astronomicalTwilight) and one per next phase
          (kind newMoon, firstQuarter, fullMoon or lastQuarter).
   svg    a chart of the day's (or night's) altitudes, -20 to 90 degrees,
          on the zone's clock: a curve for each body up during the window,

@@ -551,8 +551,7 @@ SearchedRiseSet TableWriter::Searched(const Pass& pass, mainflow::Stage stage) {
   }
   if (!rise && !set)
     for (const almanac::Note& n : day.notes)
-      if (n.text == "up all day" || n.text == "down all day")
-        r.none = n.text == "up all day" ? "up all day" : "down all day";
+      if (!almanac::IsTwilightNote(n)) r.none = almanac::NoteText(n);
   return r;
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 
 #include "ephemeris/state.h"
 
@@ -142,7 +143,7 @@ double AboveRiseSetHorizon(int body, const Position& p, Horizon horizon) {
 struct Level {
   double altitude;  // NaN: the rise-and-set horizon
   EventKind up, down;
-  const char* absent;  // the note when neither happens; null: decided by the altitude
+  std::optional<Twilight> twilight;
 };
 
 std::int64_t WindowBoundary(const civil::Zone& zone, std::int64_t localMinutes) {
@@ -168,6 +169,67 @@ const char* EventKindName(EventKind kind) {
     case EventKind::kNauticalDusk: return "nauticalDusk";
     case EventKind::kAstronomicalDawn: return "astronomicalDawn";
     case EventKind::kAstronomicalDusk: return "astronomicalDusk";
+  }
+  return "";
+}
+
+double TwilightLimit(Twilight twilight) {
+  switch (twilight) {
+    case Twilight::kCivil: return kCivilTwilight;
+    case Twilight::kNautical: return kNauticalTwilight;
+    case Twilight::kAstronomical: return kAstronomicalTwilight;
+  }
+  return 0;
+}
+
+const char* TwilightName(Twilight twilight) {
+  switch (twilight) {
+    case Twilight::kCivil: return "civil";
+    case Twilight::kNautical: return "nautical";
+    case Twilight::kAstronomical: return "astronomical";
+  }
+  return "";
+}
+
+EventKind TwilightDawn(Twilight twilight) {
+  switch (twilight) {
+    case Twilight::kCivil: return EventKind::kCivilDawn;
+    case Twilight::kNautical: return EventKind::kNauticalDawn;
+    case Twilight::kAstronomical: return EventKind::kAstronomicalDawn;
+  }
+  return EventKind::kCivilDawn;
+}
+
+EventKind TwilightDusk(Twilight twilight) {
+  switch (twilight) {
+    case Twilight::kCivil: return EventKind::kCivilDusk;
+    case Twilight::kNautical: return EventKind::kNauticalDusk;
+    case Twilight::kAstronomical: return EventKind::kAstronomicalDusk;
+  }
+  return EventKind::kCivilDusk;
+}
+
+const char* NoteText(const Note& note) {
+  switch (note.kind) {
+    case NoteKind::kUpAllDay: return "up all day";
+    case NoteKind::kDownAllDay: return "down all day";
+    case NoteKind::kLastsAllNight: return "lasts all night";
+    case NoteKind::kSunStaysBelow:
+      switch (note.twilight) {
+        case Twilight::kCivil: return "the Sun stays below \u22126\u00b0";
+        case Twilight::kNautical: return "the Sun stays below \u221212\u00b0";
+        case Twilight::kAstronomical: return "the Sun stays below \u221218\u00b0";
+      }
+  }
+  return "";
+}
+
+const char* NoteKindName(NoteKind kind) {
+  switch (kind) {
+    case NoteKind::kUpAllDay: return "upAllDay";
+    case NoteKind::kDownAllDay: return "downAllDay";
+    case NoteKind::kLastsAllNight: return "lastsAllNight";
+    case NoteKind::kSunStaysBelow: return "sunStaysBelow";
   }
   return "";
 }
@@ -271,13 +333,16 @@ BodyDay BodyEvents(Sky& sky, int body, const Window& window, Horizon horizon, bo
   for (const Crossing& c : upper)
     day.events.push_back({body, EventKind::kTransit, c.t, ShownAltitude(c.p, horizon), c.p.azimuth});
 
-  std::vector<Level> levels = {{kNoLevel, EventKind::kRise, EventKind::kSet, nullptr}};
-  if (body == ephemeris::kSun && twilights) {
-    levels.push_back({kCivilTwilight, EventKind::kCivilDawn, EventKind::kCivilDusk, "no civil twilight"});
-    levels.push_back({kNauticalTwilight, EventKind::kNauticalDawn, EventKind::kNauticalDusk, "no nautical twilight"});
-    levels.push_back({kAstronomicalTwilight, EventKind::kAstronomicalDawn, EventKind::kAstronomicalDusk,
-                      "no astronomical twilight"});
+  // The extremes lie at the knots: between transits the altitude only rises or falls.
+  day.lowest = day.highest = atKnot.front().altitude;
+  for (const Position& p : atKnot) {
+    day.lowest = std::min(day.lowest, p.altitude);
+    day.highest = std::max(day.highest, p.altitude);
   }
+
+  std::vector<Level> levels = {{kNoLevel, EventKind::kRise, EventKind::kSet, std::nullopt}};
+  if (body == ephemeris::kSun && twilights)
+    for (const Twilight t : kTwilights) levels.push_back({TwilightLimit(t), TwilightDawn(t), TwilightDusk(t), t});
   for (const Level& level : levels) {
     const bool riseSet = std::isnan(level.altitude);
     const auto above = [&](const Position& p) {
@@ -305,8 +370,9 @@ BodyDay BodyEvents(Sky& sky, int body, const Window& window, Horizon horizon, bo
     }
     if (above(atKnot.back()) < 0) allUp = false;
     if (any) continue;
-    if (level.absent) day.notes.push_back({body, level.absent});
-    else day.notes.push_back({body, allUp ? "up all day" : "down all day"});
+    if (level.twilight)
+      day.notes.push_back({body, allUp ? NoteKind::kLastsAllNight : NoteKind::kSunStaysBelow, *level.twilight});
+    else day.notes.push_back({body, allUp ? NoteKind::kUpAllDay : NoteKind::kDownAllDay});
   }
   std::stable_sort(day.events.begin(), day.events.end(),
                    [](const Event& x, const Event& y) { return x.utcSeconds < y.utcSeconds; });
@@ -322,6 +388,7 @@ Almanac ComputeAlmanac(const Window& window, const Place& place, Horizon horizon
 
   for (const int body : AlmanacBodies()) {
     BodyDay day = BodyEvents(sky, body, window, horizon, true);
+    if (body == ephemeris::kSun) a.sun = {day.lowest, day.highest};
     a.events.insert(a.events.end(), day.events.begin(), day.events.end());
     a.notes.insert(a.notes.end(), day.notes.begin(), day.notes.end());
   }

@@ -58,12 +58,37 @@ struct Event {
   double azimuth = 0;   // degrees from north through east
 };
 
-// An event that does not happen in the window: "up all day", "down all day",
-// "no civil twilight", "no nautical twilight", "no astronomical twilight".
+// The three twilights, by the depth of the Sun's centre below the horizon.
+enum class Twilight { kCivil, kNautical, kAstronomical };
+inline constexpr Twilight kTwilights[] = {Twilight::kCivil, Twilight::kNautical, Twilight::kAstronomical};
+// -6, -12, -18 degrees.
+double TwilightLimit(Twilight twilight);
+// "civil", "nautical", "astronomical".
+const char* TwilightName(Twilight twilight);
+// The twilight's dawn and dusk.
+EventKind TwilightDawn(Twilight twilight);
+EventKind TwilightDusk(Twilight twilight);
+
+// What a window without an event says instead. A body that neither rises nor sets is up
+// or down all day; a twilight without dawn or dusk either lasts all night (the Sun
+// never sinks below its limit) or never comes (the Sun never climbs to its limit).
+enum class NoteKind { kUpAllDay, kDownAllDay, kLastsAllNight, kSunStaysBelow };
+
 struct Note {
   int body = 0;
-  std::string text;
+  NoteKind kind = NoteKind::kUpAllDay;
+  Twilight twilight = Twilight::kCivil;  // which twilight, for the last two kinds
+  friend bool operator==(const Note&, const Note&) = default;
 };
+// The note's words, the one place they are written: "up all day", "down all day",
+// "lasts all night", "the Sun stays below −6°" (−12°, −18°).
+const char* NoteText(const Note& note);
+// "upAllDay", "downAllDay", "lastsAllNight", "sunStaysBelow": the names the JSON uses.
+const char* NoteKindName(NoteKind kind);
+// A twilight note is about the Sun's depth, not the body's horizon.
+inline bool IsTwilightNote(const Note& note) {
+  return note.kind == NoteKind::kLastsAllNight || note.kind == NoteKind::kSunStaysBelow;
+}
 
 enum class Phase { kNew, kFirstQuarter, kFull, kLastQuarter };
 // "new", "first quarter", "full", "last quarter".
@@ -103,12 +128,20 @@ std::string BodyName(int body);
 // with the almanac horizon, geocentric (as the pages) with the centre horizon.
 double ShownAltitude(const Position& p, Horizon horizon);
 
+// The Sun's lowest and highest altitude in the window, degrees, the centre (geocentric):
+// the depth that decides the twilights.
+struct SunRange {
+  double lowest = 0;
+  double highest = 0;
+};
+
 struct Almanac {
   Window window;
   Place place;
   Horizon horizon = Horizon::kAlmanac;
   std::vector<Event> events;  // by time
   std::vector<Note> notes;
+  SunRange sun;
   MoonSummary moon;
 };
 
@@ -117,6 +150,7 @@ struct Almanac {
 struct BodyDay {
   std::vector<Event> events;
   std::vector<Note> notes;
+  double lowest = 0, highest = 0;  // the body's altitude (geocentric centre) at its extremes
 };
 BodyDay BodyEvents(Sky& sky, int body, const Window& window, Horizon horizon, bool twilights);
 

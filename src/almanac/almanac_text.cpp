@@ -124,9 +124,14 @@ std::string AlmanacJson(const Almanac& a, const Heading& h) {
   for (const Note& n : a.notes) {
     if (!first) out += ',';
     first = false;
-    out += "{\"body\":\"" + BodyName(n.body) + "\",\"note\":\"" + n.text + "\"}";
+    out += "{\"body\":\"" + BodyName(n.body) + "\",\"kind\":\"" + NoteKindName(n.kind) + "\"";
+    if (IsTwilightNote(n)) out += ",\"twilight\":\"" + std::string(TwilightName(n.twilight)) + "\"";
+    out += ",\"note\":";
+    JsonString(out, NoteText(n));
+    out += '}';
   }
-  out += "],\n\"moon\":{\"phaseName\":\"" + a.moon.phaseName + "\",\"illuminated\":" + Fixed(a.moon.illuminated, 3) +
+  out += "],\n\"sun\":{\"lowest\":" + Fixed(a.sun.lowest, 2) + ",\"highest\":" + Fixed(a.sun.highest, 2) + "}";
+  out += ",\n\"moon\":{\"phaseName\":\"" + a.moon.phaseName + "\",\"illuminated\":" + Fixed(a.moon.illuminated, 3) +
          ",\"age\":" + Fixed(a.moon.age, 2) + ",\"next\":[";
   first = true;
   for (const PhaseTime& p : a.moon.next) {
@@ -155,7 +160,11 @@ std::string AlmanacCsv(const Almanac& a, const Heading& h) {
     if (HasAzimuthField(e.kind)) out += Fixed(e.azimuth, 1);
     out += ",\n";
   }
-  for (const Note& n : a.notes) out += lead + BodyName(n.body) + ",note,,,,," + n.text + "\n";
+  for (const Note& n : a.notes) {
+    // A twilight's note names the twilight in the kind column; the text alone would not.
+    const std::string kind = IsTwilightNote(n) ? std::string(TwilightName(n.twilight)) + "Twilight" : "note";
+    out += lead + BodyName(n.body) + "," + kind + ",,,,," + NoteText(n) + "\n";
+  }
   for (const PhaseTime& p : a.moon.next)
     out += lead + "Moon," + PhaseKind(p.phase) + "," + LocalText(zone, p.utcSeconds) + "," + UtcText(p.utcSeconds) +
            ",,,\n";
@@ -190,7 +199,7 @@ std::string AlmanacTable(const Almanac& a, const Heading& h) {
     }
     std::string note;
     for (const Note& n : a.notes)
-      if (n.body == body && (n.text == "up all day" || n.text == "down all day")) note = n.text;
+      if (n.body == body && !IsTwilightNote(n)) note = NoteText(n);
     const std::size_t lines = std::max({rises.size(), transits.size(), sets.size(), std::size_t{1}});
     for (std::size_t i = 0; i < lines; ++i) {
       std::string line = pad(i == 0 ? BodyName(body) : "", 10);
@@ -210,29 +219,23 @@ std::string AlmanacTable(const Almanac& a, const Heading& h) {
       out += line + "\n";
     }
   }
-  struct Twilight {
-    const char* name;
-    EventKind dawn, dusk;
-    const char* absent;
-  };
-  for (const Twilight& t :
-       {Twilight{"Civil", EventKind::kCivilDawn, EventKind::kCivilDusk, "no civil twilight"},
-        Twilight{"Nautical", EventKind::kNauticalDawn, EventKind::kNauticalDusk, "no nautical twilight"},
-        Twilight{"Astronomical", EventKind::kAstronomicalDawn, EventKind::kAstronomicalDusk,
-                 "no astronomical twilight"}}) {
-    std::string line = pad(std::string(t.name) + " twilight", 24);
+  for (const Twilight t : kTwilights) {
+    std::string name = TwilightName(t);
+    name[0] = static_cast<char>(name[0] - 'a' + 'A');
+    std::string line = pad(name + " twilight", 24);
     std::string dawns, dusks;
     for (const Event& e : a.events) {
-      if (e.kind == t.dawn) dawns += (dawns.empty() ? "" : ", ") + clock(e.utcSeconds);
-      if (e.kind == t.dusk) dusks += (dusks.empty() ? "" : ", ") + clock(e.utcSeconds);
+      if (e.kind == TwilightDawn(t)) dawns += (dawns.empty() ? "" : ", ") + clock(e.utcSeconds);
+      if (e.kind == TwilightDusk(t)) dusks += (dusks.empty() ? "" : ", ") + clock(e.utcSeconds);
     }
-    bool absent = false;
+    const Note* note = nullptr;
     for (const Note& n : a.notes)
-      if (n.body == ephemeris::kSun && n.text == t.absent) absent = true;
-    if (absent) line += t.absent;
+      if (n.body == ephemeris::kSun && IsTwilightNote(n) && n.twilight == t) note = &n;
+    if (note) line += NoteText(*note);
     else line += "dawn " + (dawns.empty() ? std::string("-") : dawns) + "   dusk " + (dusks.empty() ? "-" : dusks);
     out += line + "\n";
   }
+  out += "Sun's altitude: lowest " + Fixed(a.sun.lowest, 1) + "\u00b0, highest " + Fixed(a.sun.highest, 1) + "\u00b0\n";
   out += "Moon phase: " + a.moon.phaseName + ", " + Fixed(a.moon.illuminated * 100, 0) + "% lit, age " +
          Fixed(a.moon.age, 1) + " days\n";
   std::string next = "Next:";
@@ -340,7 +343,7 @@ std::string AlmanacSvg(const Almanac& a, const Heading& h) {
   for (const int body : AlmanacBodies()) {
     bool down = false;
     for (const Note& n : a.notes)
-      if (n.body == body && n.text == "down all day") down = true;
+      if (n.body == body && n.kind == NoteKind::kDownAllDay) down = true;
     if (down) continue;
     std::string points;
     double bestAlt = -1e9, bestT = a.window.begin;

@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "almanac/almanac_text.h"
 #include "civil/calendar.h"
 #include "civil/zone.h"
 #include "ephemeris/state.h"
+#include "json.h"
 
 namespace sky::almanac {
 namespace {
@@ -28,6 +32,12 @@ double Above(Sky& sky, int body, double t, Horizon h) {
   if (body == kSun) return p.altitude + p.semidiameter + kRefractionDegrees;
   if (body == kMoon) return p.topocentricAltitude + p.semidiameter + kRefractionDegrees;
   return p.altitude + kRefractionDegrees;
+}
+
+std::string Fixed2(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", v);
+  return text;
 }
 
 double UtcMidnight(int y, int m, int d) { return static_cast<double>(civil::DaysFrom1900(y, m, d)) * kDay; }
@@ -107,7 +117,7 @@ TEST_P(AlmanacCases, NoCrossingIsMissed) {
     EXPECT_EQ(found, crossings);
     std::string note;
     for (const Note& n : a.notes)
-      if (n.body == body && (n.text == "up all day" || n.text == "down all day")) note = n.text;
+      if (n.body == body && !IsTwilightNote(n)) note = NoteText(n);
     if (crossings == 0) EXPECT_EQ(note, upAtStart ? "up all day" : "down all day");
     else EXPECT_EQ(note, "");
   }
@@ -120,23 +130,146 @@ INSTANTIATE_TEST_SUITE_P(Places, AlmanacCases, ::testing::ValuesIn(kCases), [](c
   return name;
 });
 
-TEST(AlmanacNotes, MidnightSunAndPolarNightSayWhy) {
-  const Place tromso{69.6, -19.0};
-  const double june = UtcMidnight(2024, 6, 21);
-  const Almanac summer = ComputeAlmanac({june, june + kDay}, tromso, Horizon::kAlmanac, june);
-  const double december = UtcMidnight(2024, 12, 21);
-  const Almanac winter = ComputeAlmanac({december, december + kDay}, tromso, Horizon::kAlmanac, december);
-  const auto has = [](const Almanac& a, const std::string& text) {
-    for (const Note& n : a.notes)
-      if (n.body == kSun && n.text == text) return true;
-    return false;
-  };
-  EXPECT_TRUE(has(summer, "up all day"));
-  EXPECT_TRUE(has(summer, "no civil twilight"));
-  EXPECT_TRUE(has(summer, "no astronomical twilight"));
-  EXPECT_TRUE(has(winter, "down all day"));
-  EXPECT_FALSE(has(winter, "no civil twilight"));  // the Sun climbs to about -3 degrees
+// The twilights in an almanac's words, from the Sun's depth through the night: times
+// where the Sun crosses the limit, "lasts all night" where it never sinks below it,
+// "the Sun stays below" where it never climbs to it. Opposite skies must not read
+// alike, and the table and the JSON must say the same as the notes.
+enum class Dusk { kTimes, kAllNight, kBelow };
+struct TwilightRow {
+  const char* name;
+  const char* zone;
+  Place place;
+  civil::CivilDate date;
+  Dusk civil, nautical, astronomical;
+  const char* sunNote;  // the Sun's rise-and-set note, or "" when it rises or sets
+};
+
+const TwilightRow kTwilightRows[] = {
+    // The Sun dips to about -6.4 degrees: a short civil night, no nautical one.
+    {"Helsinki midsummer",
+     "Europe/Helsinki",
+     {60.17, -24.94},
+     {2026, 6, 21},
+     Dusk::kTimes,
+     Dusk::kAllNight,
+     Dusk::kAllNight,
+     ""},
+    // About -2.4 degrees at midnight: even civil twilight lasts all night.
+    {"Reykjavik midsummer",
+     "Atlantic/Reykjavik",
+     {64.15, 21.94},
+     {2026, 6, 21},
+     Dusk::kAllNight,
+     Dusk::kAllNight,
+     Dusk::kAllNight,
+     ""},
+    // The Sun never climbs above about -13.5 degrees.
+    {"Alert in January", "UTC", {82.5, 62.3}, {2026, 1, 10}, Dusk::kBelow, Dusk::kBelow, Dusk::kTimes, "down all day"},
+    {"Tromso midnight Sun",
+     "Europe/Oslo",
+     {69.6, -19.0},
+     {2024, 6, 21},
+     Dusk::kAllNight,
+     Dusk::kAllNight,
+     Dusk::kAllNight,
+     "up all day"},
+    // Polar night, yet the Sun climbs to about -3 degrees: civil twilight at noon.
+    {"Tromso polar night",
+     "Europe/Oslo",
+     {69.6, -19.0},
+     {2024, 12, 21},
+     Dusk::kTimes,
+     Dusk::kTimes,
+     Dusk::kTimes,
+     "down all day"},
+    {"Berlin winter", "Europe/Berlin", {52.5, -13.4}, {2026, 12, 21}, Dusk::kTimes, Dusk::kTimes, Dusk::kTimes, ""},
+};
+
+class TwilightWords : public ::testing::TestWithParam<TwilightRow> {};
+
+TEST_P(TwilightWords, SayWhatTheSkyDoes) {
+  const TwilightRow& r = GetParam();
+  const civil::Zone zone = civil::Zone::Named(r.zone);
+  const Window w = LocalWindow(zone, r.date, false);
+  const Almanac a = ComputeAlmanac(w, r.place, Horizon::kAlmanac, w.begin);
+  Heading h;
+  h.date = "d";
+  h.zone = &zone;
+  const std::string table = AlmanacTable(a, h);
+  const testing::JsonValue json = testing::ParseJson(AlmanacJson(a, h));
+
+  // The Sun's extremes against a scan minute by minute.
+  Sky sky(r.place);
+  double lowest = 90, highest = -90;
+  for (double t = w.begin; t <= w.end; t += 60) {
+    const double alt = sky.At(kSun, t).altitude;
+    lowest = std::min(lowest, alt);
+    highest = std::max(highest, alt);
+  }
+  EXPECT_NEAR(a.sun.lowest, lowest, 0.01);
+  EXPECT_NEAR(a.sun.highest, highest, 0.01);
+  EXPECT_EQ(json["sun"]["lowest"].text, Fixed2(a.sun.lowest));
+  EXPECT_EQ(json["sun"]["highest"].text, Fixed2(a.sun.highest));
+
+  const Dusk expected[] = {r.civil, r.nautical, r.astronomical};
+  for (const Twilight t : kTwilights) {
+    SCOPED_TRACE(TwilightName(t));
+    const Dusk want = expected[static_cast<int>(t)];
+    int crossings = 0;
+    for (const Event& e : a.events) crossings += e.kind == TwilightDawn(t) || e.kind == TwilightDusk(t);
+    EXPECT_EQ(crossings > 0, want == Dusk::kTimes);
+    // The Sun's range decides it, independently of the search.
+    if (want == Dusk::kAllNight) {
+      EXPECT_GT(lowest, TwilightLimit(t));
+    } else if (want == Dusk::kBelow) {
+      EXPECT_LT(highest, TwilightLimit(t));
+    }
+
+    std::string words;  // what the table and the JSON must say
+    int notes = 0;
+    for (const Note& n : a.notes) {
+      if (!IsTwilightNote(n) || n.twilight != t) continue;
+      ++notes;
+      EXPECT_EQ(n.kind, want == Dusk::kAllNight ? NoteKind::kLastsAllNight : NoteKind::kSunStaysBelow);
+      words = NoteText(n);
+    }
+    EXPECT_EQ(notes, want == Dusk::kTimes ? 0 : 1);
+    if (want == Dusk::kAllNight) {
+      EXPECT_EQ(words, "lasts all night");
+    } else if (want == Dusk::kBelow) {
+      EXPECT_EQ(words, "the Sun stays below \u2212" + std::to_string(static_cast<int>(-TwilightLimit(t))) + "\u00b0");
+    }
+
+    std::string name = TwilightName(t);
+    name[0] = static_cast<char>(std::toupper(name[0]));
+    const std::size_t line = table.find(name + " twilight");
+    ASSERT_NE(line, std::string::npos) << table;
+    const std::string row = table.substr(line, table.find('\n', line) - line);
+    if (want == Dusk::kTimes) EXPECT_NE(row.find("dawn "), std::string::npos) << row;
+    else EXPECT_NE(row.find(words), std::string::npos) << row;
+
+    int inJson = 0;
+    for (const testing::JsonValue& n : json["notes"].items) {
+      if (!n.Has("twilight") || n["twilight"].text != TwilightName(t)) continue;
+      ++inJson;
+      EXPECT_EQ(n["body"].text, "Sun");
+      EXPECT_EQ(n["note"].text, words);
+      EXPECT_EQ(n["kind"].text, want == Dusk::kAllNight ? "lastsAllNight" : "sunStaysBelow");
+    }
+    EXPECT_EQ(inJson, notes);
+  }
+  std::string sunNote;
+  for (const Note& n : a.notes)
+    if (n.body == kSun && !IsTwilightNote(n)) sunNote = NoteText(n);
+  EXPECT_EQ(sunNote, r.sunNote);
 }
+
+INSTANTIATE_TEST_SUITE_P(Skies, TwilightWords, ::testing::ValuesIn(kTwilightRows), [](const auto& param) {
+  std::string name;
+  for (const char ch : std::string(param.param.name))
+    if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
+  return name;
+});
 
 // The local day follows the zone's clock: 23 and 25 hours on the days the clocks move,
 // and a midnight the clocks skip starts the day at the first minute there is.
