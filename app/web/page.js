@@ -51,6 +51,7 @@ var Module = (function () {
     if (failed) {
       message.setAttribute('role', 'alert');
       running = false;
+      loadingEnded();
       document.body.dataset.failed = '1';
     }
   }
@@ -79,6 +80,60 @@ var Module = (function () {
       },
       () => failedFile(name, 'could not be fetched (' + what + ')',
                        'Check the connection to the server, then reload.'));
+  }
+
+  // ---- the first visit's progress, and a network that stops answering
+
+  // Until the program draws, every piece of a file that arrives is progress; a first
+  // visit on a slow link shows what has come of the larger files. When nothing has come
+  // for STALL_MS the page says so and offers to try again (a later visit starts from the
+  // offline copy and does not wait for the network).
+  const STALL_MS = 10000;
+  const progress = document.getElementById('progress');
+  const stalled = document.getElementById('stalled');
+  const arrived = new Map();  // file name: {received, total} in bytes
+  let loading = true;
+  let lastProgress = performance.now();
+
+  function kilobytes(bytes) { return Math.round(bytes / 1000).toLocaleString('en') + ' kB'; }
+
+  function loaded(name, received, total) {
+    if (!loading) return;
+    lastProgress = performance.now();
+    stalled.hidden = true;
+    if (name) arrived.set(name, { received, total });
+    const parts = [];
+    for (const [file, a] of arrived) {
+      if (a.total >= 100000 || a.received >= 100000)
+        parts.push(file + ' ' + kilobytes(a.received) + (a.total ? ' of ' + kilobytes(a.total) : ''));
+    }
+    progress.textContent = parts.join(', ');
+    progress.hidden = parts.length === 0;
+  }
+
+  const watchdog = setInterval(() => {
+    if (!loading || !running) {
+      clearInterval(watchdog);
+      return;
+    }
+    if (performance.now() - lastProgress >= STALL_MS) stalled.hidden = false;
+  }, 500);
+  document.getElementById('retry').addEventListener('click', () => window.location.reload());
+
+  function loadingEnded() {
+    loading = false;
+    progress.hidden = true;
+    stalled.hidden = true;
+  }
+
+  // The program's WebAssembly, read with its progress shown (and compiled once whole,
+  // so that a server that gives it another type still serves it).
+  function instantiateWasm(imports, receive) {
+    readBytes('skymerion.wasm')
+      .then((bytes) => WebAssembly.instantiate(bytes, imports))
+      .then((result) => receive(result.instance, result.module),
+            (e) => diagnose('skymerion.wasm', String(e && e.message ? e.message : e)));
+    return {};
   }
 
   // ---- the screen: cells of whole device pixels, so box lines and blocks join
@@ -139,6 +194,7 @@ var Module = (function () {
     }
     while (rows.length > count) screen.removeChild(rows.pop());
     message.hidden = true;
+    loadingEnded();
     fit();
   }
 
@@ -367,11 +423,38 @@ var Module = (function () {
     }
   }
 
-  function fetchBytes(name) {
-    return fetch(name, { cache: 'no-cache' })
-      .then((r) => (r.ok ? r.arrayBuffer() : null))
-      .then((b) => (b ? new Uint8Array(b) : null), () => null);
+  // A file's bytes as they arrive, each piece counted as progress. Rejects when the
+  // server answers with an error.
+  function readBytes(name) {
+    return fetch(name, { cache: 'no-cache' }).then((response) => {
+      if (!response.ok) throw new Error('HTTP ' + response.status);
+      const total = Number(response.headers.get('Content-Length')) || 0;
+      if (!response.body) return response.arrayBuffer().then((b) => new Uint8Array(b));
+      const reader = response.body.getReader();
+      const pieces = [];
+      let received = 0;
+      loaded(name, 0, total);
+      const next = () => reader.read().then(({ done, value }) => {
+        if (done) {
+          const bytes = new Uint8Array(received);
+          let at = 0;
+          for (const piece of pieces) {
+            bytes.set(piece, at);
+            at += piece.length;
+          }
+          return bytes;
+        }
+        pieces.push(value);
+        received += value.length;
+        loaded(name, received, total);
+        return next();
+      });
+      return next();
+    });
   }
+
+  // A missing file is left missing: the program says which files it needs.
+  function fetchBytes(name) { return readBytes(name).catch(() => null); }
 
   // The program saves skdata by writing a new file and renaming it over the old one:
   // the moment of the rename is the moment of the save. A save of other texts than the
@@ -474,8 +557,16 @@ var Module = (function () {
     const script = document.createElement('script');
     script.src = 'skymerion.js';
     script.onerror = () => diagnose('skymerion.js', 'it did not load');
+    script.onload = () => loaded(null);
     document.body.appendChild(script);
     if ('serviceWorker' in navigator) {
+      // A new build's worker takes over while this visit runs the old one's files.
+      if (navigator.serviceWorker.controller) {
+        navigator.serviceWorker.addEventListener('controllerchange', () => {
+          document.getElementById('update').hidden = false;
+        });
+      }
+      document.getElementById('reload').addEventListener('click', () => window.location.reload());
       // After the page has loaded, so the first visit fetches each file once.
       window.addEventListener('load', () => {
         navigator.serviceWorker.register('sw.js').catch((e) => console.warn('no offline copy: ' + e));
@@ -488,6 +579,7 @@ var Module = (function () {
 
   return {
     preRun: [layOutFiles],
+    instantiateWasm: instantiateWasm,
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onAbort: (what) => {

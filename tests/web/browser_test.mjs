@@ -56,6 +56,8 @@ const withheld = new Set();  // files the server answers 404 for, as if not depl
 function serve(dir) {
   return new Promise((resolve) => {
     const server = http.createServer((request, response) => {
+      // A server that has stopped answering: it takes the request and says nothing.
+      if (server.hung) return;
       const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
       const file = path.join(dir, path.normalize(name === '/' ? '/index.html' : name));
       if (!file.startsWith(dir + path.sep)) {
@@ -958,6 +960,77 @@ test('a second visit offline in the extended form still resolves a named zone', 
     own.close();
   }
 });
+
+test('a server that takes requests and never answers: a second visit starts from the copy', async (t) => {
+  const own = await serve(path.resolve(pageDir));
+  const ownOrigin = `http://127.0.0.1:${own.address().port}`;
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, timezoneId: 'Asia/Tokyo' });
+  try {
+    const page = await context.newPage();
+    await page.goto(ownOrigin + '/?extended');
+    await waitForText(page, 'S  O  F  T  W  A  R  E');
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(async () => {
+      const cache = (await caches.keys()).find((k) => k.startsWith('skymerion-'));
+      return cache && (await (await caches.open(cache)).match('zoneinfo.dat')) !== undefined;
+    });
+    own.hung = true;
+    own.closeAllConnections();
+    // In either edition, the extended one with its zone database.
+    for (const address of ['/?zone=3', '/?extended']) {
+      const start = Date.now();
+      await page.goto(ownOrigin + address, { waitUntil: 'commit' });
+      await waitForText(page, 'S  O  F  T  W  A  R  E');
+      const seconds = (Date.now() - start) / 1000;
+      t.diagnostic(`${address} on a hung server: the banner after ${seconds.toFixed(2)} s`);
+      assert.ok(seconds < 5, `the banner took ${seconds.toFixed(1)} s`);
+    }
+    const form = await startToForm(page);
+    assert.equal(zoneField(form), 'Asia/Tokyo');
+  } finally {
+    await context.close();
+    own.closeAllConnections();
+    own.close();
+  }
+});
+
+test('a first visit shows how much has come, and says so with a retry when nothing more comes', async (t) => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const page = await context.newPage();
+  // The WebAssembly's first 300 kB come, then nothing.
+  const wasm = fs.readFileSync(path.join(pageDir, 'skymerion.wasm'));
+  const held = await serveHeld(wasm.subarray(0, 300000));
+  await page.route('**/skymerion.wasm', (route) => route.continue({ url: `http://127.0.0.1:${held.address().port}/` }));
+  const start = Date.now();
+  await page.goto(origin + '/');
+  await page.waitForFunction(() => /skymerion\.wasm 300 kB/.test(document.getElementById('progress').textContent));
+  t.diagnostic(`progress: "${await page.textContent('#progress')}"`);
+  assert.ok(!(await page.isVisible('#stalled')));
+  await page.waitForSelector('#stalled', { state: 'visible', timeout: 15000 });
+  const seconds = (Date.now() - start) / 1000;
+  t.diagnostic(`the stalled message after ${seconds.toFixed(1)} s`);
+  assert.ok(seconds >= 10 && seconds < 14, `stalled after ${seconds.toFixed(1)} s`);
+  assert.match(await page.textContent('#stalled'), /Nothing has come from the server for 10 seconds/);
+  // The network is back: the retry starts the program.
+  await page.unroute('**/skymerion.wasm');
+  await Promise.all([page.waitForNavigation(), page.click('#retry')]);
+  await waitForText(page, 'S  O  F  T  W  A  R  E');
+  assert.ok(!(await page.isVisible('#stalled')));
+  held.closeAllConnections();
+  held.close();
+  await context.close();
+});
+
+// A server that sends the given bytes of a longer file and then holds the connection.
+function serveHeld(bytes) {
+  return new Promise((resolve) => {
+    const server = http.createServer((request, response) => {
+      response.writeHead(200, { 'Content-Type': 'application/wasm', 'Content-Length': String(bytes.length * 3) });
+      response.write(bytes);
+    });
+    server.listen(0, '127.0.0.1', () => resolve(server));
+  });
+}
 
 // ---- the altitude chart
 
