@@ -147,8 +147,9 @@ struct Level {
 };
 
 std::int64_t WindowBoundary(const civil::Zone& zone, std::int64_t localMinutes) {
-  // A midnight (or noon) the clocks skip: the day begins at the first minute there is.
-  for (int tries = 0; tries < 24 * 60; ++tries) {
+  // A midnight (or noon) the clocks skip: the day begins at the first minute there is,
+  // which is a day later where the clocks skipped a whole date (Apia's 30/12/2011).
+  for (int tries = 0; tries < 3 * 24 * 60; ++tries) {
     try {
       return zone.InstantOf(localMinutes + tries);
     } catch (const civil::ZoneError&) {}

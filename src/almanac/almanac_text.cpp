@@ -6,14 +6,13 @@
 #include <cstdio>
 #include <map>
 
+#include "civil/calendar.h"
 #include "ephemeris/state.h"
 
 namespace sky::almanac {
 namespace {
 
 constexpr double kSecondsPerMinute = 60;
-
-double ToMinute(double utcSeconds) { return std::floor(utcSeconds / kSecondsPerMinute + 0.5) * kSecondsPerMinute; }
 
 std::string Fixed(double value, int decimals) {
   char buffer[64];
@@ -76,7 +75,7 @@ std::string Longitude(double westLong) { return Fixed(std::abs(westLong), 2) + (
 std::vector<std::string> Abbreviations(const Almanac& a, const civil::Zone& zone) {
   std::vector<std::string> list = {zone.At(static_cast<std::int64_t>(a.window.begin)).abbreviation};
   for (const Event& e : a.events) {
-    const std::string abbreviation = zone.At(static_cast<std::int64_t>(ToMinute(e.utcSeconds))).abbreviation;
+    const std::string abbreviation = OnClock(zone, e.utcSeconds).reading.abbreviation;
     if (std::find(list.begin(), list.end(), abbreviation) == list.end()) list.push_back(abbreviation);
   }
   const std::string last = zone.At(static_cast<std::int64_t>(a.window.end) - 1).abbreviation;
@@ -86,9 +85,46 @@ std::vector<std::string> Abbreviations(const Almanac& a, const civil::Zone& zone
 
 }  // namespace
 
+ClockTime OnClock(const civil::Zone& zone, double utcSeconds) {
+  const auto localMinute = [](double localSeconds) {
+    return static_cast<std::int64_t>(std::floor(localSeconds / kSecondsPerMinute + 0.5));
+  };
+  civil::Reading reading = zone.At(static_cast<std::int64_t>(std::floor(utcSeconds)));
+  std::int64_t minutes = localMinute(utcSeconds + static_cast<double>(reading.offsetSeconds));
+  // Rounded up across a change of the clocks, the minute is the next clock's.
+  const civil::Reading after = zone.At(minutes * 60 - reading.offsetSeconds);
+  if (!(after == reading)) {
+    const double instant = static_cast<double>(minutes * 60 - reading.offsetSeconds);
+    reading = after;
+    minutes = localMinute(instant + static_cast<double>(reading.offsetSeconds));
+  }
+  return {minutes, reading};
+}
+
+std::string ClockHhMm(const ClockTime& c) {
+  const civil::WallClock w = civil::WallClockOf(c.localMinutes);
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d", w.minuteOfDay / 60, w.minuteOfDay % 60);
+  return text;
+}
+
+std::size_t TextColumns(const std::string& text) {
+  std::size_t columns = 0;
+  for (const char c : text) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return columns;
+}
+
 std::string LocalText(const civil::Zone& zone, double utcSeconds) {
-  const auto minute = static_cast<std::int64_t>(ToMinute(utcSeconds));
-  return civil::IsoLocalText(minute, zone.At(minute));
+  const ClockTime c = OnClock(zone, utcSeconds);
+  const civil::WallClock w = civil::WallClockOf(c.localMinutes);
+  const std::int64_t offset = std::llabs(c.reading.offsetSeconds);
+  char text[48];
+  int n = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%s%c%02d:%02d", w.date.year, w.date.month, w.date.day,
+                        ClockHhMm(c).c_str(), c.reading.offsetSeconds < 0 ? '-' : '+', static_cast<int>(offset / 3600),
+                        static_cast<int>(offset / 60 % 60));
+  if (offset % 60 != 0)
+    std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), ":%02d", static_cast<int>(offset % 60));
+  return text;
 }
 
 std::string AlmanacJson(const Almanac& a, const Heading& h) {
@@ -171,23 +207,53 @@ std::string AlmanacCsv(const Almanac& a, const Heading& h) {
   return out;
 }
 
+namespace {
+
+constexpr std::size_t kTableWidth = 80;
+
+std::string Pad(std::string text, std::size_t width) {
+  const std::size_t columns = TextColumns(text);
+  if (columns < width) text.append(width - columns, ' ');
+  return text;
+}
+
+// `lead` and then the items, `gap` apart, wrapped within 80 columns: a line that would
+// grow past them goes on under the first item.
+std::string Wrapped(const std::string& lead, const std::vector<std::string>& items, const std::string& gap) {
+  const std::string indent(lead.empty() ? gap.size() : TextColumns(lead), ' ');
+  std::string out, line = lead;
+  bool first = true;
+  for (const std::string& item : items) {
+    if (!first && TextColumns(line) + TextColumns(gap) + TextColumns(item) > kTableWidth) {
+      out += line + "\n";
+      line = indent + item;
+    } else {
+      line += (first ? "" : gap) + item;
+    }
+    first = false;
+  }
+  return out + line + "\n";
+}
+
+}  // namespace
+
 std::string AlmanacTable(const Almanac& a, const Heading& h) {
   const civil::Zone& zone = *h.zone;
-  const std::string firstAbbreviation = zone.At(static_cast<std::int64_t>(a.window.begin)).abbreviation;
+  const std::string firstAbbreviation = OnClock(zone, a.window.begin).reading.abbreviation;
+  // A time on another clock than the day's first says which.
+  const auto marked = [&](const ClockTime& c, std::string text) {
+    if (c.reading.abbreviation != firstAbbreviation) text += " " + c.reading.abbreviation;
+    return text;
+  };
   const auto clock = [&](double utc) {
-    const std::string iso = LocalText(zone, utc);
-    std::string text = iso.substr(11, 5);
-    const std::string abbreviation = zone.At(static_cast<std::int64_t>(ToMinute(utc))).abbreviation;
-    if (abbreviation != firstAbbreviation) text += " " + abbreviation;
-    return text;
+    const ClockTime c = OnClock(zone, utc);
+    return marked(c, ClockHhMm(c));
   };
-  const auto pad = [](std::string text, std::size_t width) {
-    if (text.size() < width) text.append(width - text.size(), ' ');
-    return text;
-  };
-  std::string out = "Almanac " + h.date + (h.night ? " night" : "") + "  " + zone.label() + " (" + firstAbbreviation +
-                    ")  " + Latitude(a.place.latitude) + " " + Longitude(a.place.longitude) + "  horizon " +
-                    HorizonName(a.horizon) + "\n";
+  std::string out =
+      Wrapped("",
+              {"Almanac " + h.date + (h.night ? " night" : ""), zone.label() + " (" + firstAbbreviation + ")",
+               Latitude(a.place.latitude) + " " + Longitude(a.place.longitude), "horizon " + HorizonName(a.horizon)},
+              "  ");
   out += "Body      Rise        Az   Transit     Alt    Set         Az\n";
   for (const int body : AlmanacBodies()) {
     std::vector<const Event*> rises, transits, sets;
@@ -202,17 +268,17 @@ std::string AlmanacTable(const Almanac& a, const Heading& h) {
       if (n.body == body && !IsTwilightNote(n)) note = NoteText(n);
     const std::size_t lines = std::max({rises.size(), transits.size(), sets.size(), std::size_t{1}});
     for (std::size_t i = 0; i < lines; ++i) {
-      std::string line = pad(i == 0 ? BodyName(body) : "", 10);
+      std::string line = Pad(i == 0 ? BodyName(body) : "", 10);
       if (!note.empty() && rises.empty() && sets.empty()) {
-        line += pad(note, 17);
+        line += Pad(note, 17);
       } else {
-        line += pad(i < rises.size() ? clock(rises[i]->utcSeconds) : "-", 12);
-        line += pad(i < rises.size() ? Fixed(rises[i]->azimuth, 0) : "", 5);
+        line += Pad(i < rises.size() ? clock(rises[i]->utcSeconds) : "-", 12);
+        line += Pad(i < rises.size() ? Fixed(rises[i]->azimuth, 0) : "", 5);
       }
-      line += pad(i < transits.size() ? clock(transits[i]->utcSeconds) : "-", 12);
-      line += pad(i < transits.size() ? Fixed(transits[i]->altitude, 1) : "", 7);
+      line += Pad(i < transits.size() ? clock(transits[i]->utcSeconds) : "-", 12);
+      line += Pad(i < transits.size() ? Fixed(transits[i]->altitude, 1) : "", 7);
       if (note.empty() || !rises.empty() || !sets.empty()) {
-        line += pad(i < sets.size() ? clock(sets[i]->utcSeconds) : "-", 12);
+        line += Pad(i < sets.size() ? clock(sets[i]->utcSeconds) : "-", 12);
         line += i < sets.size() ? Fixed(sets[i]->azimuth, 0) : "";
       }
       while (!line.empty() && line.back() == ' ') line.pop_back();
@@ -222,29 +288,38 @@ std::string AlmanacTable(const Almanac& a, const Heading& h) {
   for (const Twilight t : kTwilights) {
     std::string name = TwilightName(t);
     name[0] = static_cast<char>(name[0] - 'a' + 'A');
-    std::string line = pad(name + " twilight", 24);
-    std::string dawns, dusks;
-    for (const Event& e : a.events) {
-      if (e.kind == TwilightDawn(t)) dawns += (dawns.empty() ? "" : ", ") + clock(e.utcSeconds);
-      if (e.kind == TwilightDusk(t)) dusks += (dusks.empty() ? "" : ", ") + clock(e.utcSeconds);
-    }
+    const std::string lead = Pad(name + " twilight", 24);
     const Note* note = nullptr;
     for (const Note& n : a.notes)
       if (n.body == ephemeris::kSun && IsTwilightNote(n) && n.twilight == t) note = &n;
-    if (note) line += NoteText(*note);
-    else line += "dawn " + (dawns.empty() ? std::string("-") : dawns) + "   dusk " + (dusks.empty() ? "-" : dusks);
-    out += line + "\n";
+    if (note) {
+      out += lead + NoteText(*note) + "\n";
+      continue;
+    }
+    std::vector<std::string> dawns, dusks;
+    for (const Event& e : a.events) {
+      if (e.kind == TwilightDawn(t)) dawns.push_back(clock(e.utcSeconds));
+      if (e.kind == TwilightDusk(t)) dusks.push_back(clock(e.utcSeconds));
+    }
+    const auto joined = [](const char* word, const std::vector<std::string>& times) {
+      std::string text = word;
+      for (std::size_t i = 0; i < times.size(); ++i) text += (i == 0 ? " " : ", ") + times[i];
+      return times.empty() ? text + " -" : text;
+    };
+    out += Wrapped(lead, {joined("dawn", dawns), joined("dusk", dusks)}, "   ");
   }
   out += "Sun's altitude: lowest " + Fixed(a.sun.lowest, 1) + "\u00b0, highest " + Fixed(a.sun.highest, 1) + "\u00b0\n";
   out += "Moon phase: " + a.moon.phaseName + ", " + Fixed(a.moon.illuminated * 100, 0) + "% lit, age " +
          Fixed(a.moon.age, 1) + " days\n";
-  std::string next = "Next:";
+  std::vector<std::string> next;
   for (const PhaseTime& p : a.moon.next) {
-    const std::string iso = LocalText(zone, p.utcSeconds);
-    next += "  " + std::string(PhaseName(p.phase)) + " " + iso.substr(8, 2) + "/" + iso.substr(5, 2) + " " +
-            iso.substr(11, 5);
+    const ClockTime c = OnClock(zone, p.utcSeconds);
+    const civil::WallClock w = civil::WallClockOf(c.localMinutes);
+    char date[16];
+    std::snprintf(date, sizeof date, "%02d/%02d", w.date.day, w.date.month);
+    next.push_back(marked(c, std::string(PhaseName(p.phase)) + " " + date + " " + ClockHhMm(c)));
   }
-  out += next + "\n";
+  out += Wrapped("Next:  ", next, "  ");
   return out;
 }
 

@@ -2,6 +2,7 @@
 // SVG altitude chart. Every time is shown on the zone's clock, to the nearest minute.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "almanac/almanac.h"
@@ -16,8 +17,21 @@ struct Heading {
   bool night = false;  // the window runs from local noon to the next noon
 };
 
-// "2026-12-21T08:15+01:00": an instant rounded to the minute, on the zone's clock.
+// An instant on the zone's clock, to the nearest minute of that clock (which is not the
+// nearest minute of UTC where the offset has seconds, as Amsterdam's +01:19:32 did).
+struct ClockTime {
+  std::int64_t localMinutes = 0;  // minutes from 1 January 1900, 0:00 on the zone's clock
+  civil::Reading reading;         // the clock in force at that minute
+};
+ClockTime OnClock(const civil::Zone& zone, double utcSeconds);
+
+// "2026-12-21T08:15+01:00", "1930-07-01T06:02+01:19:32": an instant on the zone's clock
+// to the minute, with the offset to the second where it has seconds.
 std::string LocalText(const civil::Zone& zone, double utcSeconds);
+// "08:15" on the zone's clock.
+std::string ClockHhMm(const ClockTime& c);
+// Columns a text takes on a terminal: its UTF-8 characters.
+std::size_t TextColumns(const std::string& text);
 
 // One JSON object, ended by a line feed unless `inSeries`.
 std::string AlmanacJson(const Almanac& a, const Heading& h);

@@ -288,12 +288,124 @@ TEST(LocalWindow, FollowsTheClock) {
   const Window night = LocalWindow(berlin, {2026, 12, 21}, true);
   EXPECT_EQ(night.begin, LocalWindow(berlin, {2026, 12, 21}, false).begin + 12 * 3600);  // no clock change that day
 
+  // Samoa skipped the whole of 30/12/2011: the 29th ends at 0:00 on the 31st.
+  const civil::Zone apia = civil::Zone::Named("Pacific/Apia");
+  const Window skipped = LocalWindow(apia, {2011, 12, 29}, false);
+  EXPECT_EQ(skipped.end - skipped.begin, 24 * 3600);
+  EXPECT_EQ(apia.At(static_cast<std::int64_t>(skipped.end)).LocalMinutes(static_cast<std::int64_t>(skipped.end)),
+            civil::DaysFrom1900(2011, 12, 31) * 1440);
+
   // Chile moves its clocks at midnight: 6/9/2026 has no 0:00.
   const civil::Zone santiago = civil::Zone::Named("America/Santiago");
   const Window w = LocalWindow(santiago, {2026, 9, 6}, false);
   EXPECT_EQ(w.end - w.begin, 23 * 3600);
   EXPECT_EQ(santiago.At(static_cast<std::int64_t>(w.begin)).LocalMinutes(static_cast<std::int64_t>(w.begin)),
             civil::DaysFrom1900(2026, 9, 6) * 1440 + 60);
+}
+
+// The table for people: every line within 80 columns wherever and whenever, and every
+// time on another clock than the day's first marked with that clock's abbreviation.
+struct TableRow {
+  const char* zone;
+  Place place;
+  civil::CivilDate date;
+  bool night;
+};
+const TableRow kTableRows[] = {
+    {"Europe/Berlin", {52.5, -13.4}, {2026, 12, 21}, false},  // four long phase names
+    {"America/New_York", {40.71, 74.01}, {2027, 3, 14}, false},
+    {"America/New_York", {40.71, 74.01}, {2027, 3, 13}, true},
+    {"Australia/Lord_Howe", {-31.55, -159.08}, {2026, 10, 4}, false},
+    {"America/Argentina/ComodRivadavia", {-45.87, 67.5}, {2026, 6, 21}, false},
+    {"Asia/Kathmandu", {27.7, -85.3}, {2030, 7, 1}, true},
+    {"America/Guayaquil", {-0.2, 78.5}, {2011, 6, 5}, false},
+    {"Australia/Sydney", {-33.9, -151.2}, {2026, 4, 5}, false},
+    {"Pacific/Chatham", {-43.95, 176.55}, {2026, 9, 27}, false},
+    {"Europe/Oslo", {78.2, -15.6}, {2025, 3, 3}, false},
+    {"America/Anchorage", {64.8, 147.7}, {2026, 11, 1}, true},
+    {"Antarctica/Casey", {-66.6, -110.5}, {2026, 12, 21}, false},
+    {"Europe/Amsterdam", {52.37, -4.9}, {1930, 7, 1}, false},
+    {"Pacific/Apia", {-13.83, 171.75}, {2011, 12, 29}, false},
+};
+
+TEST(Table, FitsEightyColumnsAndMarksOtherClocks) {
+  for (const TableRow& r : kTableRows) {
+    const civil::Zone zone = civil::Zone::Named(r.zone);
+    const Window w = LocalWindow(zone, r.date, r.night);
+    const Almanac a = ComputeAlmanac(w, r.place, Horizon::kAlmanac, w.begin);
+    Heading h;
+    h.date = std::to_string(r.date.day) + "/" + std::to_string(r.date.month) + "/" + std::to_string(r.date.year);
+    h.zone = &zone;
+    h.night = r.night;
+    const std::string table = AlmanacTable(a, h);
+    SCOPED_TRACE(std::string(r.zone) + " " + h.date + "\n" + table);
+    for (std::size_t at = 0; at < table.size();) {
+      const std::size_t end = table.find('\n', at);
+      ASSERT_NE(end, std::string::npos);
+      EXPECT_LE(TextColumns(table.substr(at, end - at)), 80u) << table.substr(at, end - at);
+      at = end + 1;
+    }
+    // Each phase on the clock in force at its instant, marked when that is not the day's first.
+    const std::string first = zone.At(static_cast<std::int64_t>(w.begin)).abbreviation;
+    const std::size_t next = table.find("Next:");
+    ASSERT_NE(next, std::string::npos);
+    std::string phases = table.substr(next);
+    for (char& c : phases)
+      if (c == '\n') c = ' ';
+    for (const PhaseTime& p : a.moon.next) {
+      const civil::Reading reading = zone.At(static_cast<std::int64_t>(p.utcSeconds));
+      const std::int64_t local =
+          static_cast<std::int64_t>(std::floor((p.utcSeconds + reading.offsetSeconds) / 60 + 0.5));
+      char text[64];
+      std::snprintf(text, sizeof text, "%s %02d/%02d %02d:%02d", PhaseName(p.phase), civil::WallClockOf(local).date.day,
+                    civil::WallClockOf(local).date.month, static_cast<int>(local % 1440 / 60),
+                    static_cast<int>(local % 60));
+      const std::string expected =
+          std::string(text) + (reading.abbreviation == first ? "" : " " + reading.abbreviation);
+      const std::size_t found = phases.find(expected);
+      ASSERT_NE(found, std::string::npos) << expected;
+      const std::size_t after = found + expected.size();
+      // Nothing more follows on the item: the next item or the end.
+      EXPECT_TRUE(phases.substr(after, 2) == "  " || after + 1 == phases.size()) << expected;
+    }
+  }
+}
+
+// Every local text keeps the offset to the second and names the minute of that clock:
+// Amsterdam kept +01:19:32 until 1937, a minute that UTC's nearest minute would miss.
+TEST(LocalTexts, KeepTheOffsetToTheSecond) {
+  const struct {
+    const char* zone;
+    civil::CivilDate date;
+    Place place;
+    const char* begin;
+  } rows[] = {
+      {"Europe/Amsterdam", {1930, 7, 1}, {52.37, -4.9}, "1930-07-01T00:00+01:19:32"},
+      {"Asia/Kathmandu", {2030, 7, 1}, {27.7, -85.3}, "2030-07-01T00:00+05:45"},
+      {"America/St_Johns", {2026, 11, 1}, {47.56, 52.71}, "2026-11-01T00:00-02:30"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.zone);
+    const civil::Zone zone = civil::Zone::Named(r.zone);
+    const Window w = LocalWindow(zone, r.date, false);
+    const Almanac a = ComputeAlmanac(w, r.place, Horizon::kAlmanac, w.begin);
+    EXPECT_EQ(LocalText(zone, w.begin), r.begin);
+    for (const Event& e : a.events) {
+      const std::string text = LocalText(zone, e.utcSeconds);
+      // Read the text back: its clock minus its offset lies within half a minute of the event.
+      int year, month, day, hour, minute, oh, om, os = 0;
+      char sign;
+      ASSERT_GE(std::sscanf(text.c_str(), "%d-%d-%dT%d:%d%c%d:%d:%d", &year, &month, &day, &hour, &minute, &sign, &oh,
+                            &om, &os),
+                8)
+          << text;
+      const std::int64_t offset = (sign == '-' ? -1 : 1) * (oh * 3600 + om * 60 + os);
+      EXPECT_EQ(offset, zone.At(static_cast<std::int64_t>(e.utcSeconds)).offsetSeconds) << text;
+      const double shown =
+          static_cast<double>((civil::DaysFrom1900(year, month, day) * 1440 + hour * 60 + minute) * 60 - offset);
+      EXPECT_LE(std::abs(shown - e.utcSeconds), 30) << text;
+    }
+  }
 }
 
 // The principal phases are zeros of the Moon's elongation in longitude, in order.
