@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "mainflow/datafile.h"
+#include "mainflow/held_data_file.h"
 #include "reports/pages.h"
 #include "reports/texts.h"
 
@@ -44,7 +44,8 @@ void CompletionScreen(Program& p, console::Console& console) {
       break;
     }
   }
-  WriteObservationFile(p.DataFilePath(), p.texts);
+  // Leaving unsaved while another program holds the file ends the run all the same.
+  if (!SaveDataFileAsked(console, p.DataFilePath(), p.texts)) p.anotherKey = "X";
 }
 
 }  // namespace sky::mainflow

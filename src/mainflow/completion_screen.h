@@ -13,7 +13,8 @@ namespace sky::mainflow {
 inline constexpr const char* kCompletedText = "Calculations completed for:";
 
 // Shows the screen, waits for A or X (either case; every other key is ignored), sets
-// p.anotherKey, then rewrites the data file (throws DataFileError when that fails).
+// p.anotherKey, then rewrites the data file (throws DataFileError when that fails; while
+// another program holds it, the user tries again or leaves unsaved, which sets "X").
 void CompletionScreen(Program& p, console::Console& console);
 
 }  // namespace sky::mainflow

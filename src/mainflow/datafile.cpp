@@ -7,12 +7,16 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string_view>
+#include <thread>
 
 #include "console/posix_io.h"
 
@@ -140,14 +144,51 @@ void SyncDirectory(const std::string& directory) {
 // descriptor of the file does not drop it, as it would an fcntl lock. Renamed-in saves need
 // no lock: a reader holds either the old file or the new one, whole. A file system that
 // has no locks is used without them, as before.
-void LockWholeFile(int fd, int how) {
-  while (::flock(fd, how) != 0 && errno == EINTR) {}
+//
+// The lock is tried without blocking, again and again, for kLockWaitTicks of the clock:
+// a blocking flock would wait for ever on a lock that anyone who may read the file can
+// take. The tries come every fine unit of the clock (about 1.2 ms), not every tick, so
+// that a lock taken and let go many times a second by other saves is still had.
+// Returns false when it was not had in time.
+bool LockWholeFile(int fd, int how, console::Clock* clock) {
+  // Without a console, the steady clock counted in the same ticks and a sleep of about
+  // the same fine unit.
+  const auto steadyStart = std::chrono::steady_clock::now();
+  const auto ticks = [&]() -> std::uint32_t {
+    if (clock != nullptr) return clock->Ticks();
+    return static_cast<std::uint32_t>((std::chrono::steady_clock::now() - steadyStart) * 182 /
+                                      std::chrono::seconds(10));
+  };
+  std::optional<std::uint32_t> start, calibration;
+  for (;;) {
+    if (::flock(fd, how | LOCK_NB) == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return true;  // no locks on this file system
+    if (!start) start = ticks();
+    if (ticks() - *start >= kLockWaitTicks) return false;
+    if (clock == nullptr) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      continue;
+    }
+    if (!calibration) calibration = clock->CalibrateFineDelay();
+    clock->FineDelay(1, *calibration);
+  }
+}
+
+std::string HeldMessage(const std::string& path) {
+  return path + ": another program holds its lock (waited " + kLockWaitText + ")";
+}
+
+// Nothing rewrites a file on a read-only file system: a read without the lock cannot tear.
+bool OnReadOnlyFileSystem(int fd) {
+  struct statvfs fs {};
+  return ::fstatvfs(fd, &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
 }
 
 // Where no new file can be made beside it: under the exclusive lock, the whole content in
 // one write from the start, then the old tail cut off and everything synced.
-void RewriteInPlace(int fd, const std::string& bytes, const std::string& target) {
-  LockWholeFile(fd, LOCK_EX);
+void RewriteInPlace(int fd, const std::string& bytes, const std::string& target, console::Clock* clock) {
+  if (!LockWholeFile(fd, LOCK_EX, clock)) throw DataFileBusy(HeldMessage(target) + "; the observation is not saved");
   if (::lseek(fd, 0, SEEK_SET) != 0 || !console::WriteAll(fd, bytes) ||
       ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fsync(fd) != 0)
     throw DataFileError(Describe("cannot write", target));
@@ -181,7 +222,7 @@ mode_t CreationMode() {
 
 }  // namespace
 
-ObservationTexts ReadObservationFile(const std::string& path) {
+ObservationTexts ReadObservationFile(const std::string& path, console::Clock* clock) {
   // A FIFO or a device is refused before it is opened, and the open does not wait for a
   // writer should one be put in its place meanwhile.
   struct stat st {};
@@ -190,7 +231,9 @@ ObservationTexts ReadObservationFile(const std::string& path) {
   if (in.fd < 0) throw DataFileError(Describe("cannot open", path));
   if (::fstat(in.fd, &st) != 0) throw DataFileError(Describe("cannot read", path));
   if (!S_ISREG(st.st_mode)) RefuseNotRegular(path, st.st_mode);
-  LockWholeFile(in.fd, LOCK_SH);  // a rewrite in place finishes first
+  // A rewrite in place finishes first.
+  if (!LockWholeFile(in.fd, LOCK_SH, clock) && !OnReadOnlyFileSystem(in.fd))
+    throw DataFileBusy(HeldMessage(path) + "; end that program, or try again");
 
   ObservationTexts texts;
   int line = 0;
@@ -243,7 +286,7 @@ std::string ObservationFileContent(const ObservationTexts& texts) {
   return bytes;
 }
 
-void WriteObservationFile(const std::string& path, const ObservationTexts& texts) {
+void WriteObservationFile(const std::string& path, const ObservationTexts& texts, console::Clock* clock) {
   const std::string bytes = ObservationFileContent(texts);
   const FileSizeSignalIgnored fileSizeSignal;
 
@@ -273,7 +316,7 @@ void WriteObservationFile(const std::string& path, const ObservationTexts& texts
   Fd out{::mkostemp(temp.data(), O_CLOEXEC)};
   if (out.fd < 0) {
     if (exists && WriteProtection(errno)) {
-      RewriteInPlace(existing.fd, bytes, target);
+      RewriteInPlace(existing.fd, bytes, target, clock);
       return DropSetIdBits(existing.fd, old.st_mode);
     }
     throw DataFileError(Describe("cannot create a temporary file for", target));
@@ -299,7 +342,7 @@ void WriteObservationFile(const std::string& path, const ObservationTexts& texts
   ::unlink(temp.c_str());
   // A sticky directory lets only the owner replace a file that others may write.
   if (written && closed == 0 && exists && WriteProtection(error)) {
-    RewriteInPlace(existing.fd, bytes, target);
+    RewriteInPlace(existing.fd, bytes, target, clock);
     return DropSetIdBits(existing.fd, old.st_mode);
   }
   errno = error;

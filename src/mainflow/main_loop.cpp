@@ -67,7 +67,7 @@ std::string ApplyStartingOptions(Program& p, const ProgramOptions& options) {
 PassOutcome RunPass(Program& p, console::Console& console) {
   console::Display& d = console.display();
   for (;;) {  // choice 14 starts over from the data file
-    LoadObservation(p);
+    LoadObservation(p, console);
     std::string message;
     if (p.startOptions) {
       message = ApplyStartingOptions(p, *p.startOptions);
@@ -113,8 +113,8 @@ void LeaveProgram(console::Console& console) {
   console.Present();
 }
 
-int RunProgram(console::Console& console, const std::string& directory, ProgramEnd* end,
-               const ProgramOptions& options, RunObserver* observer) {
+int RunProgram(console::Console& console, const std::string& directory, ProgramEnd* end, const ProgramOptions& options,
+               RunObserver* observer) {
   ProgramEnd unused;
   ProgramEnd& result = end != nullptr ? *end : unused;
   result = ProgramEnd{};
@@ -147,6 +147,11 @@ int RunProgram(console::Console& console, const std::string& directory, ProgramE
     return kExitOk;
   } catch (const console::ScriptExhausted&) {
     throw;
+  } catch (const DataFileBusy& error) {
+    // The user left while another program held the data file: the reason, not the trap.
+    result.reason = error.what();
+    LeaveProgram(console);
+    return kExitTrapped;
   } catch (const std::exception& error) {
     result.reason = error.what();
   } catch (...) {

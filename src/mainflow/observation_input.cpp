@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "mainflow/datafile.h"
+#include "mainflow/held_data_file.h"
 
 namespace sky::mainflow {
 
@@ -24,9 +25,9 @@ int ShownLength(const std::string& text) {
 
 }  // namespace
 
-void LoadObservation(Program& p) {
+void LoadObservation(Program& p, console::Console& console) {
   p.trapInstalled = true;
-  p.texts = ReadObservationFile(p.DataFilePath());
+  p.texts = ReadDataFileAsked(console, p.DataFilePath());
 }
 
 void ShowObservationFields(const ObservationTexts& texts, console::Display& display) {
@@ -127,7 +128,7 @@ EditOutcome HandleEditKey(Program& p, console::Console& console) {
       ReadFieldsFromScreen(p.texts, console.display(), p.formFields);
       ValidateObservation(p, console);
       break;
-    case console::keys::kAltX: SaveObservation(p); return EditOutcome::kLeave;
+    case console::keys::kAltX: SaveObservation(p, console); return EditOutcome::kLeave;
     case console::keys::kAltN:
       if (p.extendedForm()) FillInNow(p, console);
       break;
@@ -231,6 +232,8 @@ void ReportInputError(EditorState& editor, console::Console& console) {
   editor.keyPressed.clear();
 }
 
-void SaveObservation(const Program& p) { WriteObservationFile(p.DataFilePath(), p.texts); }
+void SaveObservation(const Program& p, console::Console& console) {
+  SaveDataFileAsked(console, p.DataFilePath(), p.texts);
+}
 
 }  // namespace sky::mainflow

@@ -21,8 +21,9 @@ enum class EditOutcome {
 };
 
 // Installs the error trap and reads the seven field texts from the data file. Throws
-// DataFileError when the file is missing, unreadable or shorter than seven lines.
-void LoadObservation(Program& p);
+// DataFileError when the file is missing, unreadable or shorter than seven lines, and
+// DataFileBusy when the user leaves while another program holds it.
+void LoadObservation(Program& p, console::Console& console);
 
 // Field text i at row 12 + i, column 39, each followed by a line end. A text never runs
 // past column 80, so an overlong one cannot spill over the rows below.
@@ -67,7 +68,8 @@ void FillInNow(Program& p, console::Console& console);
 void ValidateObservation(Program& p, console::Console& console);
 void ReportInputError(EditorState& editor, console::Console& console);
 
-// Writes the field texts to the data file (atomically). Throws DataFileError.
-void SaveObservation(const Program& p);
+// Writes the field texts to the data file (atomically); while another program holds it,
+// the user tries again or leaves unsaved. Throws DataFileError.
+void SaveObservation(const Program& p, console::Console& console);
 
 }  // namespace sky::mainflow

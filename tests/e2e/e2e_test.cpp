@@ -2,8 +2,10 @@
 // types as a new user would and reads the window back. Each test starts in a fresh
 // directory holding the files the program ships with, and its own tmux server, whose
 // socket lives in a private directory removed at the end.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -107,8 +109,9 @@ class Terminal {
 
   // Starts the program in `directory`; after it ends the window shows its exit status
   // and whether the terminal is back in line mode.
-  bool Start(const std::string& directory, const std::string& arguments = "") {
-    const std::string script = "cd " + Quote(directory) + " && " + Quote(kProgram) +
+  // `runner` comes before the program's name (setpriv and its options, say).
+  bool Start(const std::string& directory, const std::string& arguments = "", const std::string& runner = "") {
+    const std::string script = "cd " + Quote(directory) + " && " + runner + Quote(kProgram) +
                                (arguments.empty() ? "" : " " + arguments) +
                                "; echo EXIT=$?; stty -a | grep -o -- '-*icanon' | sed 's/^/MODE=/'; sleep 120";
     // Given as separate words, tmux runs sh itself, so the program is the shell's child.
@@ -216,9 +219,9 @@ class EndToEnd : public ::testing::Test {
     if (library) fs::copy_file(kLibrary, dir_ + "/skymr1.slb");
     if (data) fs::copy_file(kBundledData, dir_ + "/skdata");
   }
-  Terminal& StartProgram(const std::string& arguments = "") {
+  Terminal& StartProgram(const std::string& arguments = "", const std::string& runner = "") {
     terminal_ = std::make_unique<Terminal>();
-    EXPECT_TRUE(terminal_->Start(dir_, arguments));
+    EXPECT_TRUE(terminal_->Start(dir_, arguments, runner));
     return *terminal_;
   }
   Terminal& StartShell() {
@@ -678,6 +681,62 @@ TEST_F(EndToEnd, FifoInPlaceOfAFileIsRefusedAtOnce) {
     EXPECT_EQ(ExitLine(after), "EXIT=1");
     EXPECT_TRUE(after.Contains(c.reason)) << after.text;
   }
+}
+
+// Another program keeps skdata locked: within seconds the program says so on its own
+// screen and waits for the user, the observation still on the form; once the lock is let
+// go, Enter goes on. Here the folder takes no new file, so Alt-X rewrites skdata in place
+// under the lock, which a reader's shared lock holds back.
+TEST_F(EndToEnd, ADataFileLockedByAnotherProgramIsSaidAndTheFormKept) {
+  CopyBundledFiles(true, true);
+  const std::string data = dir_ + "/skdata";
+  // Root may write any folder: the program then runs as an unprivileged user.
+  std::string runner;
+  if (::geteuid() == 0) {
+    if (!Shell("command -v setpriv")) GTEST_SKIP() << "setpriv is not installed";
+    runner = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    for (const std::string& path : {dir_, data, dir_ + "/skymr1.slb"})
+      ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  }
+  ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
+  const timespec long_ago[2] = {{1000, 0}, {1000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, data.c_str(), long_ago, 0), 0);
+  const std::string bundled = ReadFile(data);
+  const int held = ::open(data.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+  Terminal& t = StartProgram("", runner);
+  t.PastBannerAndTitle();
+  auto asked = std::chrono::steady_clock::now();
+  t.WaitForAt(24, 3, "Another program holds skdata.  Enter: try again   X: leave");
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, 10s);
+  ASSERT_EQ(::flock(held, LOCK_UN), 0);
+  t.Send("Enter");
+  t.WaitFor([](const Screen& s) { return s.Contains("Time zone number") && s.Ascii(19, 39, 2) == "80"; },
+            "the form with the bundled texts");
+
+  ASSERT_EQ(::flock(held, LOCK_SH), 0);
+  t.Type("7");
+  t.Send("M-x");
+  asked = std::chrono::steady_clock::now();
+  const Screen kept = t.WaitForAt(24, 3, "Another program holds skdata.  Enter: try again   X: leave unsaved");
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, 10s);
+  EXPECT_EQ(kept.Ascii(13, 39, 1), "7");
+  EXPECT_EQ(kept.Ascii(14, 39, 5), "21.30");
+  EXPECT_EQ(kept.Ascii(19, 39, 2), "80");
+  struct stat st {};
+  ASSERT_EQ(::stat(data.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtim.tv_sec, 1000);  // not saved yet
+
+  ::close(held);
+  t.Send("Enter");
+  const Screen after = t.WaitFor([](const Screen& s) { return s.Contains("MODE="); }, "the program's end");
+  EXPECT_EQ(ExitLine(after), "EXIT=0");
+  ASSERT_EQ(::stat(data.c_str(), &st), 0);
+  EXPECT_NE(st.st_mtim.tv_sec, 1000);  // saved in place once the lock was let go
+  EXPECT_EQ(ReadFile(data), bundled);  // the texts the form last read
+  ::chmod(dir_.c_str(), 0755);
 }
 
 }  // namespace

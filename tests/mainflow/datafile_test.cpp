@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -22,6 +23,7 @@
 #include <functional>
 #include <new>
 
+#include "console/fake_clock.h"
 #include "mainflow/observation_input.h"
 #include "mainflow/program.h"
 #include "support.h"
@@ -169,7 +171,8 @@ std::string Joined(const ObservationTexts& texts) {
 }
 
 // What the action did, as the child reports it: "saved", "read " and the texts joined
-// by "|", or "refused " and the message; or how the child failed to report.
+// by "|", or "refused " and the message (for a lock not had, with the ticks waited for
+// it); or how the child failed to report. Waits for a lock go on a clock of its own.
 std::string RunInChild(Action action, const std::string& path) {
   int report[2];
   if (::pipe(report) != 0) return "no pipe";
@@ -182,9 +185,10 @@ std::string RunInChild(Action action, const std::string& path) {
         (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedGroup) != 0 || ::setuid(kUnprivileged) != 0)) {
       outcome = "cannot drop privileges";
     } else {
+      console::FakeClock clock;
       try {
         if (action == Action::kRead) {
-          outcome = "read " + Joined(ReadObservationFile(path));
+          outcome = "read " + Joined(ReadObservationFile(path, &clock));
         } else {
           if (action == Action::kSaveUnderFileSizeLimit) {
             ::signal(SIGXFSZ, SIG_DFL);  // as in the program: the signal would end it
@@ -193,9 +197,11 @@ std::string RunInChild(Action action, const std::string& path) {
             limit.rlim_cur = 8;
             ::setrlimit(RLIMIT_FSIZE, &limit);
           }
-          WriteObservationFile(path, kNew);
+          WriteObservationFile(path, kNew, &clock);
           outcome = "saved";
         }
+      } catch (const DataFileBusy& e) {
+        outcome = std::string("refused ") + e.what() + " after " + std::to_string(clock.Ticks()) + " ticks";
       } catch (const DataFileError& e) {
         outcome = std::string("refused ") + e.what();
       }
@@ -265,6 +271,7 @@ TEST(DataFile, UnderRealConditions) {
   const std::string running = ".skdata.skymerion-" + std::to_string(::getpid()) + "-Ef3Gh4";
   const std::string foreign = ".skdata-Ij5Kl6";  // an earlier naming, or another program's
   ino_t inodeBefore = 0;
+  const std::string waited = std::to_string(kLockWaitTicks) + " ticks";
   const std::string megabyteX(1 << 20, 'x'), megabyteZ(1 << 20, 'z');
 
   const struct Case {
@@ -278,6 +285,7 @@ TEST(DataFile, UnderRealConditions) {
     mode_t mode;
     std::vector<std::string> listing;  // the entries of the data file's own directory afterwards
     std::function<void(const std::string& dir)> also;
+    int lock = 0;  // LOCK_SH or LOCK_EX: kept on the file by another process meanwhile
     // clang-format off
   } cases[] = {
       {"a private file stays private",
@@ -330,6 +338,24 @@ TEST(DataFile, UnderRealConditions) {
          for (const std::string& name : {stale, running, foreign}) WriteFile(d + "/" + name, "partial");
        },
        "skdata", Action::kSave, "saved", "skdata", newBytes, 0644, {foreign, running, "skdata"}, nullptr},
+      {"a read gives up on a lock kept by another program, saying so, after the stated wait",
+       [&](const std::string& d) { WriteData(d + "/skdata", kOld, 0644); },
+       "skdata", Action::kRead, "skdata: another program holds its lock (waited 3 s); end that program, or try again after " + waited,
+       "skdata", oldBytes, 0644, {"skdata"}, nullptr, LOCK_EX},
+      {"a shared lock of another reader does not hold a read back",
+       [&](const std::string& d) { WriteData(d + "/skdata", kOld, 0644); },
+       "skdata", Action::kRead, "read " + Joined(kOld), "skdata", oldBytes, 0644, {"skdata"}, nullptr, LOCK_SH},
+      {"a save that renames its file in does not wait for a lock",
+       [&](const std::string& d) { WriteData(d + "/skdata", kOld, 0644); },
+       "skdata", Action::kSave, "saved", "skdata", newBytes, 0644, {"skdata"}, nullptr, LOCK_EX},
+      {"a rewrite in place gives up on a reader's lock kept for ever, the old file kept",
+       [&](const std::string& d) {
+         std::filesystem::create_directory(d + "/ro");
+         WriteData(d + "/ro/skdata", kOld, 0644);
+         ASSERT_EQ(::chmod((d + "/ro").c_str(), 0555), 0);
+       },
+       "ro/skdata", Action::kSave, "ro/skdata: another program holds its lock (waited 3 s); the observation is not saved after " + waited,
+       "ro/skdata", oldBytes, 0644, {"skdata"}, nullptr, LOCK_SH},
   };
   // clang-format on
   const bool root = ::geteuid() == 0;
@@ -338,7 +364,12 @@ TEST(DataFile, UnderRealConditions) {
     TempDir dir;
     c.prepare(dir.path());
     if (root) HandOver(dir.path());
+    const int held = c.lock != 0 ? ::open(dir.File(c.file).c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    if (c.lock != 0) {
+      ASSERT_EQ(::flock(held, c.lock), 0);
+    }
     const std::string report = RunInChild(c.action, dir.File(c.file));
+    if (held >= 0) ::close(held);
     EXPECT_NE(report.find(c.outcome), std::string::npos) << report.substr(0, 300);
     if (!c.changed.empty()) {
       EXPECT_EQ(ReadFile(dir.File(c.changed)), c.content);
@@ -349,6 +380,28 @@ TEST(DataFile, UnderRealConditions) {
     if (c.also) c.also(dir.path());
     ::chmod(fileDir.c_str(), 0755);  // so that the directory can be removed
   }
+}
+
+// A lock let go within the wait is had: the read goes on with what is in the file then,
+// having waited no longer than the lock was kept.
+TEST(DataFile, LockLetGoWithinTheWaitIsHad) {
+  // A clock on which another program lets its lock go after about a second.
+  struct LettingGo : console::FakeClock {
+    int held = -1;
+    void FineDelay(int n, std::uint32_t calibration) override {
+      console::FakeClock::FineDelay(n, calibration);
+      if (held >= 0 && Ticks() >= 18) held = (::close(held), -1);
+    }
+  };
+  TempDir dir;
+  const std::string path = dir.File("skdata");
+  WriteData(path, kOld, 0644);
+  LettingGo clock;
+  clock.held = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(clock.held, LOCK_EX), 0);
+  EXPECT_EQ(ReadObservationFile(path, &clock), kOld);
+  EXPECT_EQ(clock.held, -1);
+  EXPECT_EQ(clock.Ticks(), 18u);
 }
 
 // Set-uid and set-gid bits are dropped by a save, renamed in or rewritten in place.

@@ -2,7 +2,10 @@
 // choice of the option screen with the pages it allows, the form's leave and
 // calculate keys and what they save, another pass, the completion screen, and each way
 // into the error trap.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <fstream>
@@ -336,6 +339,29 @@ TEST(Program, LeaveKeySavesWhatWasLastRead) {
     EXPECT_EQ(run.console.beeps(), 1);
     EXPECT_EQ(run.DataFile(), "0\r\n9.30 \r\n19\r\n4 \r\n1990 \r\n40.4 \r\n80    \r\n");
   }
+}
+
+// A data file another program keeps locked: after the stated wait on the console's clock
+// the last row says so; Enter tries again (another wait), X leaves with the reason and
+// without the trap, which would blame a missing file.
+TEST(Program, DataFileLockedByAnotherProgramAsksThenLeavesWithTheReason) {
+  ProgramRun run;
+  const int held = ::open(run.dir.File("skdata").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  run.StartUp().Keys("\r").Keys("x");
+  EXPECT_EQ(run.Run(), kExitTrapped);
+  ::close(held);
+  EXPECT_FALSE(run.end.trapped);
+  EXPECT_NE(run.end.reason.find("skdata: another program holds its lock (waited 3 s)"), std::string::npos)
+      << run.end.reason;
+  int asked = 0;
+  for (const Wait& w : run.waits())
+    if (w.display.RowText(24).find("Another program holds skdata.  Enter: try again   X: leave") != std::string::npos)
+      ++asked;
+  EXPECT_EQ(asked, 2);
+  EXPECT_GE(run.console.fakeClock().Ticks(), 2 * kLockWaitTicks);
+  EXPECT_EQ(run.DataFile(), DataFileBytes(PittsburghTexts()));
 }
 
 TEST(Program, ValidationFailureKeepsTheUserOnTheForm) {

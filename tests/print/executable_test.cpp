@@ -1,9 +1,13 @@
 // The installed program itself: its exit statuses and streams, run through the shell
 // from an empty directory.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -71,6 +75,28 @@ TEST(PrintExecutable, FailedOutputIsStatus1) {
     EXPECT_EQ(r.status, 1) << args;
     EXPECT_EQ(r.err, "skymerion-print: " + because) << args;
   }
+}
+
+// Anyone who may read skdata may lock it for ever: the tool waits a stated few seconds,
+// then ends with one line saying so, not with a silent hang.
+TEST(PrintExecutable, ADataFileLockedForEverIsOneLineNotAHang) {
+  const std::string dir = ::testing::TempDir() + "print-exe-locked/";
+  ASSERT_EQ(std::system(("mkdir -p '" + dir + "'").c_str()), 0);
+  std::ofstream(dir + "skdata", std::ios::binary) << "2\r\n9.30\r\n19\r\n4\r\n1990\r\n40.4\r\n80\r\n";
+  const int held = ::open((dir + "skdata").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  const auto start = std::chrono::steady_clock::now();
+  const int raw = std::system(("cd '" + dir + "' && '" + kTool + "' --option 2 >out 2>err").c_str());
+  const auto took = std::chrono::steady_clock::now() - start;
+  ::close(held);
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) != 0) << raw;
+  EXPECT_LT(took, std::chrono::seconds(10));
+  EXPECT_GE(took, std::chrono::seconds(3));
+  EXPECT_EQ(Slurp(dir + "out"), "");
+  EXPECT_EQ(Slurp(dir + "err"),
+            "skymerion-print: no observation: skdata: another program holds its lock (waited 3 s); "
+            "end that program, or try again\n");
 }
 
 }  // namespace
