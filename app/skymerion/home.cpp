@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
+
+#include "console/posix_io.h"
 
 namespace sky::app {
 namespace {
@@ -58,22 +61,69 @@ bool MakeFolders(const std::string& folder, bool& made, std::string& error) {
   return true;
 }
 
-// Writes `bytes` to `path` through a temporary file beside it and a rename.
-bool WriteFile(const std::string& path, const std::string& bytes, std::string& error) {
-  const std::string temporary = path + ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      ::unlink(temporary.c_str());
-      error = "cannot write " + path;
+// Closes a descriptor on every way out.
+struct Fd {
+  int fd;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// The folder must be the user's alone: anyone else who may write it could put a link
+// where a file is about to be written, or swap the files the program reads.
+bool FolderIsTheUsers(int dir, const std::string& folder, std::string& error) {
+  struct stat st {};
+  if (::fstat(dir, &st) != 0) {
+    error = "cannot use " + folder + ": " + std::strerror(errno);
+    return false;
+  }
+  if (st.st_uid != ::geteuid()) {
+    error = folder + " belongs to another user (uid " + std::to_string(st.st_uid) +
+            "): --home keeps its files only in a folder of your own";
+    return false;
+  }
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    error = folder + " may be written by others (mode " + mode + "): make it yours alone (chmod go-w " + folder + ")";
+    return false;
+  }
+  return true;
+}
+
+// Writes `bytes` as `name` in the folder through a temporary file beside it, made anew
+// (never opened through a link or over a file already there), and a rename. A temporary
+// file an earlier run left behind is removed first; anything else by that name (a link,
+// a folder) is not the program's, and is refused, named.
+bool WriteFile(int dir, const std::string& folder, const std::string& name, const std::string& bytes,
+               std::string& error) {
+  const std::string path = folder + "/" + name, temporary = name + ".new";
+  struct stat st {};
+  if (::fstatat(dir, temporary.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      error = "cannot write " + path + ": " + folder + "/" + temporary + " is " +
+              (S_ISLNK(st.st_mode) ? "a symbolic link" : "not a file") + " this program did not make; remove it";
       return false;
     }
+    ::unlinkat(dir, temporary.c_str(), 0);
   }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+  Fd out{::openat(dir, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666)};
+  if (out.fd < 0) {
     error = "cannot write " + path + ": " + std::strerror(errno);
-    ::unlink(temporary.c_str());
+    return false;
+  }
+  const bool written = console::WriteAll(out.fd, bytes) && ::fsync(out.fd) == 0;
+  const int writeError = errno;
+  const int closed = ::close(out.fd);
+  out.fd = -1;
+  if (!written || closed != 0) {
+    error = "cannot write " + path + ": " + std::strerror(written ? errno : writeError);
+    ::unlinkat(dir, temporary.c_str(), 0);
+    return false;
+  }
+  if (::renameat(dir, temporary.c_str(), dir, name.c_str()) != 0) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    ::unlinkat(dir, temporary.c_str(), 0);
     return false;
   }
   return true;
@@ -82,9 +132,18 @@ bool WriteFile(const std::string& path, const std::string& bytes, std::string& e
 }  // namespace
 
 std::string HomeFolder(const char* xdgDataHome, const char* home) {
-  if (xdgDataHome && xdgDataHome[0] == '/') return std::string(xdgDataHome) + "/skymerion";
-  if (home && home[0] == '/') return std::string(home) + "/.local/share/skymerion";
-  return {};
+  std::string folder;
+  if (xdgDataHome && xdgDataHome[0] == '/') {
+    folder = std::string(xdgDataHome) + "/skymerion";
+  } else if (home && home[0] == '/') {
+    folder = std::string(home) + "/.local/share/skymerion";
+  }
+  // Written with one slash between names, so that it is shown as it would be typed
+  // (HOME=/ gives /.local/share/skymerion, not //.local/share/skymerion).
+  std::string once;
+  for (const char c : folder)
+    if (c != '/' || once.empty() || once.back() != '/') once += c;
+  return once;
 }
 
 std::string InstalledDataFolder(const std::string& programPath) {
@@ -107,6 +166,12 @@ HomeResult PrepareHome(const std::string& folder, const std::string& installed, 
   HomeResult result;
   bool made = false;
   if (!MakeFolders(folder, made, result.error)) return result;
+  const Fd dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (dir.fd < 0) {
+    result.error = "cannot use " + folder + ": " + std::strerror(errno);
+    return result;
+  }
+  if (!FolderIsTheUsers(dir.fd, folder, result.error)) return result;
   std::vector<std::string> copied;
   if (!installed.empty()) {
     const std::string library = folder + "/" + kLibrary;
@@ -114,14 +179,14 @@ HomeResult PrepareHome(const std::string& folder, const std::string& installed, 
       // The user's copy is replaced only when it is a plain file of other bytes, or missing.
       const bool missing = !Exists(library);
       if (missing || (IsRegularFile(library) && ReadAll(library) != bytes)) {
-        if (!WriteFile(library, *bytes, result.error)) return result;
+        if (!WriteFile(dir.fd, folder, kLibrary, *bytes, result.error)) return result;
         copied.push_back(kLibrary);
       }
     }
     const std::string data = folder + "/" + kData;
     if (!Exists(data)) {
       if (const auto bytes = ReadAll(installed + "/" + kData)) {
-        if (!WriteFile(data, *bytes, result.error)) return result;
+        if (!WriteFile(dir.fd, folder, kData, *bytes, result.error)) return result;
         copied.push_back(kData);
       }
     }

@@ -8,7 +8,8 @@
 namespace sky::app {
 
 // Where the user's folder is: $XDG_DATA_HOME/skymerion when XDG_DATA_HOME is an absolute
-// path, else HOME/.local/share/skymerion. Empty when neither gives an absolute path.
+// path, else HOME/.local/share/skymerion, with no doubled slash. Empty when neither
+// gives an absolute path.
 std::string HomeFolder(const char* xdgDataHome, const char* home);
 
 // Where the installed data lies for a program at `programPath`: the share/skymerion
@@ -26,11 +27,13 @@ struct HomeResult {
   std::string error;  // why the folder could not be made, when !ok
 };
 
-// Makes `folder` (and the folders above it, each with mode 0700) when missing, and copies
+// Makes `folder` (and the folders above it, each with mode 0700) when missing, refuses it
+// when it is not the user's own or others may write it (the message names it), and copies
 // from `installed` what is missing there: skdata only when the folder has none (the
 // user's observation is never replaced), skymr1.slb when missing or when its bytes differ
 // from the installed one (the library is part of the program, not the user's data).
-// Files are written beside their place and renamed into it. An empty `installed` copies
+// Files are written beside their place, in a file made anew that no link can lead
+// elsewhere, and renamed into it. An empty `installed` copies
 // nothing; the program then reports the missing files as usual. `home` is only for
 // writing the paths of the note with ~.
 HomeResult PrepareHome(const std::string& folder, const std::string& installed, const char* home);

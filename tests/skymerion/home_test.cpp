@@ -1,10 +1,14 @@
 #include "home.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -61,6 +65,9 @@ TEST_F(Home, FolderFollowsXdgDataHomeOnlyWhenAbsolute) {
   EXPECT_EQ(HomeFolder(nullptr, "/home/u"), "/home/u/.local/share/skymerion");
   EXPECT_EQ(HomeFolder(nullptr, "home/u"), "");
   EXPECT_EQ(HomeFolder(nullptr, nullptr), "");
+  // One slash between names, whatever the variables end with.
+  EXPECT_EQ(HomeFolder(nullptr, "/"), "/.local/share/skymerion");
+  EXPECT_EQ(HomeFolder("/data//x/", "/home/u"), "/data/x/skymerion");
   EXPECT_EQ(Tilde("/home/u/.local/share/skymerion", "/home/u/"), "~/.local/share/skymerion");
   EXPECT_EQ(Tilde("/home/user2/x", "/home/u"), "/home/user2/x");
 }
@@ -136,6 +143,72 @@ TEST_F(Home, AFileInTheWayIsAnError) {
   const HomeResult r = PrepareHome(Folder().string(), Installed().string(), home_.c_str());
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.error.find("share is not a folder"), std::string::npos) << r.error;
+}
+
+// Anyone else who may write the folder could plant a link where a file is about to be
+// written: such a folder is refused, named, and in a folder of the user's own a link in
+// the temporary file's place is not followed. Either way the link's target is untouched.
+TEST_F(Home, AFolderOthersMayWriteOrAPlantedLinkIsRefusedAndNothingFollowed) {
+  const std::string folder = Folder().string();
+  const struct Case {
+    const char* name;
+    unsigned mode;
+    bool anotherOwner;
+    const char* planted;  // a link of this name to the victim, or nullptr
+    std::string error;    // "" when the folder is to be used
+  } cases[] = {
+      {"a folder anyone may write", 0777, false, "skymr1.slb.new",
+       folder + " may be written by others (mode 0777): make it yours alone (chmod go-w " + folder + ")"},
+      {"a folder its group may write", 0770, false, "skdata.new",
+       folder + " may be written by others (mode 0770): make it yours alone (chmod go-w " + folder + ")"},
+      {"a folder of another user", 0755, true, nullptr,
+       folder + " belongs to another user (uid 65534): --home keeps its files only in a folder of your own"},
+      {"a link in the temporary file's place", 0700, false, "skymr1.slb.new",
+       "cannot write " + folder + "/skymr1.slb: " + folder +
+           "/skymr1.slb.new is a symbolic link this program did not make; remove it"},
+      {"a temporary file left by an earlier run", 0755, false, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.anotherOwner && ::geteuid() != 0) continue;  // only root may give a folder away
+    fs::remove_all(home_);
+    fs::create_directories(Folder());
+    Write(root_ / "victim", "precious");
+    if (c.planted != nullptr) fs::create_symlink(root_ / "victim", Folder() / c.planted);
+    if (c.error.empty()) Write(Folder() / "skymr1.slb.new", "half a library");
+    ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
+    if (c.anotherOwner) {
+      ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    }
+    const HomeResult r = PrepareHome(folder, Installed().string(), home_.c_str());
+    EXPECT_EQ(r.ok, c.error.empty());
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_EQ(Read(root_ / "victim"), "precious");
+    if (c.planted != nullptr) {
+      EXPECT_TRUE(fs::is_symlink(Folder() / c.planted));
+    }
+    if (c.error.empty()) {
+      EXPECT_EQ(Read(Folder() / "skymr1.slb"), "library one");
+      EXPECT_FALSE(fs::exists(Folder() / "skymr1.slb.new"));
+    }
+  }
+}
+
+// A write that fails gives the system's reason: here the file-size limit, which stops
+// root too.
+TEST_F(Home, AFailedWriteSaysWhy) {
+  const auto previous = ::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 4;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  const HomeResult r = PrepareHome(Folder().string(), Installed().string(), home_.c_str());
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, previous);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "cannot write " + Folder().string() + "/skymr1.slb: " + std::strerror(EFBIG));
+  EXPECT_FALSE(fs::exists(Folder() / "skymr1.slb.new"));
 }
 
 }  // namespace
