@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""The house's dependency arrows, checked on every #include "room/..." of the sources.
+"""The modules' dependency arrows, checked on every #include "module/..." of the sources.
 
-The rooms of src/ all include through the one src/ root, so the compiler cannot stop a
+The modules of src/ all include through the one src/ root, so the compiler cannot stop a
 wrong arrow; this does. Run from CTest:
 
     check_layering.py SOURCE_DIR     every include of src/, app/, tools/, tests/, bench/
@@ -15,16 +15,18 @@ import re
 import sys
 import tempfile
 
-ROOMS = ("console", "screens", "ephemeris", "civil", "almanac", "reports", "mainflow")
-ALL = set(ROOMS)
+MODULES = ("text", "console", "screens", "ephemeris", "civil", "almanac", "reports", "mainflow")
+ALL = set(MODULES)
 
-# What each room may include besides itself: console and ephemeris stand alone, screens
+# What each module may include besides itself and the text module, which uses nothing
+# and which every module may use: console and ephemeris stand alone, screens
 # draws on the console, civil time takes the numbered zones from the ephemeris's zone
 # table, reports print ephemeris results and clock times on the console, and the main
 # flow uses all of them (the almanac for an observation's day, which the batch tool and
 # the web page's chart share). The almanac searches the ephemeris's positions and shows
 # its times on the civil clocks.
-ROOM_USES = {
+MODULE_USES = {
+    "text": set(),
     "console": set(),
     "screens": {"console"},
     "ephemeris": set(),
@@ -37,7 +39,7 @@ ROOM_USES = {
 # The folders outside src/ and what they may include. The interactive program wires a
 # backend to the main flow; the batch tool also reads the ephemeris state and prints
 # its pages; the screen-library tools know the library format and the code page.
-# Tests and benchmarks of a room include that room and what it uses, and may drive it
+# Tests and benchmarks of a module include that module and what it uses, and may drive it
 # through the main flow (a whole pass runs through its dispatch); the batch tool's
 # tests, the shared helpers and the end-to-end tests take whatever they need.
 FOLDER_USES = {
@@ -53,13 +55,16 @@ FOLDER_USES = {
     "tests/accuracy": ALL,
     "bench/print": ALL,
 }
-for room in ROOMS:
-    FOLDER_USES["src/" + room] = {room} | ROOM_USES[room]
-    FOLDER_USES["tests/" + room] = {room, "mainflow"} | ROOM_USES[room]
-    FOLDER_USES["bench/" + room] = {room, "mainflow"} | ROOM_USES[room]
+for module in MODULES:
+    FOLDER_USES["src/" + module] = {module} | MODULE_USES[module]
+    FOLDER_USES["tests/" + module] = {module, "mainflow"} | MODULE_USES[module]
+    FOLDER_USES["bench/" + module] = {module, "mainflow"} | MODULE_USES[module]
+for folder in FOLDER_USES:
+    if folder != "src/text":
+        FOLDER_USES[folder] = FOLDER_USES[folder] | {"text"}
 
-# A room's inside: headers that only the room itself, its tests and its benchmarks
-# include. Other rooms go through the room's public headers.
+# A module's inside: headers that only the module itself, its tests and its benchmarks
+# include. Other modules go through the module's public headers.
 INTERNAL = {
     "ephemeris/angles.h": "ephemeris",
     "ephemeris/horizon.h": "ephemeris",
@@ -70,7 +75,7 @@ INTERNAL = {
 }
 
 # The console's backends. Only the console itself, the apps that choose a backend, the
-# tests and the benchmarks name one; the rooms above it work on the Console interface
+# tests and the benchmarks name one; the modules above it work on the Console interface
 # and never know which backend they run on.
 BACKENDS = ("console/terminal.h", "console/virtual_console.h", "console/fake_clock.h",
             "console/web_console.h")
@@ -97,7 +102,7 @@ def folder_of(path):
 
 def allowed(folder):
     # An app the rules do not name yet only wires a backend to the main flow.
-    return {"console", "mainflow"} if folder == "app/*" else FOLDER_USES[folder]
+    return {"text", "console", "mainflow"} if folder == "app/*" else FOLDER_USES[folder]
 
 
 def check(root):
@@ -115,15 +120,15 @@ def check(root):
                 folder = folder_of(path)
                 for number, line in enumerate(lines, 1):
                     m = INCLUDE.match(line)
-                    if not m or m.group(2) not in ROOMS:
+                    if not m or m.group(2) not in MODULES:
                         continue
-                    header, room = m.group(1), m.group(2)
+                    header, module = m.group(1), m.group(2)
                     where = "%s:%d: includes \"%s\"" % (path, number, header)
                     if folder is None:
                         faults.append(where + ", but no rule says what %s may include"
                                       % os.path.dirname(path))
                         continue
-                    if room not in allowed(folder):
+                    if module not in allowed(folder):
                         faults.append(where + ": %s may include only %s"
                                       % (folder, ", ".join(sorted(allowed(folder)))))
                     owner = INTERNAL.get(header)
@@ -148,7 +153,8 @@ PLANTS = [
     ("tests/console/planted.cpp", "ephemeris/state.h", "tests/console may include only"),
     ("src/almanac/planted.cpp", "mainflow/observation.h", "src/almanac may include only"),
     ("src/civil/planted.cpp", "almanac/almanac.h", "src/civil may include only"),
-    ("src/newroom/planted.cpp", "console/console.h", "no rule says"),
+    ("src/text/planted.cpp", "console/console.h", "src/text may include only"),
+    ("src/newmodule/planted.cpp", "console/console.h", "no rule says"),
 ]
 
 
@@ -166,6 +172,7 @@ def self_test():
         plant("tests/ephemeris/ok.cpp", '#include "ephemeris/angles.h"\n#include "mainflow/dispatch.h"\n')
         plant("app/skymerion/ok.cpp", '#include "console/terminal.h"\n')
         plant("tests/screens/ok.cpp", '#include "fuzz/fuzz_entry.h"\n')
+        plant("src/ephemeris/ok.cpp", '#include "text/text.h"\n')
         if check(root):
             print("self-test: a clean tree was refused: %s" % check(root))
             failures += 1

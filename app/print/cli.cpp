@@ -14,6 +14,7 @@
 #include "ephemeris/zone_names.h"
 #include "mainflow/datafile.h"
 #include "mainflow/dispatch.h"
+#include "text/text.h"
 
 namespace sky::print {
 namespace {
@@ -73,50 +74,11 @@ struct FieldSource {
   bool typed[mainflow::kFieldCount] = {};   // given on the command line, not read from a file
 };
 
-// A value is quoted at most this long, so that a huge argument still gives a message
-// that fits on the screen; the rest is left out and the message says so.
-constexpr std::size_t kMaxQuotedLength = 60;
-
-std::string CutNote(std::size_t length) { return "... (cut; " + std::to_string(length) + " characters in all)"; }
-
-std::string Quoted(std::string_view text) {
-  std::string body;
-  std::size_t taken = 0;
-  for (; taken < text.size(); ++taken) {
-    const auto u = static_cast<unsigned char>(text[taken]);
-    std::string piece(1, text[taken]);
-    if (u < 0x20 || u >= 0x7f) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      piece = {'\\', 'x', kHex[u >> 4], kHex[u & 15]};
-    }
-    if (body.size() + piece.size() > kMaxQuotedLength) break;
-    body += piece;
-  }
-  std::string out = "\"" + body + "\"";
-  if (taken < text.size()) out += CutNote(text.size());
-  return out;
-}
-
-// A file name shown unquoted (where a value came from), cut the same way.
-std::string Shown(std::string_view name) {
-  if (name.size() <= kMaxQuotedLength) return std::string(name);
-  return std::string(name.substr(0, kMaxQuotedLength)) + CutNote(name.size());
-}
-
 [[noreturn]] void FieldError(int i, const std::string& text, const std::string& from, std::string_view problem,
                              const FieldTable& fields = kFields, std::string_view after = {}) {
   const auto& f = fields[static_cast<std::size_t>(i)];
-  throw UsageError(std::string(f.label) + " " + Quoted(text) + " (from " + Shown(from) + ") " + std::string(problem) +
-                   "; the " + f.label + " must be " + RangeText(i, fields) + std::string(after));
-}
-
-// Whether the conversion finds a number at the start of the text (it reads 0 otherwise).
-bool BeginsWithNumber(std::string_view text) {
-  std::size_t i = text.find_first_not_of(' ');
-  if (i == std::string_view::npos) return false;
-  if (text[i] == '+' || text[i] == '-') ++i;
-  if (i < text.size() && text[i] == '.') ++i;
-  return i < text.size() && text[i] >= '0' && text[i] <= '9';
+  throw UsageError(std::string(f.label) + " " + text::Quoted(text) + " (from " + text::Unquoted(from) + ") " +
+                   std::string(problem) + "; the " + f.label + " must be " + RangeText(i, fields) + std::string(after));
 }
 
 // Blanks after the text are the empty cells of the form's field, not part of the text.
@@ -145,7 +107,7 @@ void CheckFields(const ObservationTexts& texts, const FieldSource& source, const
     // is refused here, with the way to have it read.
     if (!f.asWritten &&
         mainflow::FieldValue(texts, i, mainflow::kExtendedFields) != mainflow::FieldValue(texts, i, fields))
-      throw UsageError(source.from[i] + " " + Quoted(text) +
+      throw UsageError(source.from[i] + " " + text::Quoted(text) +
                        " is read this way only with --extended (or --tz, --utc-offset, --now); here give " +
                        (i == mainflow::kTimeField ? "hh.mm" : "a signed number (north and west positive)"));
   }
@@ -167,7 +129,7 @@ void CheckFields(const ObservationTexts& texts, const FieldSource& source, const
   const bool savedExtended = bad >= 0 && !source.typed[bad] && &fields == &kFields;
   if (bad >= 0)
     FieldError(bad, texts.field(bad), source.from[bad],
-               BeginsWithNumber(texts.field(bad)) ? "is out of range" : "is not a number", fields,
+               text::BeginsWithNumber(texts.field(bad)) ? "is out of range" : "is not a number", fields,
                savedExtended ? "; a file saved by skymerion --extended is read with --extended" : "");
 }
 
@@ -328,7 +290,7 @@ RawOptions ReadArguments(const std::vector<std::string_view>& args) {
       continue;
     }
     if (arg.size() < 3 || arg.substr(0, 2) != "--")
-      throw UsageError("unexpected argument " + Quoted(arg) + " (see --help)");
+      throw UsageError("unexpected argument " + text::Quoted(arg) + " (see --help)");
     std::string_view name = arg.substr(2);
     std::optional<std::string> value;
     if (const auto eq = name.find('='); eq != std::string_view::npos) {
@@ -336,7 +298,7 @@ RawOptions ReadArguments(const std::vector<std::string_view>& args) {
       name = name.substr(0, eq);
     }
     const OptionSpec* o = FindOption("--" + std::string(name));
-    if (!o) throw UsageError("unknown option " + Quoted(arg) + " (see --help)");
+    if (!o) throw UsageError("unknown option " + text::Quoted(arg) + " (see --help)");
     if (o->flag) {
       if (value) throw UsageError("--" + std::string(name) + " takes no value");
       raw.*o->flag = true;
@@ -414,8 +376,8 @@ void ReadDataFile(GivenTexts& g, const RawOptions& raw, bool zoneGiven, const Fi
     g.texts = AsTheFieldsReadThem(mainflow::ReadObservationFile(g.path), fields);
   } catch (const mainflow::DataFileError& e) {
     std::string why = e.what();
-    if (const auto at = why.find(g.path); at != std::string::npos && g.path.size() > kMaxQuotedLength)
-      why.replace(at, g.path.size(), Shown(g.path));
+    if (const auto at = why.find(g.path); at != std::string::npos)
+      why.replace(at, g.path.size(), text::Unquoted(g.path));
     throw UsageError("no observation: " + why);
   }
   for (int i = 0; i < mainflow::kFieldCount; ++i) {
@@ -434,7 +396,7 @@ void SetFieldOptions(GivenTexts& g, const RawOptions& raw) {
     const auto a = date.find('/');
     const auto b = a == std::string::npos ? a : date.find('/', a + 1);
     if (b == std::string::npos || date.find('/', b + 1) != std::string::npos)
-      throw UsageError("--date " + Quoted(date) + " is not of the form D/M/YYYY");
+      throw UsageError("--date " + text::Quoted(date) + " is not of the form D/M/YYYY");
     g.Set(2, date.substr(0, a), "--date");
     g.Set(3, date.substr(a + 1, b - a - 1), "--date");
     g.Set(4, date.substr(b + 1), "--date");
@@ -463,8 +425,9 @@ void CheckPlaceOfZone(const GivenTexts& g, const RawOptions& raw) {
   const bool zoneGiven = raw.zone || raw.tz || raw.utcOffset || raw.now;
   if (!zoneGiven || !g.fromFile || (raw.lat && raw.lon) || g.fileZoneText == g.texts.zoneText) return;
   const char* option = raw.tz ? "--tz" : raw.utcOffset ? "--utc-offset" : raw.zone ? "--zone" : "--now";
-  throw UsageError(std::string(option) + " " + Quoted(g.texts.zoneText) + " is not the zone " + Quoted(g.fileZoneText) +
-                   " that " + Shown(g.path) + " was saved in; give its place with --lat and --long");
+  throw UsageError(std::string(option) + " " + text::Quoted(g.texts.zoneText) + " is not the zone " +
+                   text::Quoted(g.fileZoneText) + " that " + text::Unquoted(g.path) +
+                   " was saved in; give its place with --lat and --long");
 }
 
 // The option, as the options screen reads it.
@@ -485,7 +448,7 @@ void ReadOption(const RawOptions& raw, OutputSettings& out) {
     choices.push_back(std::to_string(option::kFirstSinglePlanet) + " to " + std::to_string(option::kLastSinglePlanet) +
                       " " + mainflow::ChoiceSubject(option::kFirstSinglePlanet) + " to " +
                       mainflow::ChoiceSubject(option::kLastSinglePlanet));
-    throw UsageError("--option " + Quoted(text) + " is out of range; the option must be " +
+    throw UsageError("--option " + text::Quoted(text) + " is out of range; the option must be " +
                      std::to_string(option::kFirst) + " to " + std::to_string(kLastToolChoice) + " (" +
                      Joined(choices, ", ") + ")");
   }
@@ -502,13 +465,13 @@ void ReadAlmanac(const RawOptions& raw, PrintRequest& request) {
   a.night = raw.night;
   if (raw.horizon && *raw.horizon == "centre") a.horizon = almanac::Horizon::kCentre;
   else if (raw.horizon && *raw.horizon != "almanac")
-    throw UsageError("--horizon " + Quoted(*raw.horizon) + " must be almanac or centre");
+    throw UsageError("--horizon " + text::Quoted(*raw.horizon) + " must be almanac or centre");
   const std::string format = raw.format.value_or("table");
   if (format == "table") a.format = AlmanacFormat::kTable;
   else if (format == "csv") a.format = AlmanacFormat::kCsv;
   else if (format == "json") a.format = AlmanacFormat::kJson;
   else if (format == "svg") a.format = AlmanacFormat::kSvg;
-  else throw UsageError("--format " + Quoted(format) + " with --almanac must be table, csv, json or svg");
+  else throw UsageError("--format " + text::Quoted(format) + " with --almanac must be table, csv, json or svg");
   if (a.format == AlmanacFormat::kSvg && raw.until) throw UsageError("--format svg draws one day; leave out --until");
 }
 
@@ -519,14 +482,15 @@ void ReadFormat(const RawOptions& raw, OutputSettings& out) {
   else if (*raw.format == "csv") out.format = Format::kCsv;
   else if (*raw.format == "json") out.format = Format::kJson;
   else if (*raw.format == "table") out.format = Format::kTable;
-  else throw UsageError("--format " + Quoted(*raw.format) + " must be pages, csv or json, or table");
+  else throw UsageError("--format " + text::Quoted(*raw.format) + " must be pages, csv or json, or table");
 }
 
 unsigned ReadJobs(const RawOptions& raw, const CommandLineDefaults& defaults) {
   if (!raw.jobs) return defaults.jobs == 0 ? 1 : defaults.jobs;
   const auto n = WholeNumber(*raw.jobs);
   if (!n || *n < 1 || *n > kMaxJobs)
-    throw UsageError("--jobs " + Quoted(*raw.jobs) + " must be a whole number from 1 to " + std::to_string(kMaxJobs));
+    throw UsageError("--jobs " + text::Quoted(*raw.jobs) + " must be a whole number from 1 to " +
+                     std::to_string(kMaxJobs));
   return static_cast<unsigned>(*n);
 }
 
@@ -542,7 +506,7 @@ void SetStart(Series& series, const std::optional<std::int64_t>& nowUtc, const F
     throw UsageError(
         "in a given zone the observation needs a whole day, month and year and "
         "a time in whole minutes; " +
-        Quoted(DateTimeText(series.start)) + " is not");
+        text::Quoted(DateTimeText(series.start)) + " is not");
   }
 }
 
@@ -553,7 +517,7 @@ void ReadSeries(const RawOptions& raw, Series& series, OutputSettings& out, cons
     if (!raw.until) throw UsageError("--every needs --until (the end of the series)");
     const auto n = WholeNumber(*raw.every);
     if (!n || *n < 1 || *n > kMaxEvery)
-      throw UsageError("--every " + Quoted(*raw.every) + " must be a whole number of minutes from 1 to " +
+      throw UsageError("--every " + text::Quoted(*raw.every) + " must be a whole number of minutes from 1 to " +
                        std::to_string(kMaxEvery));
     series.stepMinutes = *n;
   }
@@ -563,17 +527,17 @@ void ReadSeries(const RawOptions& raw, Series& series, OutputSettings& out, cons
     throw UsageError(
         "a series starts from a whole day, month and year and a time in whole "
         "minutes; the start " +
-        Quoted(DateTimeText(texts)) + " is not");
+        text::Quoted(DateTimeText(texts)) + " is not");
   const auto end = ParseUntil(*raw.until);
   const int firstYear = static_cast<int>(fields[kYearField].low);
   const int lastYear = static_cast<int>(fields[kYearField].high);
   if (!end)
-    throw UsageError("--until " + Quoted(*raw.until) +
+    throw UsageError("--until " + text::Quoted(*raw.until) +
                      " must be a date D/M/YYYY or D/M/YYYY,hh.mm (a real calendar date, "
                      "years " +
                      YearRangeText(fields) + ", a clock time 0.00 to 24.00)");
   if (end->year > lastYear || end->minutes >= civil::DaysFrom1900(lastYear + 1, 1, 1) * 1440)
-    throw UsageError("--until " + Quoted(*raw.until) + " is past " + std::to_string(lastYear) +
+    throw UsageError("--until " + text::Quoted(*raw.until) + " is past " + std::to_string(lastYear) +
                      "; a series must end by 31/12/" + std::to_string(lastYear) + ",23.59");
   // The year is the one field of the end that has a range of its own: say so as
   // --date says it, not that the end comes before the start.
@@ -586,7 +550,8 @@ void ReadSeries(const RawOptions& raw, Series& series, OutputSettings& out, cons
   const std::int64_t first = series.startUtcSeconds;
   const std::int64_t last = Given("", [&] { return series.zone.InstantOf(end->minutes); });
   if (last < first)
-    throw UsageError("--until " + Quoted(*raw.until) + " is before the start of the series, " + DateTimeText(texts));
+    throw UsageError("--until " + text::Quoted(*raw.until) + " is before the start of the series, " +
+                     DateTimeText(texts));
   series.count = static_cast<std::uint64_t>((last - first) / (series.stepMinutes * 60)) + 1;
 }
 

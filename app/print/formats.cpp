@@ -15,10 +15,12 @@
 
 #include "almanac/almanac.h"
 #include "civil/calendar.h"
+#include "mainflow/observation_almanac.h"
 #include "quantities.h"
 #include "reports/pages.h"
 #include "reports/shortest.h"
 #include "table.h"
+#include "text/text.h"
 
 namespace sky::print {
 namespace {
@@ -40,25 +42,6 @@ void AppendWritten(std::string& out, std::size_t room, Writer write) {
   out.resize(start + room);
   char* const end = write(out.data() + start);
   out.resize(static_cast<std::size_t>(end - out.data()));
-}
-
-void AppendJsonString(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (c < 0x20 || c >= 0x7f) {
-      out += "\\u00";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += ch;
-    }
-  }
-  out += '"';
 }
 
 void AppendCsvText(std::string& out, std::string_view text) {
@@ -388,7 +371,7 @@ class JsonWriter final : public FormatWriter {
       blocks_ += "\"planet\":";
       blocks_ += std::to_string(p);
       blocks_ += ",\"name\":";
-      AppendJsonString(blocks_, PlanetName(s, p));
+      text::AppendJsonString(blocks_, PlanetName(s, p));
     };
 
     switch (stage) {
@@ -444,7 +427,7 @@ class JsonWriter final : public FormatWriter {
       out += '"';
       out += mainflow::kFields[static_cast<std::size_t>(i)].name;
       out += "\":";
-      AppendJsonString(out, pass.texts.field(i));
+      text::AppendJsonString(out, pass.texts.field(i));
     }
     out += '}';
     if (pass.civil) {
@@ -452,7 +435,7 @@ class JsonWriter final : public FormatWriter {
       out += pass.offsetText;
     }
     out += ",\"option\":";
-    AppendJsonString(out, settings_.optionText);
+    text::AppendJsonString(out, settings_.optionText);
     out += ",\"pages\":[";
     out += pages_;
     out += "],\"blocks\":[";
@@ -510,10 +493,7 @@ SearchedRiseSet TableWriter::Searched(const Pass& pass, mainflow::Stage stage) {
   const int body = stage == mainflow::Stage::kSun    ? ephemeris::kSun
                    : stage == mainflow::Stage::kMoon ? ephemeris::kMoon
                                                      : ephemeris::PlanetSlot(s.planets);
-  const auto whole = [](const std::string& t) { return static_cast<int>(mainflow::ConvertNumber(t)); };
-  const mainflow::ObservationTexts& texts = pass.texts;
-  const civil::CivilDate date =
-      civil::DateOf(civil::DaysFrom1900(whole(texts.yearText), whole(texts.monthText), whole(texts.dayText)));
+  const civil::CivilDate date = mainflow::DateOfTexts(pass.texts);
   const almanac::Window window = almanac::LocalWindow(pass.zone, date, false);
   const almanac::Place place{s.observation.latitude, s.observation.longitude};
   if (!sky_ || sky_->place().latitude != place.latitude || sky_->place().longitude != place.longitude) {

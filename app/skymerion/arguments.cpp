@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 
+#include "text/text.h"
+
 #ifndef SKY_VERSION
 #define SKY_VERSION "unknown"
 #endif
@@ -11,7 +13,6 @@ namespace sky::app {
 namespace {
 
 constexpr std::size_t kHelpColumn = 23;  // where the help texts begin, after "  --name VALUE"
-constexpr std::size_t kEchoLimit = 60;   // bytes of a bad argument echoed in a message
 
 constexpr std::array kOptions = {
     OptionSpec{"extended", "",
@@ -47,24 +48,6 @@ const OptionSpec* Find(std::string_view name) {
 
 std::span<const OptionSpec> Options() { return kOptions; }
 
-std::string EchoArgument(std::string_view arg) {
-  std::string out = "\"";
-  const std::size_t shown = arg.size() > kEchoLimit ? kEchoLimit : arg.size();
-  for (std::size_t i = 0; i < shown; ++i) {
-    const auto byte = static_cast<unsigned char>(arg[i]);
-    if (byte < 0x20 || byte >= 0x7f || byte == '"' || byte == '\\') {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      out += escaped;
-    } else {
-      out += static_cast<char>(byte);
-    }
-  }
-  out += '"';
-  if (shown < arg.size()) out += "...";
-  return out;
-}
-
 ParseResult ParseArguments(std::span<const std::string_view> args) {
   ParseResult result;
   Arguments& a = result.arguments;
@@ -79,7 +62,7 @@ ParseResult ParseArguments(std::span<const std::string_view> args) {
       continue;
     }
     if (arg.size() < 3 || arg.substr(0, 2) != "--")
-      return fail("unexpected argument " + EchoArgument(arg) + " (see --help)");
+      return fail("unexpected argument " + text::Quoted(arg) + " (see --help)");
     std::string_view name = arg.substr(2);
     std::optional<std::string> value;
     if (const auto eq = name.find('='); eq != std::string_view::npos) {
@@ -87,7 +70,7 @@ ParseResult ParseArguments(std::span<const std::string_view> args) {
       name = name.substr(0, eq);
     }
     const OptionSpec* option = Find(name);
-    if (!option) return fail("unknown option " + EchoArgument(arg) + " (see --help)");
+    if (!option) return fail("unknown option " + text::Quoted(arg) + " (see --help)");
     const std::string dashed = "--" + std::string(option->name);
     if (option->value.empty()) {
       if (value) return fail(dashed + " takes no value");

@@ -42,10 +42,6 @@ struct ParseResult {
 // both accepted for options that take a value.
 ParseResult ParseArguments(std::span<const std::string_view> args);
 
-// An argument as it may be echoed in a message: quoted, control and non-ASCII bytes as
-// \xNN, and cut to its first 60 bytes with "..." after a longer one.
-std::string EchoArgument(std::string_view arg);
-
 // The --help text, ending with a line end.
 std::string HelpText();
 

@@ -5,6 +5,7 @@
 
 #include "civil/zone.h"
 #include "mainflow/program_options.h"
+#include "text/text.h"
 
 namespace sky::web {
 
@@ -60,29 +61,8 @@ std::string Trimmed(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
-std::string Quoted(std::string_view text) {
-  std::string q = "\"";
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 32 || u > 126) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "%%%02X", u);
-      q += hex;
-    } else {
-      q += c;
-    }
-  }
-  return q + "\"";
-}
-
-// Whether the form's conversion finds a number at the start of the text (a text without
-// one reads as 0, which would be a silent wrong value here).
-bool BeginsWithNumber(std::string_view text) {
-  std::size_t i = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  if (i < text.size() && text[i] == '.') ++i;
-  return i < text.size() && text[i] >= '0' && text[i] <= '9';
-}
+using text::BeginsWithNumber;
+using text::Quoted;
 
 std::string Bound(double v) {
   char text[32];

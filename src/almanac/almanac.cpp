@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "ephemeris/state.h"
+#include "text/text.h"
 
 namespace sky::almanac {
 namespace {
@@ -35,12 +36,6 @@ constexpr double kPlanetHourRate = 360.9856 / kSecondsPerDay;
 // The Moon's mean motion from the Sun, degrees per second.
 constexpr double kMoonSynodicRate = 360.0 / (29.530589 * kSecondsPerDay);
 
-double Wrap180(double d) {
-  d = std::fmod(d, 360.0);
-  if (d > 180) d -= 360;
-  if (d <= -180) d += 360;
-  return d;
-}
 double Wrap360(double d) {
   d = std::fmod(d, 360.0);
   if (d < 0) d += 360;
@@ -111,7 +106,7 @@ std::vector<Crossing> HourAngleCrossings(Sky& sky, int body, double target, cons
     Position p = sky.At(body, t);
     double previous = std::numeric_limits<double>::infinity();
     for (int i = 0; i < kMaxSteps; ++i) {
-      const double step = Wrap180(target - p.hourAngle) / rate;
+      const double step = text::Wrap180(target - p.hourAngle) / rate;
       // A crossing that lies past the end even at a rate a quarter off is not the window's.
       if (t + step >= w.end && t + step * 1.25 >= w.end) return found;
       if (std::abs(step) < kStepToleranceSeconds || (std::abs(step) < kNoProgressSeconds && std::abs(step) >= previous))
@@ -119,7 +114,7 @@ std::vector<Crossing> HourAngleCrossings(Sky& sky, int body, double target, cons
       previous = std::abs(step);
       const Position next = sky.At(body, t + step);
       if (std::abs(step) >= kShortestRateStep) {
-        const double measured = Wrap180(next.hourAngle - p.hourAngle) / step;
+        const double measured = text::Wrap180(next.hourAngle - p.hourAngle) / step;
         if (measured > meanRate / 2 && measured < meanRate * 2) rate = measured;
       }
       t += step;
@@ -283,7 +278,7 @@ double PhaseInstant(Sky& sky, Phase phase, double from, bool before) {
   const double angle = 90.0 * static_cast<int>(phase);
   const auto offset = [&](double t) {
     const Position moon = sky.At(ephemeris::kMoon, t);
-    return Wrap180(moon.eclipticLongitude - moon.sunLongitude - angle);
+    return text::Wrap180(moon.eclipticLongitude - moon.sunLongitude - angle);
   };
   const double d0 = offset(from);
   double t = before ? from - Wrap360(d0) / kMoonSynodicRate : from + Wrap360(-d0) / kMoonSynodicRate;
@@ -300,7 +295,7 @@ double PhaseInstant(Sky& sky, Phase phase, double from, bool before) {
       previous = std::abs(step);
       const double next = offset(t + step);
       if (std::abs(step) >= kShortestRateStep) {
-        const double measured = Wrap180(next - d) / step;
+        const double measured = text::Wrap180(next - d) / step;
         if (measured > kMoonSynodicRate / 2 && measured < kMoonSynodicRate * 2) rate = measured;
       }
       t += step;

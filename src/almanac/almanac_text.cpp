@@ -8,6 +8,7 @@
 
 #include "civil/calendar.h"
 #include "ephemeris/state.h"
+#include "text/text.h"
 
 namespace sky::almanac {
 namespace {
@@ -20,23 +21,6 @@ std::string Fixed(double value, int decimals) {
   std::string text = buffer;
   if (text == "-0" || text.find_first_not_of("-0.") == std::string::npos) text = text.substr(text[0] == '-');
   return text;
-}
-
-void JsonString(std::string& out, const std::string& text) {
-  out += '"';
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char buffer[8];
-      std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned>(c));
-      out += buffer;
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
 }
 
 std::string UtcText(double utcSeconds) {
@@ -130,15 +114,15 @@ std::string LocalText(const civil::Zone& zone, double utcSeconds) {
 std::string AlmanacJson(const Almanac& a, const Heading& h) {
   const civil::Zone& zone = *h.zone;
   std::string out = "{\"date\":";
-  JsonString(out, h.date);
+  text::AppendJsonString(out, h.date);
   out += ",\"zone\":";
-  JsonString(out, zone.label());
+  text::AppendJsonString(out, zone.label());
   out += ",\"abbreviations\":[";
   bool first = true;
   for (const std::string& abbreviation : Abbreviations(a, zone)) {
     if (!first) out += ',';
     first = false;
-    JsonString(out, abbreviation);
+    text::AppendJsonString(out, abbreviation);
   }
   out += "],\"latitude\":" + Fixed(a.place.latitude, 4) + ",\"longitude\":" + Fixed(a.place.longitude, 4);
   out += ",\"horizon\":\"" + HorizonName(a.horizon) + "\",\"window\":\"";
@@ -163,7 +147,7 @@ std::string AlmanacJson(const Almanac& a, const Heading& h) {
     out += "{\"body\":\"" + BodyName(n.body) + "\",\"kind\":\"" + NoteKindName(n.kind) + "\"";
     if (IsTwilightNote(n)) out += ",\"twilight\":\"" + std::string(TwilightName(n.twilight)) + "\"";
     out += ",\"note\":";
-    JsonString(out, NoteText(n));
+    text::AppendJsonString(out, NoteText(n));
     out += '}';
   }
   out += "],\n\"sun\":{\"lowest\":" + Fixed(a.sun.lowest, 2) + ",\"highest\":" + Fixed(a.sun.highest, 2) + "}";

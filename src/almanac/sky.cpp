@@ -6,6 +6,7 @@
 #include "civil/calendar.h"
 #include "ephemeris/ephemeris.h"
 #include "ephemeris/zone_names.h"
+#include "text/text.h"
 
 namespace sky::almanac {
 namespace {
@@ -13,13 +14,6 @@ namespace {
 constexpr double kSecondsPerDay = 86400;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kRadian = kPi / 180;
-
-double Wrap180(double degrees) {
-  double d = std::fmod(degrees, 360.0);
-  if (d > 180) d -= 360;
-  if (d <= -180) d += 360;
-  return d;
-}
 
 }  // namespace
 
@@ -74,7 +68,7 @@ Position Sky::At(int body, double utcSeconds) {
     p.eclipticLongitude = s.planets.geoLongitude[i];
   }
   if (body != ephemeris::kMoon) p.topocentricAltitude = p.altitude;
-  p.hourAngle = Wrap180(p.hourAngle);
+  p.hourAngle = text::Wrap180(p.hourAngle);
   return p;
 }
 

@@ -13,14 +13,12 @@
 #include <optional>
 
 #include "civil/rules.h"
-#include "civil/shown_text.h"
 #include "civil/tzif.h"
+#include "text/text.h"
 
 namespace sky::civil {
 namespace {
 
-// From 1 January 1900 (the program's counts) to 1 January 1970 (the files').
-constexpr std::int64_t k1900To1970 = 2208988800;
 // The calendar runs to 2400, and an event may be read a day past the last date.
 constexpr int kLastYearRead = 2401;
 
@@ -29,7 +27,7 @@ constexpr std::size_t kLargestFile = 1 << 20;
 // Paths in messages: long enough for a temporary folder and a zone name.
 constexpr std::size_t kShownPath = 120;
 
-std::string ShownPath(std::string_view path) { return ShownText(path, kShownPath); }
+std::string ShownPath(std::string_view path) { return text::Shown(path, kShownPath); }
 
 // A name the database could hold: relative, no empty, "." or ".." part, nothing but
 // printable characters. Checked before it becomes a path, so that no text from outside
@@ -91,7 +89,7 @@ class FileRules final : public Rules {
   explicit FileRules(std::vector<Interval> intervals) : intervals_(std::move(intervals)) {}
 
   Reading At(std::int64_t utcSeconds) const override {
-    const std::int64_t t = utcSeconds - k1900To1970;
+    const std::int64_t t = utcSeconds - text::k1900To1970;
     // The last interval whose beginning is not after t (the first begins at the far past).
     const auto i = std::upper_bound(intervals_.begin() + 1, intervals_.end(), t,
                                     [](std::int64_t x, const Interval& j) { return x < j.begin; }) -
@@ -100,7 +98,7 @@ class FileRules final : public Rules {
   }
 
   LocalLookup AtLocal(std::int64_t localSeconds) const override {
-    const std::int64_t t = localSeconds - k1900To1970;
+    const std::int64_t t = localSeconds - text::k1900To1970;
     const std::size_t n = intervals_.size();
     // The first interval that has not ended, on its own clock, by t.
     std::size_t j = 0;
@@ -117,7 +115,7 @@ class FileRules final : public Rules {
       l.result = LocalLookup::Result::kNonexistent;
       l.first = intervals_[j - 1].reading;
       l.second = in.reading;
-      l.changeSeconds = in.begin + k1900To1970;
+      l.changeSeconds = in.begin + text::k1900To1970;
       return l;
     }
     l.first = in.reading;
@@ -145,7 +143,7 @@ class UtcOnly final : public Rules {
 
 [[noreturn]] void NotAZoneFile(std::string_view name, std::string_view path, std::string_view fault) {
   // A zone file of its own (TZ=/path) is named once.
-  throw ZoneError((name == path ? "" : ShownText(name) + ": ") + ShownPath(path) + " is not a zone file (" +
+  throw ZoneError((name == path ? "" : text::Shown(name) + ": ") + ShownPath(path) + " is not a zone file (" +
                   std::string(fault) + ")");
 }
 
@@ -180,9 +178,9 @@ std::shared_ptr<const Rules> LoadRulesFromFile(std::string_view name, const std:
   if (fd < 0) {
     const int error = errno;
     if (error == ENOENT || error == ENOTDIR)
-      throw ZoneError(ShownText(name) + " is not a time zone of the database at " + ShownPath(DatabaseFolder()) +
+      throw ZoneError(text::Shown(name) + " is not a time zone of the database at " + ShownPath(DatabaseFolder()) +
                       "; give a name such as Europe/Berlin or UTC");
-    throw ZoneError(ShownText(name) + ": " + ShownPath(path) + " cannot be read (" + std::strerror(error) + ")");
+    throw ZoneError(text::Shown(name) + ": " + ShownPath(path) + " cannot be read (" + std::strerror(error) + ")");
   }
   struct Closer {
     int fd;
@@ -208,11 +206,11 @@ std::shared_ptr<const Rules> LoadRulesFromFile(std::string_view name, const std:
 
 std::shared_ptr<const Rules> LoadRules(std::string_view name) {
   if (!ZoneNameShape(name))
-    throw ZoneError(ShownText(name) + " is not a time zone name: give a name such as Europe/Berlin or UTC");
+    throw ZoneError(text::Shown(name) + " is not a time zone name: give a name such as Europe/Berlin or UTC");
   const std::string folder = DatabaseFolder();
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-    throw ZoneError(ShownText(name) + ": no time-zone database at " + ShownPath(folder) +
+    throw ZoneError(text::Shown(name) + ": no time-zone database at " + ShownPath(folder) +
                     " (set TZDIR, or give --utc-offset)");
   return LoadRulesFromFile(name, folder + "/" + std::string(name));
 }
@@ -223,7 +221,7 @@ SystemZone FindSystemZone() {
   SystemZone z;
   if (const char* tz = std::getenv("TZ"); tz != nullptr && *tz != '\0') {
     std::string name = tz[0] == ':' ? tz + 1 : tz;
-    z.tried = "TZ=" + ShownText(name);
+    z.tried = "TZ=" + text::Shown(name);
     // A path into the database names the zone by what follows the database's folder;
     // another path is a zone file of its own, as the C library takes it.
     if (!name.empty() && name.front() == '/') {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "civil/calendar.h"
+#include "text/text.h"
 
 namespace sky::civil::tzif {
 namespace {
@@ -247,8 +248,7 @@ std::int64_t DayOf(const RuleDate& d, int year) {
 
 // Seconds from 1970 of a rule's change in `year`, on a clock `offsetSeconds` east.
 std::int64_t InstantOf(const RuleDate& d, int year, std::int32_t offsetSeconds) {
-  constexpr std::int64_t k1900To1970 = 2208988800;
-  return DayOf(d, year) * 86400 + d.seconds - offsetSeconds - k1900To1970;
+  return DayOf(d, year) * 86400 + d.seconds - offsetSeconds - text::k1900To1970;
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 #include "civil/calendar.h"
 #include "civil/rules.h"
-#include "civil/shown_text.h"
 #include "ephemeris/zone_names.h"
+#include "text/text.h"
 
 namespace sky::civil {
 namespace {
@@ -47,7 +47,7 @@ Zone Zone::Numbered(int number) {
 
 Zone Zone::FixedOffset(std::string_view text) {
   const auto bad = [&] {
-    return ZoneError(ShownText(text) +
+    return ZoneError(text::Shown(text) +
                      " is not an offset: give hours from UTC, east positive, with optional minutes: +1, "
                      "-3.30, +5.45 (from -12 to +14)");
   };
@@ -106,7 +106,7 @@ Zone Zone::FromText(std::string_view text) {
   if (!t.empty() && (t.front() == '+' || t.front() == '-')) return FixedOffset(t);
   if (!t.empty() && t.front() >= '0' && t.front() <= '9') {
     if (t.size() == 1 && t.front() != '0') return Numbered(t.front() - '0');
-    throw ZoneError(ShownText(t) +
+    throw ZoneError(text::Shown(t) +
                     " is not a zone: give a number 1 to 9, a name such as Europe/Berlin, or an "
                     "offset such as +1 or -3.30");
   }
@@ -122,7 +122,7 @@ std::int64_t Zone::InstantOf(std::int64_t localMinutes) const {
   if (l.result == LocalLookup::Result::kNonexistent) {
     const std::int64_t from = (l.changeSeconds + l.first.offsetSeconds) / 60;
     const std::int64_t to = (l.changeSeconds + l.second.offsetSeconds) / 60;
-    throw ZoneError(WallClockText(localMinutes) + " does not exist in " + ShownText(label_) +
+    throw ZoneError(WallClockText(localMinutes) + " does not exist in " + text::Shown(label_) +
                     ": the clocks go forward from " + ClockText(from) + " " + l.first.abbreviation + " to " +
                     ClockText(to) + " " + l.second.abbreviation);
   }
@@ -133,8 +133,7 @@ std::int64_t Zone::InstantOf(std::int64_t localMinutes) const {
 std::int64_t SecondsFrom1900(std::chrono::system_clock::time_point t) {
   using std::chrono::seconds;
   // 2208988800 s from 1900 to the system clock's epoch of 1970.
-  constexpr std::int64_t k1900To1970 = 2208988800;
-  return std::chrono::floor<seconds>(t).time_since_epoch().count() + k1900To1970;
+  return std::chrono::floor<seconds>(t).time_since_epoch().count() + text::k1900To1970;
 }
 
 std::string NumericAbbreviation(std::int64_t offsetSeconds) {

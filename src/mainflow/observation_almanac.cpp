@@ -5,11 +5,14 @@
 
 namespace sky::mainflow {
 
+civil::CivilDate DateOfTexts(const ObservationTexts& texts) {
+  const auto whole = [](const std::string& t) { return static_cast<int>(ConvertNumber(t)); };
+  return civil::DateOf(civil::DaysFrom1900(whole(texts.yearText), whole(texts.monthText), whole(texts.dayText)));
+}
+
 ObservationAlmanac AlmanacOfObservation(const ObservationTexts& texts, const civil::Zone& zone, std::int64_t utcSeconds,
                                         const AlmanacSettings& settings, const FieldTable& fields) {
-  const auto whole = [](const std::string& t) { return static_cast<int>(ConvertNumber(t)); };
-  const civil::CivilDate date =
-      civil::DateOf(civil::DaysFrom1900(whole(texts.yearText), whole(texts.monthText), whole(texts.dayText)));
+  const civil::CivilDate date = DateOfTexts(texts);
   const almanac::Window window = almanac::LocalWindow(zone, date, settings.night);
   const bool timed = LocalMinutesOf(texts, fields).has_value();
   const double reference = timed ? static_cast<double>(utcSeconds) : window.begin;

@@ -8,6 +8,7 @@
 
 #include "almanac/almanac.h"
 #include "almanac/almanac_text.h"
+#include "civil/calendar.h"
 #include "civil/zone.h"
 #include "mainflow/observation.h"
 
@@ -22,6 +23,9 @@ struct ObservationAlmanac {
   almanac::Almanac almanac;
   almanac::Heading heading;  // its zone is the one given, which must outlive it
 };
+
+// The calendar date the texts' day, month and year fields name (as whole numbers).
+civil::CivilDate DateOfTexts(const ObservationTexts& texts);
 
 // The almanac of `texts` (read as `fields` reads them) in `zone`; `utcSeconds` is the
 // observation's instant, which the Moon's phase is for when the texts name a whole

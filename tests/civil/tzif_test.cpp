@@ -16,9 +16,9 @@
 
 #include "civil/calendar.h"
 #include "civil/rules.h"
-#include "civil/shown_text.h"
 #include "civil/zone.h"
 #include "scoped_env.h"
+#include "text/text.h"
 
 namespace sky::civil {
 namespace {
@@ -26,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::int64_t Utc(int y, int m, int d, int hh, int mm) { return (DaysFrom1900(y, m, d) * 1440 + hh * 60 + mm) * 60; }
-constexpr std::int64_t k1900To1970 = 2208988800;
+using text::k1900To1970;
 
 using test::ScopedEnv;
 
@@ -278,14 +278,14 @@ TEST(ZoneFile, TheDaylightPartIsTheDatabasesOwn) {
 }
 
 TEST(ShownText, OneShortLineWithoutControlCharacters) {
-  EXPECT_EQ(ShownText("Europe/Berlin"), "Europe/Berlin");
-  EXPECT_EQ(ShownText("Europe/Berlin\n\x1b[2J\t\r\x7f"), "Europe/Berlin\\n\\x1b[2J\\t\\r\\x7f");
-  EXPECT_EQ(ShownText("Zürich \xE2\x80\xA6"), "Zürich \xE2\x80\xA6");
+  EXPECT_EQ(text::Shown("Europe/Berlin"), "Europe/Berlin");
+  EXPECT_EQ(text::Shown("Europe/Berlin\n\x1b[2J\t\r\x7f"), "Europe/Berlin\\n\\x1b[2J\\t\\r\\x7f");
+  EXPECT_EQ(text::Shown("Zürich \xE2\x80\xA6"), "Zürich \xE2\x80\xA6");
   // Not UTF-8, or a C1 control (U+009B is an escape to some terminals).
-  EXPECT_EQ(ShownText("a\xFF\xC3(\xC2\x9B"), "a\\xff\\xc3(\\xc2\\x9b");
-  EXPECT_EQ(ShownText(std::string(100, 'x')), std::string(60, 'x') + "\xE2\x80\xA6");
-  EXPECT_EQ(ShownText("abcd", 3), "abc\xE2\x80\xA6");
-  EXPECT_EQ(ShownText("abc", 3), "abc");
+  EXPECT_EQ(text::Shown("a\xFF\xC3(\xC2\x9B"), "a\\xff\\xc3(\\xc2\\x9b");
+  EXPECT_EQ(text::Shown(std::string(100, 'x')), std::string(60, 'x') + "\xE2\x80\xA6");
+  EXPECT_EQ(text::Shown("abcd", 3), "abc\xE2\x80\xA6");
+  EXPECT_EQ(text::Shown("abc", 3), "abc");
 
   // Through the zone texts.
   for (const std::string& text : {std::string(10000, 'A'), "Europe/Berlin\n\x1b[2J" + std::string(10000, '\x1b'),

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "text/text.h"
+
 namespace sky::app {
 namespace {
 
@@ -64,8 +66,8 @@ TEST(SkymerionArguments, BadArgumentsAreOneLineNamingTheFault) {
       {{"--extended", "--utc-offset"}, "--utc-offset needs a value (+H[.MM])"},
       {{"--tz="}, "--tz needs a zone name"},
       {{"--tz", "UTC", "--utc-offset", "+1"}, "give only one of --tz and --utc-offset"},
-      // Control characters, quotes and bytes past ASCII are shown escaped.
-      {{"a\x1b[2Jb\"\xc3\xa9"}, "unexpected argument \"a\\x1B[2Jb\\x22\\xC3\\xA9\" (see --help)"},
+      // Control characters, quotes and bytes that are not UTF-8 are shown escaped.
+      {{"a\x1b[2Jb\"\xc3\xa9\xff"}, "unexpected argument \"a\\x1b[2Jb\\\"\xc3\xa9\\xff\" (see --help)"},
   };
   for (const Case& c : cases) {
     const ParseResult r = ParseArguments(c.args);
@@ -76,10 +78,10 @@ TEST(SkymerionArguments, BadArgumentsAreOneLineNamingTheFault) {
 TEST(SkymerionArguments, EchoedArgumentsAreCutToSixtyBytes) {
   const std::string longArg(500, 'y');
   const std::string error = Parse({longArg}).error;
-  EXPECT_EQ(error, "unexpected argument \"" + std::string(60, 'y') + "\"... (see --help)");
-  EXPECT_EQ(EchoArgument(std::string(60, 'z')), "\"" + std::string(60, 'z') + "\"");
-  EXPECT_EQ(EchoArgument(std::string(61, 'z')), "\"" + std::string(60, 'z') + "\"...");
-  for (const char c : EchoArgument(std::string("\n\t\r\x7f", 4))) EXPECT_GE(c, 0x20) << EchoArgument("\n");
+  EXPECT_EQ(error, "unexpected argument \"" + std::string(60, 'y') + "\"... (cut; 500 characters in all) (see --help)");
+  EXPECT_EQ(text::Quoted(std::string(60, 'z')), "\"" + std::string(60, 'z') + "\"");
+  EXPECT_EQ(text::Quoted(std::string(61, 'z')), "\"" + std::string(60, 'z') + "\"... (cut; 61 characters in all)");
+  for (const char c : text::Quoted(std::string("\n\t\r\x7f", 4))) EXPECT_GE(c, 0x20) << text::Quoted("\n");
 }
 
 // --help lists every option of the table with its value, within 80 columns, and every

@@ -77,7 +77,7 @@ TEST(Address, ABadFieldIsNamedAndNoFieldIsUsed) {
       {"date=1/2/3/4", "the date \"1/2/3/4\" is not of the form D/M/YYYY"},
       {"lat=91", "the latitude \"91\" is out of range: the latitude must be -90 to 90"},
       {"long=-180.5", "the longitude \"-180.5\" is out of range: the longitude must be -180 to 180"},
-      {"lat=%0A1", "the latitude \"%0A1\" (lat) holds a character the form cannot take"},
+      {"lat=%0A1", "the latitude \"\\n1\" (lat) holds a character the form cannot take"},
       {"lat=%4", "the address part \"lat=%4\" has a % not followed by two hexadecimal digits"},
       {"zone=8&zone=3", "zone is given twice"},
   };
