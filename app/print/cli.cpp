@@ -102,7 +102,7 @@ void CheckFields(const ObservationTexts& texts, const FieldSource& source, const
                  "is longer than the form's field of " + std::to_string(f.width) +
                      (f.width == 1 ? " character" : " characters"),
                  fields);
-    // The specified form reads "13.4E" as 13.4 and "8:30" as 8; rather than take a value
+    // The classic form reads "13.4E" as 13.4 and "8:30" as 8; rather than take a value
     // other than the one meant, a typed text that only the extended reading understands
     // is refused here, with the way to have it read.
     if (!f.asWritten &&
@@ -124,7 +124,7 @@ void CheckFields(const ObservationTexts& texts, const FieldSource& source, const
       FieldError(bad, texts.zoneText, source.from[bad], std::string("names no zone (") + e.what() + ")", fields);
     }
   }
-  // The interactive program's extended form saves years and zones the specified form
+  // The interactive program's extended form saves years and zones the classic form
   // refuses; such a file is not damaged, only read in the wrong mode.
   const bool savedExtended = bad >= 0 && !source.typed[bad] && &fields == &kFields;
   if (bad >= 0)

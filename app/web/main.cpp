@@ -101,7 +101,7 @@ sky::web::AddressObservation TakeAddress(std::string& note) {
 
 // The extended form starts in the visitor's own zone (the browser's, which the page
 // puts in TZ) where neither the address nor the stored observation names another: the
-// stored zone is one of the numbered ones of the 1900-1999 edition, or there is none.
+// stored zone is one of the numbered ones of the classic 1900-1999 edition, or there is none.
 std::string StartingZone(const sky::web::AddressObservation& address, std::string& note) {
   if (!address.extended || (address.fields[0] && !address.fieldsRefused)) return "";
   std::string stored;

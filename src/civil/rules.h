@@ -1,4 +1,4 @@
-// The rules of a database zone, as the zone room reads them; internal to civil/.
+// The rules of a database zone, as the zone reader reads them; internal to civil/.
 #pragma once
 
 #include <cstdint>

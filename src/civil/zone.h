@@ -41,7 +41,7 @@ struct Reading {
   friend bool operator==(const Reading&, const Reading&) = default;
 };
 
-// The rules of a database zone (internal to the room).
+// The rules of a database zone (internal to this module).
 class Rules;
 
 class Zone {

@@ -1,5 +1,5 @@
 // The angle helpers of the ephemeris, internal to it: only the ephemeris's own files
-// include this header (the other rooms read the state, never these helpers). Every
+// include this header (the other modules read the state, never these helpers). Every
 // conversion between degrees and radians goes through the single-precision
 // degreesPerRadian the time base installs (57.29578f, not 180/pi), and every call into
 // the maths library goes through one of the wrappers below.

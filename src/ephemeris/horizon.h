@@ -3,7 +3,7 @@
 // altitude and hour angle, each rounded to single at each of its steps.
 //
 // Internal to the ephemeris: its blocks and its own tests include this header; the other
-// rooms read the results from the state.
+// modules read the results from the state.
 #pragma once
 
 #include "ephemeris/state.h"

@@ -1,4 +1,4 @@
-// The time-zone table, internal to the ephemeris: other rooms name the zones through
+// The time-zone table, internal to the ephemeris: other modules name the zones through
 // ephemeris/zone_names.h. Each zone has the hours added to the local clock to get GMT,
 // its standard meridian (degrees west), its extra daylight hour and its abbreviation.
 // Zones 1..9 are GMT, EST, EDT, CST, CDT, MST, MDT, PST, PDT; entries 0 and 10 are blank

@@ -61,7 +61,7 @@ ClockTexts ClockTextsAt(const civil::Zone& zone, std::chrono::system_clock::time
 void ShowExtendedLabels(console::Display& d) {
   const int row = d.cursorRow(), column = d.cursorColumn();
   const std::uint8_t attribute = d.attribute();
-  // The title says what is taken beyond the default form.
+  // The title says what is taken beyond the classic form.
   ClearColumns(d, 2, 2, kInnerRight);
   constexpr std::string_view kTitle = "Observation: years 1600 to 2400; a zone number, name or offset";
   PrintAt(d, 2, 2 + (kInnerRight - 1 - static_cast<int>(kTitle.size())) / 2, kLabel, kTitle);

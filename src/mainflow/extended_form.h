@@ -1,6 +1,6 @@
 // The extended form: a zone field that takes a number 1 to 9, a name of the system's
 // zone database or an offset from UTC; the labels that say what the form takes; and the
-// key that fills in the date and time of now in the zone on the form. The default form
+// key that fills in the date and time of now in the zone on the form. The classic form
 // uses none of this.
 #pragma once
 

@@ -46,7 +46,7 @@ void LeaveProgram(console::Console& console);
 
 // The whole run on `console`, reading skymr1.slb and skdata from `directory` (a path of
 // at most 64 characters for the library, as its loader reads nothing longer), started
-// with `options` (the default form when none is set). The starting zone and --now apply
+// with `options` (the classic form when none is set). The starting zone and --now apply
 // to the first pass; later passes start from the data file as it was saved.
 // Returns kExitOk after the user has left, kExitTrapped after the error trap. A
 // ScriptExhausted of a virtual console is passed on, never trapped. `observer`, when

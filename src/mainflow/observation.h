@@ -76,7 +76,7 @@ inline constexpr int kLongitudeField = 6;
 inline constexpr int kZoneNameWidth = 32;
 
 // The extended observation: years 1600 to 2400 on the Gregorian calendar, and the cursor
-// may reach all four digits of the year (the default form reaches only the last two,
+// may reach all four digits of the year (the classic form reaches only the last two,
 // which cannot turn 1994 into 2026); the zone may be an offset or a zone name; place and
 // time are read as people write them, latitude and longitude with two decimals and a
 // sign or a hemisphere ("-34.93", "151.21E").

@@ -173,7 +173,7 @@ void ReadFieldsFromScreen(ObservationTexts& texts, const console::Display& displ
   for (int i = 0; i < kFieldCount; ++i) {
     const FieldSpec& f = fields[static_cast<std::size_t>(i)];
     std::string text = ReadScreenField(display, f.row, f.width);
-    // A field wider than the default form's (the extended zone, a widened stored text)
+    // A field wider than the classic form's (the extended zone, a widened stored text)
     // keeps no blanks past the default width: the data file holds "Europe/Berlin", not
     // the empty columns after it, and a default field reads back as it always has.
     const auto keep = static_cast<std::size_t>(kFields[static_cast<std::size_t>(i)].width);

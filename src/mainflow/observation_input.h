@@ -49,12 +49,12 @@ std::string ZoneRefusal(const ObservationTexts& texts, const FieldTable& fields)
 
 // The form's cursor limits and read-back widths for `texts` as loaded: `fields`, except
 // that a text which does not pass its check may be typed over in every column it shows
-// in (a year 2026 or a zone name on the default form). Texts that pass keep the table's.
+// in (a year 2026 or a zone name on the classic form). Texts that pass keep the table's.
 FieldTable FormFields(const ObservationTexts& texts, const FieldTable& fields);
 
 // The characters shown at `row`, columns 39 to 39 + width - 1.
 std::string ReadScreenField(const console::Display& display, int row, int width);
-// Each field at its row and width; blanks past the default form's width are dropped.
+// Each field at its row and width; blanks past the classic form's width are dropped.
 void ReadFieldsFromScreen(ObservationTexts& texts, const console::Display& display, const FieldTable& fields = kFields);
 
 // Alt-N on the extended form: the time, day, month and year fields show the current

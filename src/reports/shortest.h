@@ -20,7 +20,7 @@ struct ShortestDecimal {
 ShortestDecimal ShortestOf(double v);
 ShortestDecimal ShortestOf(float v);
 
-// Room WriteShortest needs at `first`: it may use all of it as scratch, beyond the end
+// The space WriteShortest needs at `first`: it may use all of it as scratch, beyond the end
 // of the text it returns.
 inline constexpr int kShortestMax = 32;
 

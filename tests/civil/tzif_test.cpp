@@ -1,4 +1,4 @@
-// The zone files as the room reads them: damaged files and odd folders are one-line
+// The zone files as civil/ reads them: damaged files and odd folders are one-line
 // errors naming zone and file, the system's database reads as the C library reads it,
 // the daylight part is the database's own, and outside text reaches no message raw.
 #include <gtest/gtest.h>

@@ -85,7 +85,7 @@ TEST(ExtendedFields, TheCursorReachesAllFourDigitsOfTheYear) {
   }
 }
 
-// Typing 2026 over 1994 and calculating: the default form reaches only the last two
+// Typing 2026 over 1994 and calculating: the classic form reaches only the last two
 // digits (1996), the extended one all four.
 TEST(ExtendedFields, TheFormTakesAYearOfTodayOnlyWhenExtended) {
   const ObservationTexts start{"1", "21.30", "4 ", "7 ", "1994 ", "52.5 ", "-13.4 "};

@@ -1,5 +1,5 @@
 // Whole runs of the form in the user's zone: a zone name typed on the extended form and
-// calculated, Alt-N and --now on a fixed clock, and stored texts the default form refuses
+// calculated, Alt-N and --now on a fixed clock, and stored texts the classic form refuses
 // (a year of the extended form, a zone name), which must stay reachable to be typed over.
 #include <gtest/gtest.h>
 
@@ -192,7 +192,7 @@ TEST(ZoneForm, AClockTimeTheZoneSkipsIsRefusedOnTheForm) {
 
 // Without --extended a stored year 2026 or zone name is refused, but the cursor reaches
 // every column it shows in, so that it can be typed over and calculated.
-TEST(ZoneForm, ARefusedStoredTextCanBeTypedOverOnTheDefaultForm) {
+TEST(ZoneForm, ARefusedStoredTextCanBeTypedOverOnTheClassicForm) {
   {
     SCOPED_TRACE("year 2026");
     ObservationTexts texts = kPittsburgh;

@@ -33,7 +33,7 @@ TEST(ObservationChart, IsTheToolsChartForTheSameTexts) {
       // The day the clocks go forward in Berlin: a day of 23 hours.
       {{"Europe/Berlin", "12.00", "29", "3", "2026", "52.5", "-13.4"},
        {"--tz", "Europe/Berlin", "--time", "12.00", "--date", "29/3/2026", "--lat", "52.5", "--long", "-13.4"}},
-      // The specified edition's texts: a numbered zone, the southern summer.
+      // The classic edition's texts: a numbered zone, the southern summer.
       {{"1", "23.59", "31", "12", "1999", "-33.9", "-151.2"},
        {"--zone", "1", "--time", "23.59", "--date", "31/12/1999", "--lat", "-33.9", "--long", "-151.2"}},
       // Fractional minutes name no instant: the Moon's phase is for the day's start.

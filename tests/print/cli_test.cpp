@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"zone \"10\"", "1 to 9"}},
         BadCase{"ZoneLetter", With({"--zone", "x"}), {"zone \"x\"", "not a number", "1 to 9"}},
         BadCase{"TimePast24", With({"--time", "24.1"}), {"time \"24.1\"", "0 to 24"}},
-        // The specified reading would take these as 33.9 north, 13.4 west and 8:00.
+        // The classic reading would take these as 33.9 north, 13.4 west and 8:00.
         BadCase{"HemisphereLetterOutsideExtended", With({"--lat", "33.9S"}), {"--lat \"33.9S\"", "--extended"}},
         BadCase{"EastLetterOutsideExtended", With({"--long", "13.4E"}), {"--long \"13.4E\"", "--extended"}},
         BadCase{"ColonTimeOutsideExtended", With({"--time", "8:30"}), {"--time \"8:30\"", "hh.mm"}},
@@ -443,7 +443,7 @@ TEST(PrintCommandLine, PlaceAndTimeAsPeopleWriteThemInTheExtendedModes) {
   const auto minutes = RunTool({"--tz", "UTC", "--date", "1/1/2026", "--time", "8.75", "--lat", "0", "--long", "0"});
   EXPECT_EQ(minutes.status, 2);
   EXPECT_EQ(minutes.err, "skymerion-print: --time 8.75: minutes must be below 60\n");
-  // The default form takes 8.75 as it always has: 9:15.
+  // The classic form takes 8.75 as it always has: 9:15.
   EXPECT_EQ(RunTool({"--zone", "1", "--date", "1/1/1990", "--time", "8.75", "--lat", "0", "--long", "0"}).status, 0);
   // ... and reads only the number a text begins with, so a letter that would turn the
   // sign is refused there rather than misread; one that keeps it is taken.

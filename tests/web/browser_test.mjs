@@ -902,7 +902,7 @@ test("now fills today's date in the browser's zone, at start and with Alt-N", as
   await closePage(page);
 });
 
-test('a link switches between the editions; the specified one starts as before', async (t) => {
+test('a link switches between the editions; the classic one starts as before', async (t) => {
   const page = await openAt('/', { timezoneId: 'Europe/Berlin' });
   const banner = async () => {
     await waitForText(page, 'S  O  F  T  W  A  R  E');
@@ -918,7 +918,7 @@ test('a link switches between the editions; the specified one starts as before',
   await Promise.all([page.waitForNavigation(), page.click('#edition')]);
   assert.equal(new URL(page.url()).search, '?extended');
   const extended = await banner();
-  t.diagnostic(`navigation to the banner: ${plain.toFixed(0)} ms specified, ${extended.toFixed(0)} ms extended`);
+  t.diagnostic(`navigation to the banner: ${plain.toFixed(0)} ms classic, ${extended.toFixed(0)} ms extended`);
   assert.equal(await page.textContent('#edition'), 'Classic 1900\u20131999 edition');
   form = await startToForm(page);
   assert.ok(form.some((r) => r.includes('Zone number, name or offset')));
@@ -1051,7 +1051,7 @@ test("the Chart button shows the day's altitude chart as skymerion-print draws i
     // Today's sky in a named zone, on the completion screen, by a click.
     { query: '/?tz=Europe/Berlin&' + observationQuery(BERLIN_NIGHT), timezoneId: 'Europe/Berlin',
       args: ['--tz', 'Europe/Berlin', ...observationArgs(BERLIN_NIGHT)], at: 'completion' },
-    // The specified edition's numbered zone, on the Sun page, by the keyboard alone.
+    // The classic edition's numbered zone, on the Sun page, by the keyboard alone.
     { query: '/' + LONDON_SHORTEST.query, timezoneId: 'Europe/London', args: LONDON_SHORTEST.args, at: 'page' },
   ];
   for (const c of cases) {

@@ -1,4 +1,4 @@
-// One fuzz input through the zone room: the first byte picks a zone text for
+// One fuzz input through the zone reader: the first byte picks a zone text for
 // Zone::FromText, the bytes of a compiled zone file read from memory, or the same bytes
 // read as a file of a zone database in a private TZDIR.
 #pragma once

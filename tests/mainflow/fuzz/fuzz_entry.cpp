@@ -76,11 +76,11 @@ FuzzOutcome RunDataFileInput(const std::uint8_t* data, std::size_t size) {
   if (!outcome.fault.empty()) return outcome;
   outcome.valid = FirstInvalidField(cut) < 0;
   const int extended = FirstInvalidField(cut, kExtendedFields);
-  // The extended form widens the year; what the default form accepts, it accepts, but
-  // for a time whose minutes are 60 or more (the default form carries them into hours).
+  // The extended form widens the year; what the classic form accepts, it accepts, but
+  // for a time whose minutes are 60 or more (the classic form carries them into hours).
   const bool minutesRefused = extended == kTimeField && !MinutesBelow60(cut, kExtendedFields);
   if (outcome.valid && extended >= 0 && !minutesRefused)
-    outcome.fault = "the extended form refuses what the default form accepts";
+    outcome.fault = "the extended form refuses what the classic form accepts";
   for (int i = 0; i < kFieldCount; ++i) (void)ConvertNumber(cut.field(i));
   if (!outcome.fault.empty()) return outcome;
 

@@ -11,7 +11,7 @@ namespace sky::mainflow::fuzz {
 
 struct FuzzOutcome {
   bool read = false;   // the file was accepted
-  bool valid = false;  // and every field lies in its range on the default form
+  bool valid = false;  // and every field lies in its range on the classic form
   // The first broken property, empty when every check held: a refusal that is not a
   // DataFileError; a text holding a line end or a NUL, longer than the reader keeps, or
   // longer than its field once cut; texts that do not come back the same through a save
