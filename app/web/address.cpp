@@ -1,6 +1,7 @@
 // The page's address, read and written.
 #include "address.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "civil/zone.h"
@@ -15,7 +16,12 @@ using mainflow::FieldTable;
 using mainflow::kFieldCount;
 using mainflow::ObservationTexts;
 
-constexpr int kZone = 0, kTime = 1, kDay = 2, kMonth = 3, kYear = 4, kLatitude = 5, kLongitude = 6;
+using mainflow::kLatitudeField;
+using mainflow::kLongitudeField;
+using mainflow::kTimeField;
+using mainflow::kYearField;
+using mainflow::kZoneField;
+constexpr int kDayField = 2, kMonthField = 3;
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -64,6 +70,36 @@ std::string Trimmed(std::string_view text) {
 using text::BeginsWithNumber;
 using text::Quoted;
 
+std::size_t Digits(std::string_view text, std::size_t i) {
+  const std::size_t from = i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  return i - from;
+}
+
+// Whether the whole text is a number as field `i` of `fields` is written: whole numbers
+// for the zone and the date, a time hh.mm, a latitude or longitude with a decimal point.
+// Where the table reads values as people write them a time may take a colon and a
+// latitude or longitude its hemisphere's letter. Anything else (a comma for the point,
+// an exponent, a letter after the digits) is not the number the form would read.
+bool WholeNumber(int i, std::string_view text, const FieldTable& fields) {
+  const mainflow::FieldSpec& f = fields[static_cast<std::size_t>(i)];
+  const bool decimal = i == kTimeField || i == kLatitudeField || i == kLongitudeField;
+  if (f.asWritten && (i == kLatitudeField || i == kLongitudeField) && !text.empty()) {
+    const char c = static_cast<char>(text.back() & ~0x20);
+    const bool hemisphere = i == kLatitudeField ? (c == 'N' || c == 'S') : (c == 'E' || c == 'W');
+    if (hemisphere) text.remove_suffix(1);
+  }
+  std::size_t at = 0;
+  if (i != kTimeField && at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  const std::size_t whole = Digits(text, at);
+  at += whole;
+  if (at == text.size()) return whole > 0;
+  const bool point = text[at] == '.' || (f.asWritten && i == kTimeField && text[at] == ':');
+  if (!decimal || !point) return false;
+  const std::size_t fraction = Digits(text, at + 1);
+  return at + 1 + fraction == text.size() && whole + fraction > 0;
+}
+
 std::string Bound(double v) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", v);
@@ -73,15 +109,16 @@ std::string Bound(double v) {
 std::string RangeText(int i, const FieldTable& fields) {
   const mainflow::FieldSpec& f = fields[static_cast<std::size_t>(i)];
   std::string range = Bound(f.low) + " to " + Bound(f.high);
-  if (i == kYear && &fields != &mainflow::kExtendedFields)
-    range += " (add extended to the address for " + Bound(mainflow::kExtendedFields[kYear].low) + " to " +
-             Bound(mainflow::kExtendedFields[kYear].high) + ")";
+  if (i == kYearField && &fields != &mainflow::kExtendedFields)
+    range += " (add extended to the address for " + Bound(mainflow::kExtendedFields[kYearField].low) + " to " +
+             Bound(mainflow::kExtendedFields[kYearField].high) + ")";
   return range;
 }
 
-// The syntax checks of one field text: what the form could hold.
-std::optional<std::string> FieldProblem(int i, const std::string& text, const std::string& parameter) {
-  const mainflow::FieldSpec& f = mainflow::kFields[static_cast<std::size_t>(i)];
+// The syntax checks of one field text: what the form could hold, wholly a number.
+std::optional<std::string> FieldProblem(int i, const std::string& text, const std::string& parameter,
+                                        const FieldTable& fields) {
+  const mainflow::FieldSpec& f = fields[static_cast<std::size_t>(i)];
   const std::string what = std::string("the ") + f.label + " " + Quoted(text) + " (" + parameter + ")";
   for (const char c : text) {
     if (c < 32 || c > 126) return what + " holds a character the form cannot take";
@@ -90,26 +127,48 @@ std::optional<std::string> FieldProblem(int i, const std::string& text, const st
     return what + " is longer than the form's field of " + std::to_string(f.width) +
            (f.width == 1 ? " character" : " characters");
   if (!BeginsWithNumber(text)) return what + " is not a number";
+  if (!WholeNumber(i, text, fields)) {
+    if (text.find(',') != std::string::npos) return what + " is not a number: a point marks the decimals, as in 52.5";
+    return what + " is not wholly a number";
+  }
   return std::nullopt;
 }
 
-}  // namespace
+// ---- the parameters of the address
 
-bool AddressObservation::GivesFields() const {
-  for (const auto& f : fields)
-    if (f) return true;
-  return false;
+enum class Parameter { kExtended, kZone, kDate, kTime, kLatitude, kLongitude, kTz, kUtcOffset, kNow };
+constexpr std::size_t kParameterCount = 9;
+constexpr std::array<const char*, kParameterCount> kParameterNames{"extended", "zone", "date",       "time", "lat",
+                                                                   "long",     "tz",   "utc-offset", "now"};
+
+const char* NameOf(Parameter p) { return kParameterNames[static_cast<std::size_t>(p)]; }
+
+// The field a parameter of one field gives.
+int FieldOf(Parameter p) {
+  switch (p) {
+    case Parameter::kZone: return kZoneField;
+    case Parameter::kTime: return kTimeField;
+    case Parameter::kLatitude: return kLatitudeField;
+    default: return kLongitudeField;
+  }
 }
 
-AddressObservation ReadAddress(std::string_view query) {
-  AddressObservation a;
+struct Given {
+  Parameter parameter;
+  std::string text;  // decoded, blanks around it trimmed
+};
+
+struct Parameters {
+  std::vector<Given> given;  // in the address's order, each parameter once
+  std::array<bool, kParameterCount> seen{};
+  bool Has(Parameter p) const { return seen[static_cast<std::size_t>(p)]; }
+};
+
+// The address's parameters, each decoded; a part that cannot be decoded, a name that is
+// not a parameter and a parameter given twice are problems.
+Parameters SplitQuery(std::string_view query, AddressObservation& a) {
+  Parameters ps;
   if (!query.empty() && query.front() == '?') query.remove_prefix(1);
-  static constexpr int kParameters = 9;
-  static constexpr const char* kNames[kParameters] = {"extended", "zone", "date",       "time", "lat",
-                                                      "long",     "tz",   "utc-offset", "now"};
-  constexpr int kExtended = 0, kZoneParameter = 1, kDate = 2, kTimeParameter = 3, kTz = 6, kUtcOffset = 7, kNow = 8;
-  std::array<bool, kParameters> seen{};
-  std::vector<std::pair<int, std::string>> given;  // parameter index, its decoded text
   while (!query.empty()) {
     const auto amp = query.find('&');
     const std::string_view pair = query.substr(0, amp);
@@ -123,88 +182,128 @@ AddressObservation ReadAddress(std::string_view query) {
       a.fieldsRefused = true;
       continue;
     }
-    int index = -1;
-    for (int k = 0; k < kParameters; ++k)
-      if (name == kNames[k]) index = k;
-    if (index < 0) {
+    const auto known = std::find(kParameterNames.begin(), kParameterNames.end(), name);
+    if (known == kParameterNames.end()) {
       a.problems.push_back("the address's " + Quoted(name) +
                            " is not a parameter of the page (extended, zone, tz, utc-offset, date, time, now, lat, "
                            "long)");
       continue;
     }
-    if (seen[static_cast<std::size_t>(index)]) {
-      a.problems.push_back(std::string(kNames[index]) + " is given twice");
-      if (index != kExtended) a.fieldsRefused = true;
+    const auto p = static_cast<Parameter>(known - kParameterNames.begin());
+    if (ps.Has(p)) {
+      a.problems.push_back(std::string(NameOf(p)) + " is given twice");
+      if (p != Parameter::kExtended) a.fieldsRefused = true;
       continue;
     }
-    seen[static_cast<std::size_t>(index)] = true;
-    given.emplace_back(index, Trimmed(value));
+    ps.seen[static_cast<std::size_t>(p)] = true;
+    ps.given.push_back({p, Trimmed(value)});
   }
-  // Two parameters for one field: which one is meant cannot be told.
-  const auto conflict = [&](int first, int second, const char* what) {
-    if (seen[static_cast<std::size_t>(first)] && seen[static_cast<std::size_t>(second)]) {
-      a.problems.push_back(std::string(kNames[first]) + " and " + kNames[second] + " both give " + what +
+  return ps;
+}
+
+// Two parameters for one field: which one is meant cannot be told.
+void CheckConflicts(const Parameters& ps, AddressObservation& a) {
+  const auto conflict = [&](Parameter first, Parameter second, const char* what) {
+    if (ps.Has(first) && ps.Has(second)) {
+      a.problems.push_back(std::string(NameOf(first)) + " and " + NameOf(second) + " both give " + what +
                            "; give one of them");
       a.fieldsRefused = true;
     }
   };
-  conflict(kZoneParameter, kTz, "the zone");
-  conflict(kZoneParameter, kUtcOffset, "the zone");
-  conflict(kTz, kUtcOffset, "the zone");
-  conflict(kNow, kDate, "the date");
-  conflict(kNow, kTimeParameter, "the time");
+  conflict(Parameter::kZone, Parameter::kTz, "the zone");
+  conflict(Parameter::kZone, Parameter::kUtcOffset, "the zone");
+  conflict(Parameter::kTz, Parameter::kUtcOffset, "the zone");
+  conflict(Parameter::kNow, Parameter::kDate, "the date");
+  conflict(Parameter::kNow, Parameter::kTime, "the time");
+}
 
-  for (const auto& [index, text] : given) {
-    if (index == kExtended || index == kNow) {
-      const auto flag = Flag(text);
-      if (!flag) {
-        a.problems.push_back(std::string(kNames[index]) + " " + Quoted(text) + " must be 1 or 0 (or have no value)");
-      } else if (index == kExtended) {
-        a.extended = a.extended || *flag;
-      } else if (*flag) {
-        a.now = true;
-        a.extended = true;
-      }
-      continue;
-    }
-    if (index == kTz || index == kUtcOffset) {
-      // As the command line's options: the same checks, the same messages, named as the
-      // address names them.
-      a.extended = true;
-      try {
-        a.fields[kZone] = index == kTz ? mainflow::TzZoneText(text) : mainflow::UtcOffsetZoneText(text);
-      } catch (const mainflow::OptionError& e) {
-        std::string why = e.what();
-        if (why.rfind("--", 0) == 0) why.erase(0, 2);
-        a.problems.push_back(why);
-        a.fieldsRefused = true;
-      }
-      continue;
-    }
-    const std::string parameter = kNames[index];
-    std::vector<std::pair<int, std::string>> parts;
-    if (index == kDate) {
-      const auto s1 = text.find('/');
-      const auto s2 = s1 == std::string::npos ? s1 : text.find('/', s1 + 1);
-      if (s2 == std::string::npos || text.find('/', s2 + 1) != std::string::npos) {
-        a.problems.push_back("the date " + Quoted(text) + " is not of the form D/M/YYYY");
-        a.fieldsRefused = true;
-        continue;
-      }
-      parts = {{kDay, text.substr(0, s1)}, {kMonth, text.substr(s1 + 1, s2 - s1 - 1)}, {kYear, text.substr(s2 + 1)}};
-    } else {
-      const int field = index == kZoneParameter   ? kZone
-                        : index == kTimeParameter ? kTime
-                        : index == 4              ? kLatitude
-                                                  : kLongitude;
-      parts = {{field, text}};
-    }
-    for (auto& [field, part] : parts) {
-      if (auto problem = FieldProblem(field, part, parameter)) {
-        a.problems.push_back(*problem);
-        a.fieldsRefused = true;
-      }
-      a.fields[static_cast<std::size_t>(field)] = std::move(part);
+// extended and now. A flag that is not yes or no is a problem, not a refusal of fields.
+void ReadFlag(const Given& g, AddressObservation& a, bool noteProblems) {
+  const auto flag = Flag(g.text);
+  if (!flag) {
+    if (noteProblems)
+      a.problems.push_back(std::string(NameOf(g.parameter)) + " " + Quoted(g.text) +
+                           " must be 1 or 0 (or have no value)");
+  } else if (g.parameter == Parameter::kExtended) {
+    a.extended = a.extended || *flag;
+  } else if (*flag) {
+    a.now = true;
+    a.extended = true;
+  }
+}
+
+// The mode the address asks for: extended, or a parameter that implies it (as the
+// interactive program's --tz, --utc-offset and --now do).
+void ReadMode(const Parameters& ps, AddressObservation& a, bool noteProblems) {
+  for (const Given& g : ps.given) {
+    if (g.parameter == Parameter::kExtended || g.parameter == Parameter::kNow) ReadFlag(g, a, noteProblems);
+    if (g.parameter == Parameter::kTz || g.parameter == Parameter::kUtcOffset) a.extended = true;
+  }
+}
+
+// tz and utc-offset: the checks and messages of the command line's options, in the
+// address's own spelling.
+void ReadZoneOption(const Given& g, AddressObservation& a) {
+  try {
+    a.fields[kZoneField] = g.parameter == Parameter::kTz ? mainflow::TzZoneText(g.text, "tz")
+                                                         : mainflow::UtcOffsetZoneText(g.text, "utc-offset");
+  } catch (const mainflow::OptionError& e) {
+    a.problems.push_back(e.what());
+    a.fieldsRefused = true;
+  }
+}
+
+// One field's text, checked as the form would hold it.
+void ReadField(int field, std::string text, const char* parameter, AddressObservation& a) {
+  if (auto problem = FieldProblem(field, text, parameter, a.fieldTable())) {
+    a.problems.push_back(*problem);
+    a.fieldsRefused = true;
+  }
+  a.fields[static_cast<std::size_t>(field)] = std::move(text);
+}
+
+// D/M/YYYY: the day, month and year fields.
+void ReadDate(const std::string& text, AddressObservation& a) {
+  const auto s1 = text.find('/');
+  const auto s2 = s1 == std::string::npos ? s1 : text.find('/', s1 + 1);
+  if (s2 == std::string::npos || text.find('/', s2 + 1) != std::string::npos) {
+    a.problems.push_back("the date " + Quoted(text) + " is not of the form D/M/YYYY");
+    a.fieldsRefused = true;
+    return;
+  }
+  ReadField(kDayField, text.substr(0, s1), "date", a);
+  ReadField(kMonthField, text.substr(s1 + 1, s2 - s1 - 1), "date", a);
+  ReadField(kYearField, text.substr(s2 + 1), "date", a);
+}
+
+}  // namespace
+
+bool AddressObservation::GivesFields() const {
+  for (const auto& f : fields)
+    if (f) return true;
+  return false;
+}
+
+bool ExtendedAddress(std::string_view query) {
+  AddressObservation a;
+  ReadMode(SplitQuery(query, a), a, /*noteProblems=*/false);
+  return a.extended;
+}
+
+AddressObservation ReadAddress(std::string_view query) {
+  AddressObservation a;
+  const Parameters ps = SplitQuery(query, a);
+  CheckConflicts(ps, a);
+  // The mode first: it chooses the table the fields are read by.
+  ReadMode(ps, a, /*noteProblems=*/true);
+  for (const Given& g : ps.given) {
+    switch (g.parameter) {
+      case Parameter::kExtended:
+      case Parameter::kNow: break;
+      case Parameter::kTz:
+      case Parameter::kUtcOffset: ReadZoneOption(g, a); break;
+      case Parameter::kDate: ReadDate(g.text, a); break;
+      default: ReadField(FieldOf(g.parameter), g.text, NameOf(g.parameter), a); break;
     }
   }
   return a;
@@ -257,22 +356,34 @@ std::string AddressOf(const ObservationTexts& texts, bool extended) {
     }
     return out;
   };
+  const FieldTable& fields = extended ? mainflow::kExtendedFields : mainflow::kFields;
+  // A field as the address writes it: its text, or where that is not wholly a number,
+  // the number the form read from it.
+  const auto number = [&](int i) {
+    const std::string text = Trimmed(texts.field(i));
+    if (WholeNumber(i, text, fields)) return encode(text);
+    char value[32];
+    std::snprintf(value, sizeof value, "%.10g", mainflow::FieldValue(texts, i, fields));
+    return encode(value);
+  };
   std::string zone = "zone=";
+  std::string zoneText = number(kZoneField);
   if (extended) {
     zone = "extended&zone=";
     try {
       const civil::Zone::Kind kind = civil::Zone::FromText(texts.zoneText).kind();
       if (kind == civil::Zone::Kind::kNamed) zone = "tz=";
       if (kind == civil::Zone::Kind::kFixedOffset) zone = "utc-offset=";
+      if (kind != civil::Zone::Kind::kNumbered) zoneText = encode(texts.zoneText);
     } catch (const civil::ZoneError&) {
       // Not a zone (the form accepted it, so it cannot be): left to the form as it is.
     }
   }
-  std::string q = "?" + zone + encode(texts.zoneText);
-  q += "&date=" + encode(texts.dayText) + "/" + encode(texts.monthText) + "/" + encode(texts.yearText);
-  q += "&time=" + encode(texts.timeText);
-  q += "&lat=" + encode(texts.latitudeText);
-  q += "&long=" + encode(texts.longitudeText);
+  std::string q = "?" + zone + zoneText;
+  q += "&date=" + number(kDayField) + "/" + number(kMonthField) + "/" + number(kYearField);
+  q += "&time=" + number(kTimeField);
+  q += "&lat=" + number(kLatitudeField);
+  q += "&long=" + number(kLongitudeField);
   return q;
 }
 

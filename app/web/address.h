@@ -32,11 +32,17 @@ struct AddressObservation {
 
 // Reads a query string ("?zone=8&date=21/12/1999", the "?" optional, "+" and %XX
 // decoded). Each field text must be what could be typed into its field (printable,
-// no longer than the field), begin with a number, and lie in the field's range of the
-// table that `extended` chooses. tz and utc-offset give the zone field's text as the
+// no longer than the field), be wholly a number as the field is written ("52,5",
+// "5e1" and "52x" are not), and lie in the field's range of the table that `extended`
+// chooses. A note's texts are cut to about 60 characters. tz and utc-offset give the zone field's text as the
 // interactive program's --tz and --utc-offset do (a tz name must be in the zone
 // database), in place of zone; now stands for date and time.
 AddressObservation ReadAddress(std::string_view query);
+
+// Whether the address asks for the extended form (extended, or tz, utc-offset or now,
+// which imply it), as ReadAddress decides it. The page asks this before the program
+// starts, to know whether to lay out the zone database.
+bool ExtendedAddress(std::string_view query);
 
 // The stored texts with the address's fields over them; when the address gives a field
 // the stored texts' own fields are not checked here (the form checks them). The
@@ -45,7 +51,9 @@ AddressObservation ReadAddress(std::string_view query);
 mainflow::ObservationTexts ApplyAddress(AddressObservation& address, mainflow::ObservationTexts stored);
 
 // The query string ("?zone=2&date=19/4/1990&time=9.30&lat=40.4&long=80", "?extended&..."
-// first when asked) of the texts, blanks after each text left out. In the extended form
+// first when asked) of the texts, blanks after each text left out; a text the form took
+// that is not wholly a number ("40.4N" in the 1900-1999 form) goes as the number the form
+// read from it, so that the address reads back. In the extended form
 // the zone goes as what its text is: "tz=Europe/Berlin", "utc-offset=%2B5.45" (which
 // imply extended) or "extended&zone=2".
 std::string AddressOf(const mainflow::ObservationTexts& texts, bool extended);

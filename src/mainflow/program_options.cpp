@@ -7,7 +7,7 @@ namespace sky::mainflow {
 
 namespace {
 
-std::string Fitted(const char* option, std::string text) {
+std::string Fitted(std::string_view option, std::string text) {
   if (text.size() > static_cast<std::size_t>(kZoneNameWidth))
     throw OptionError(std::string(option) + " " + text + ": longer than the form's zone field of " +
                       std::to_string(kZoneNameWidth) + " columns");
@@ -16,23 +16,23 @@ std::string Fitted(const char* option, std::string text) {
 
 }  // namespace
 
-std::string TzZoneText(std::string_view name) {
+std::string TzZoneText(std::string_view name, std::string_view option) {
   try {
-    return Fitted("--tz", civil::Zone::Named(name).label());
+    return Fitted(option, civil::Zone::Named(name).label());
   } catch (const civil::ZoneError& e) {
-    throw OptionError(std::string("--tz: ") + e.what());
+    throw OptionError(std::string(option) + ": " + e.what());
   }
 }
 
-std::string UtcOffsetZoneText(std::string_view offset) {
+std::string UtcOffsetZoneText(std::string_view offset, std::string_view option) {
   std::string text(offset);
   if (!text.empty() && text.front() != '+' && text.front() != '-') text.insert(0, 1, '+');
   try {
     civil::Zone::FixedOffset(text);
   } catch (const civil::ZoneError& e) {
-    throw OptionError(std::string("--utc-offset: ") + e.what());
+    throw OptionError(std::string(option) + ": " + e.what());
   }
-  return Fitted("--utc-offset", text);
+  return Fitted(option, text);
 }
 
 }  // namespace sky::mainflow

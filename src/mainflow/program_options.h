@@ -35,8 +35,9 @@ struct OptionError : std::runtime_error {
 // The zone text for ProgramOptions::zoneText of `--tz NAME` (a name of the system's zone
 // database, as given) or `--utc-offset ±H[.MM]` (east positive; given its sign, so that
 // "5" stays an offset and is not taken for zone 5). Throws OptionError for a text that is
-// no such zone or is wider than the form's zone field.
-std::string TzZoneText(std::string_view name);
-std::string UtcOffsetZoneText(std::string_view offset);
+// no such zone or is wider than the form's zone field; its message names the option as
+// `option` spells it (the web page's address calls them tz and utc-offset).
+std::string TzZoneText(std::string_view name, std::string_view option = "--tz");
+std::string UtcOffsetZoneText(std::string_view offset, std::string_view option = "--utc-offset");
 
 }  // namespace sky::mainflow

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,13 +47,15 @@ TEST(Address, GivenFieldsGoOverTheStoredOnes) {
       {"extended=1&date=1/1/1600", {"2", "9.30 ", "1", "1", "1600", "40.4 ", "80    "}, true},
       {"extended=0", Stored(), false},
       {"", Stored(), false},
-      // The form takes what its conversion reads: 40.4N is 40.4.
-      {"lat=40.4N", {"2", "9.30 ", "19", "4 ", "1990 ", "40.4N", "80    "}, false},
+      // The extended form reads a place and a time as people write them.
+      {"extended&lat=40.4N&long=13.4E&time=8:30", {"2", "8:30", "19", "4 ", "1990 ", "40.4N", "13.4E"}, true},
+      {"lat=.5&long=-0.&time=7.", {"2", "7.", "19", "4 ", "1990 ", ".5", "-0."}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.query);
     AddressObservation a = ReadAddress(c.query);
     EXPECT_EQ(a.extended, c.extended);
+    EXPECT_EQ(ExtendedAddress(c.query), c.extended);
     EXPECT_EQ(ApplyAddress(a, Stored()), c.expected);
     EXPECT_EQ(a.problems, std::vector<std::string>{});
   }
@@ -78,10 +81,42 @@ TEST(Address, ABadFieldIsNamedAndNoFieldIsUsed) {
       {"lat=91", "the latitude \"91\" is out of range: the latitude must be -90 to 90"},
       {"long=-180.5", "the longitude \"-180.5\" is out of range: the longitude must be -180 to 180"},
       {"lat=%0A1", "the latitude \"\\n1\" (lat) holds a character the form cannot take"},
+      // Wholly a number, or refused: the form would read only its start.
+      {"lat=52,5", "the latitude \"52,5\" (lat) is not a number: a point marks the decimals, as in 52.5"},
+      {"lat=5e1", "the latitude \"5e1\" (lat) is not wholly a number"},
+      {"lat=52x", "the latitude \"52x\" (lat) is not wholly a number"},
+      {"long=1e309", "the longitude \"1e309\" (long) is not wholly a number"},
+      {"lat=40.4N", "the latitude \"40.4N\" (lat) is not wholly a number"},
+      {"lat=-", "the latitude \"-\" (lat) is not a number"},
+      {"time=20:00", "the time \"20:00\" (time) is not wholly a number"},
+      {"extended&time=-1.00", "the time \"-1.00\" (time) is not wholly a number"},
+      {"extended&zone=1.", "the zone \"1.\" (zone) is not wholly a number"},
+      {"extended&zone=5.45", "the zone \"5.45\" (zone) is not wholly a number"},
+      {"date=21/1./1999", "the month \"1.\" (date) is not wholly a number"},
+      {"extended&lat=40.4NN", "the latitude \"40.4NN\" (lat) is not wholly a number"},
+      {"extended&long=13.4N", "the longitude \"13.4N\" (long) is not wholly a number"},
       {"lat=%4", "the address part \"lat=%4\" has a % not followed by two hexadecimal digits"},
       {"zone=8&zone=3", "zone is given twice"},
   };
   for (const Case& c : cases) ExpectRefused(c.query, c.problem, /*wholeLine=*/true);
+}
+
+TEST(Address, ALongBadValueIsCutInItsNote) {
+  // A 3 000-character value and a 500-character name: each note line shows the start of
+  // its text, cut to about 60 characters, and still names what it is about.
+  AddressObservation a = ReadAddress(std::string(500, 'x') + "=1&lat=" + std::string(3000, '7'));
+  EXPECT_TRUE(a.fieldsRefused);
+  ASSERT_EQ(a.problems.size(), 2u);
+  const std::vector<std::pair<char, std::string>> lines{{'x', "is not a parameter of the page"},
+                                                        {'7', "(lat) is longer than the form's field of 5"}};
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const auto& [c, says] = lines[i];
+    SCOPED_TRACE(a.problems[i]);
+    EXPECT_NE(a.problems[i].find(std::string(50, c)), std::string::npos);
+    EXPECT_EQ(a.problems[i].find(std::string(61, c)), std::string::npos);
+    EXPECT_NE(a.problems[i].find(says), std::string::npos);
+    EXPECT_LT(a.problems[i].size(), 250u);
+  }
 }
 
 TEST(Address, EveryBadFieldIsReportedEvenAfterABadStoredOne) {
@@ -108,6 +143,7 @@ TEST(Address, OtherParametersAreNotedButDoNotStopTheFields) {
   expected.zoneText = "8";
   EXPECT_EQ(ApplyAddress(a, Stored()), expected);
   EXPECT_FALSE(a.extended);
+  EXPECT_FALSE(ExtendedAddress("zone=8&colour=red&extended=maybe&now=soon"));
   EXPECT_FALSE(a.now);
   EXPECT_EQ(a.problems,
             (std::vector<std::string>{"the address's \"colour\" is not a parameter of the page (extended, zone, tz, "
@@ -139,6 +175,7 @@ TEST(Address, ZoneNamesOffsetsAndNowImplyTheExtendedForm) {
     SCOPED_TRACE(c.query);
     AddressObservation a = ReadAddress(c.query);
     EXPECT_TRUE(a.extended);
+    EXPECT_TRUE(ExtendedAddress(c.query));
     EXPECT_EQ(a.now, c.now);
     EXPECT_EQ(a.problems, std::vector<std::string>{});
     EXPECT_EQ(ApplyAddress(a, Stored()).zoneText, c.zone);
@@ -170,27 +207,38 @@ TEST(Address, ABadZoneNameOffsetOrPairIsNamedAndNoFieldIsUsed) {
 }
 
 TEST(Address, AcceptedTextsGoToTheAddressAndBack) {
-  const std::vector<std::pair<ObservationTexts, bool>> cases{
-      {Stored(), false},
-      {{"1", "23.59", "31", "12", "1999 ", "-33.9", "-151.2"}, false},
-      {{"9", "0", "1", "1", "2400 ", "0", "180"}, true},
-      // A text with a blank inside, and a latitude the form reads as 40.4.
-      {{"5", "9. 3 ", "7 ", "7 ", "1950 ", "40.4N", "+80"}, false},
-      // The extended form's zones, each by its own parameter.
-      {{"Europe/Berlin", "20.00", "21", "12", "2026", "52.5", "-13.4"}, true},
-      {{"Etc/GMT+5", "0", "1", "1", "1600", "0", "0"}, true},
-      {{"+5.45", "6.00", "1", "6", "2030", "27.7", "-85.3"}, true},
-      {{"-3.30", "6.00", "1", "6", "2030", "47.6", "52.7"}, true},
+  struct Case {
+    ObservationTexts texts;
+    bool extended;
+    std::optional<ObservationTexts> readBack;  // when not the texts themselves
   };
-  for (const auto& [texts, extended] : cases) {
+  const std::vector<Case> cases{
+      {Stored(), false, {}},
+      {{"1", "23.59", "31", "12", "1999 ", "-33.9", "-151.2"}, false, {}},
+      {{"9", "0", "1", "1", "2400 ", "0", "180"}, true, {}},
+      // A text with a blank inside and a latitude with a letter, as the 1900-1999 form's
+      // conversion reads them: the address gives the numbers it read.
+      {{"5", "9. 3 ", "7 ", "7 ", "1950 ", "40.4N", "+80"},
+       false,
+       ObservationTexts{"5", "9", "7", "7", "1950", "40.4", "+80"}},
+      // The extended form takes them as written.
+      {{"5", "8:30", "7 ", "7 ", "1950 ", "40.4N", "13.4E"}, true, {}},
+      // The extended form's zones, each by its own parameter.
+      {{"Europe/Berlin", "20.00", "21", "12", "2026", "52.5", "-13.4"}, true, {}},
+      {{"Etc/GMT+5", "0", "1", "1", "1600", "0", "0"}, true, {}},
+      {{"+5.45", "6.00", "1", "6", "2030", "27.7", "-85.3"}, true, {}},
+      {{"-3.30", "6.00", "1", "6", "2030", "47.6", "52.7"}, true, {}},
+  };
+  for (const auto& [texts, extended, readBack] : cases) {
     const std::string query = AddressOf(texts, extended);
     SCOPED_TRACE(query);
     AddressObservation a = ReadAddress(query);
     EXPECT_EQ(a.extended, extended);
+    EXPECT_EQ(ExtendedAddress(query), extended);
     EXPECT_TRUE(a.problems.empty()) << a.problems.front();
     // Every field is given, so nothing of the stored texts is left; the blanks after
     // each text are the form's empty cells and are not in the address.
-    ObservationTexts expected = texts;
+    ObservationTexts expected = readBack.value_or(texts);
     for (int i = 0; i < mainflow::kFieldCount; ++i) {
       std::string& t = expected.field(i);
       t.erase(t.find_last_not_of(' ') + 1);
