@@ -5,7 +5,9 @@
 // observation over skdata, and tells the page each step of the run (for its buttons)
 // and each accepted observation (which the page stores and puts in its address). The
 // page asks for the altitude chart of the last accepted observation when it is to show
-// it (sky_web_chart). When the run has ended the page offers to start again.
+// it (sky_web_chart), and for the mode of its address before the program starts
+// (sky_web_extended); main tells it of every save, which it keeps in the browser's
+// storage. When the run has ended the page offers to start again.
 #include <emscripten.h>
 
 #include <cstdlib>
@@ -40,6 +42,9 @@ EM_JS(void, sky_web_step, (const char* step), {
 EM_JS(void, sky_web_accepted, (const char* content, int length, const char* query), {
   Module.skyWeb.accepted(HEAPU8.slice(content, content + length), UTF8ToString(query));
 });
+EM_JS(void, sky_web_saved, (const char* content, int length), {
+  Module.skyWeb.saved(HEAPU8.slice(content, content + length));
+});
 // clang-format on
 
 namespace {
@@ -62,6 +67,10 @@ class PageObserver : public sky::mainflow::RunObserver {
     const std::string content = sky::mainflow::ObservationFileContent(texts);
     const std::string query = sky::web::AddressOf(texts, extended_);
     sky_web_accepted(content.data(), static_cast<int>(content.size()), query.c_str());
+  }
+  void ObservationSaved(const sky::mainflow::ObservationTexts& texts) override {
+    const std::string content = sky::mainflow::ObservationFileContent(texts);
+    sky_web_saved(content.data(), static_cast<int>(content.size()));
   }
 
  private:
@@ -103,7 +112,8 @@ sky::web::AddressObservation TakeAddress(std::string& note) {
 // puts in TZ) where neither the address nor the stored observation names another: the
 // stored zone is one of the numbered ones of the classic 1900-1999 edition, or there is none.
 std::string StartingZone(const sky::web::AddressObservation& address, std::string& note) {
-  if (!address.extended || (address.fields[0] && !address.fieldsRefused)) return "";
+  const bool addressGivesZone = address.fields[sky::mainflow::kZoneField] && !address.fieldsRefused;
+  if (!address.extended || addressGivesZone) return "";
   std::string stored;
   try {
     stored = sky::mainflow::ReadObservationFile(sky::mainflow::kDataFileName).zoneText;
@@ -115,15 +125,24 @@ std::string StartingZone(const sky::web::AddressObservation& address, std::strin
   const char* own = std::getenv("TZ");
   if (own == nullptr || *own == '\0') return "";
   try {
-    return sky::mainflow::TzZoneText(own);
+    return sky::mainflow::TzZoneText(own, "tz");
   } catch (const sky::mainflow::OptionError& e) {
     if (!note.empty()) note += " ";
-    note += std::string("This browser's time zone is not used: ") + (e.what() + 2) + ".";
+    note += std::string("This browser's time zone is not used: ") + e.what() + ".";
     return "";
   }
 }
 
 }  // namespace
+
+// Whether the page's address asks for the extended form. The page asks before the
+// program starts (its files are being laid out: main has not run, and this reads only
+// the address), so that it fetches the zone database only for that form.
+extern "C" EMSCRIPTEN_KEEPALIVE int sky_web_extended() {
+  static char query[4096];
+  if (sky_web_query(query, static_cast<int>(sizeof query)) != 0) return 0;
+  return sky::web::ExtendedAddress(query) ? 1 : 0;
+}
 
 // The SVG altitude chart of the last accepted observation's day, as skymerion-print
 // --almanac --format svg draws it for the same texts; empty before any calculation or

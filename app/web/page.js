@@ -20,14 +20,10 @@ var Module = (function () {
   const ZONE_DIRECTORY = '/zoneinfo';
   const ZONE_DATA = 'zoneinfo.dat';
 
-  // The extended form, as the address asks for it: extended, or a parameter that implies
-  // it (as the interactive program's --tz, --utc-offset and --now do).
-  const EXTENDED = (function () {
-    const query = new URLSearchParams(window.location.search);
-    const flag = (name) => query.has(name) && ['', '1', 'true', 'yes'].includes(query.get(name).trim());
-    return flag('extended') || flag('now') || query.has('tz') || query.has('utc-offset');
-  })();
-  const MODE_QUERY = EXTENDED ? '?extended' : '';
+  // The extended form, as the address asks for it: the program reads the address and
+  // says (sky_web_extended) before it starts, when the page lays out its files.
+  let extended = false;
+  const modeQuery = () => (extended ? '?extended' : '');
 
   const screen = document.getElementById('screen');
   const frame = document.getElementById('frame');
@@ -258,7 +254,7 @@ var Module = (function () {
     Enter: '\r', Backspace: '\x7f', Escape: '\x1b',
     ArrowUp: '\x1b[A', ArrowDown: '\x1b[B', ArrowRight: '\x1b[C', ArrowLeft: '\x1b[D',
   };
-  const ALT_LETTERS = EXTENDED ? ['c', 'x', 'n'] : ['c', 'x'];  // calculate, leave, now
+  const altLetters = () => (extended ? ['c', 'x', 'n'] : ['c', 'x']);  // calculate, leave, now
 
   // Alt and a letter is Escape and the letter, as a terminal sends it. The letter is the
   // one typed, or the key's place when the layout makes Alt type something else.
@@ -283,7 +279,7 @@ var Module = (function () {
     let text = null;
     if (event.altKey) {
       const letter = altLetter(event);
-      if (letter && ALT_LETTERS.includes(letter)) text = '\x1b' + letter;
+      if (letter && altLetters().includes(letter)) text = '\x1b' + letter;
     } else if (Object.prototype.hasOwnProperty.call(SEQUENCES, event.key)) {
       text = SEQUENCES[event.key];
     } else if ([...event.key].length === 1 && event.key >= ' ' && event.key <= '~') {
@@ -335,7 +331,7 @@ var Module = (function () {
 
   // The buttons of each step, doing what their keys do there.
   const STEP_BUTTONS = {
-    form: EXTENDED ? ['calculate', 'now', 'leave'] : ['calculate', 'leave'],
+    form: ['calculate', 'now', 'leave'],
     'form-error': ['continue'],
     page: ['continue', 'chart'],
     trap: ['continue'],
@@ -344,14 +340,14 @@ var Module = (function () {
   };
   function showStep(step) {
     document.body.dataset.step = step;
-    const shown = STEP_BUTTONS[step] || [];
+    const shown = (STEP_BUTTONS[step] || []).filter((id) => id !== 'now' || extended);
     for (const b of document.querySelectorAll('#controls button')) b.hidden = !shown.includes(b.id);
   }
 
   function startAgain() {
     // The observation the program last saved is in the storage; the address keeps only
     // its mode.
-    window.location.href = window.location.pathname + MODE_QUERY;
+    window.location.href = window.location.pathname + modeQuery();
   }
   document.getElementById('again').addEventListener('click', startAgain);
 
@@ -456,22 +452,14 @@ var Module = (function () {
   // A missing file is left missing: the program says which files it needs.
   function fetchBytes(name) { return readBytes(name).catch(() => null); }
 
-  // The program saves skdata by writing a new file and renaming it over the old one:
-  // the moment of the rename is the moment of the save. A save of other texts than the
-  // last accepted ones (the leave key saves what the form last read) takes the
+  // Every save the program makes is kept in the browser's storage. A save of other texts
+  // than the last accepted ones (the leave key saves what the form last read) takes the
   // observation out of the address, so that the address never contradicts the storage.
-  function watchSaves(FS) {
-    const rename = FS.rename;
-    FS.rename = function (from, to) {
-      const result = rename.apply(this, arguments);
-      if (FS.lookupPath(to).path === DATA_FILE) {
-        const text = bytesToText(FS.readFile(DATA_FILE));
-        store(text);
-        if (lastAccepted !== null && text !== lastAccepted)
-          window.history.replaceState(null, '', window.location.pathname + MODE_QUERY);
-      }
-      return result;
-    };
+  function saved(bytes) {
+    const text = bytesToText(bytes);
+    store(text);
+    if (lastAccepted !== null && text !== lastAccepted)
+      window.history.replaceState(null, '', window.location.pathname + modeQuery());
   }
 
   // The zone database from its one file (see cmake/web/pack_zoneinfo.py): a line of
@@ -509,7 +497,9 @@ var Module = (function () {
     const FS = Module.FS;
     Module.addRunDependency('sky-files');
     const stored = storedData();
-    if (EXTENDED) {
+    extended = Module._sky_web_extended() === 1;
+    showEdition();
+    if (extended) {
       // The program's zone database and its own zone: TZ is what the system's zone is
       // taken from, and a name the browser gives is a name of the same database.
       Module.ENV.TZDIR = ZONE_DIRECTORY;
@@ -517,7 +507,7 @@ var Module = (function () {
       if (own) Module.ENV.TZ = own;
     }
     Promise.all([fetchBytes('skymr1.slb'), stored ? Promise.resolve(stored) : fetchBytes('skdata'),
-                 EXTENDED ? fetchBytes(ZONE_DATA) : Promise.resolve(null)])
+                 extended ? fetchBytes(ZONE_DATA) : Promise.resolve(null)])
       .then(([library, data, zones]) => {
         FS.mkdir(DIRECTORY);
         FS.chdir(DIRECTORY);
@@ -530,15 +520,19 @@ var Module = (function () {
             console.warn('the zone database is damaged: ' + e);
           }
         }
-        watchSaves(FS);
         Module.removeRunDependency('sky-files');
       });
   }
 
   // The control between the two editions: each reloads the page in the other.
+  // It is shown once the mode is known.
   const edition = document.getElementById('edition');
-  edition.textContent = EXTENDED ? 'Classic 1900\u20131999 edition' : 'Today\u2019s sky (any year, your time zone)';
-  edition.href = window.location.pathname + (EXTENDED ? '' : '?extended');
+  edition.hidden = true;
+  function showEdition() {
+    edition.textContent = extended ? 'Classic 1900\u20131999 edition' : 'Today\u2019s sky (any year, your time zone)';
+    edition.href = window.location.pathname + (extended ? '' : '?extended');
+    edition.hidden = false;
+  }
 
   // ---- starting
 
@@ -620,6 +614,7 @@ var Module = (function () {
       },
       step: showStep,
       note: (text) => { note.textContent = text; },
+      saved: saved,
       accepted: (bytes, query) => {
         lastAccepted = bytesToText(bytes);
         store(lastAccepted);

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "mainflow/held_data_file.h"
+#include "mainflow/observation_input.h"
 #include "reports/pages.h"
 #include "reports/texts.h"
 
@@ -45,7 +45,7 @@ void CompletionScreen(Program& p, console::Console& console) {
     }
   }
   // Leaving unsaved while another program holds the file ends the run all the same.
-  if (!SaveDataFileAsked(console, p.DataFilePath(), p.texts)) p.anotherKey = "X";
+  if (!SaveObservation(p, console)) p.anotherKey = "X";
 }
 
 }  // namespace sky::mainflow

@@ -36,6 +36,8 @@ class RunObserver {
   // The calculate key has passed validation with these field texts (before the options
   // screen; nothing has been saved yet).
   virtual void ObservationAccepted(const ObservationTexts& /*texts*/) {}
+  // The observation has been saved to the data file with these texts.
+  virtual void ObservationSaved(const ObservationTexts& /*texts*/) {}
 };
 
 // One pass from loading the observation to the completion screen. Errors propagate.

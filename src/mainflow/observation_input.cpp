@@ -7,6 +7,7 @@
 
 #include "mainflow/datafile.h"
 #include "mainflow/held_data_file.h"
+#include "mainflow/main_loop.h"
 
 namespace sky::mainflow {
 
@@ -232,8 +233,10 @@ void ReportInputError(EditorState& editor, console::Console& console) {
   editor.keyPressed.clear();
 }
 
-void SaveObservation(const Program& p, console::Console& console) {
-  SaveDataFileAsked(console, p.DataFilePath(), p.texts);
+bool SaveObservation(const Program& p, console::Console& console) {
+  if (!SaveDataFileAsked(console, p.DataFilePath(), p.texts)) return false;
+  if (p.observer) p.observer->ObservationSaved(p.texts);
+  return true;
 }
 
 }  // namespace sky::mainflow

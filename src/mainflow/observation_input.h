@@ -69,7 +69,8 @@ void ValidateObservation(Program& p, console::Console& console);
 void ReportInputError(EditorState& editor, console::Console& console);
 
 // Writes the field texts to the data file (atomically); while another program holds it,
-// the user tries again or leaves unsaved. Throws DataFileError.
-void SaveObservation(const Program& p, console::Console& console);
+// the user tries again or leaves unsaved (false). Throws DataFileError. A save is told
+// to the run's observer.
+bool SaveObservation(const Program& p, console::Console& console);
 
 }  // namespace sky::mainflow

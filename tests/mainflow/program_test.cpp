@@ -279,17 +279,24 @@ TEST(Program, ChoiceFourteenGoesBackToTheStoredTexts) {
   EXPECT_EQ(CompletionScreensShown(run), 0);
 }
 
-// What an observer hears: each step as the run reaches it, and each accepted observation
-// before anything is saved (the file still holds the texts of the pass's start).
+// What an observer hears: each step as the run reaches it, each accepted observation
+// before anything is saved (the file still holds the texts of the pass's start), and
+// each save once the file holds it.
 struct RecordingObserver : RunObserver {
   const ProgramRun* run = nullptr;
   std::vector<RunStep> steps;
   std::vector<std::string> accepted;        // the zone and time texts
   std::vector<std::string> fileAtAccepted;  // the data file at that moment
+  std::vector<std::string> saved;           // the saved texts as the data file writes them
+  std::vector<std::string> fileAtSaved;
   void StepReached(RunStep step) override { steps.push_back(step); }
   void ObservationAccepted(const ObservationTexts& texts) override {
     accepted.push_back(texts.zoneText + " " + texts.timeText);
     fileAtAccepted.push_back(run->DataFile());
+  }
+  void ObservationSaved(const ObservationTexts& texts) override {
+    saved.push_back(DataFileBytes(texts));
+    fileAtSaved.push_back(run->DataFile());
   }
 };
 
@@ -308,8 +315,19 @@ TEST(Program, ObserverHearsEveryStepAndEachAcceptedObservation) {
   EXPECT_EQ(observer.accepted, (std::vector<std::string>{"8 9.30 ", "2 9.30 "}));
   const std::string stored = DataFileBytes(PittsburghTexts());
   EXPECT_EQ(observer.fileAtAccepted, (std::vector<std::string>{stored, stored}));
-  // The completion screen saved the texts as the form read them.
+  // The completion screen saved the texts as the form read them, and said so once.
   EXPECT_EQ(run.DataFile(), "2\r\n9.30 \r\n19\r\n4 \r\n1990 \r\n40.4 \r\n80    \r\n");
+  EXPECT_EQ(observer.saved, std::vector<std::string>{run.DataFile()});
+  EXPECT_EQ(observer.fileAtSaved, observer.saved);
+
+  // The leave key saves what the form last read, and says so.
+  ProgramRun leaving;
+  RecordingObserver leaver;
+  leaver.run = &leaving;
+  leaving.StartUp().Keys("5\r1").Key(keys::kAltX);
+  EXPECT_EQ(RunProgram(leaving.console, leaving.dir.path(), &leaving.end, {}, &leaver), kExitOk);
+  EXPECT_EQ(leaver.saved, std::vector<std::string>{DataFileBytes(PittsburghTexts())});
+  EXPECT_EQ(leaver.fileAtSaved, leaver.saved);
 
   // A run that ends in the trap says so.
   ProgramRun trapped(PittsburghTexts(), /*withLibrary=*/false);
@@ -319,6 +337,7 @@ TEST(Program, ObserverHearsEveryStepAndEachAcceptedObservation) {
   EXPECT_EQ(RunProgram(trapped.console, trapped.dir.path(), &trapped.end, {}, &none), kExitTrapped);
   EXPECT_EQ(none.steps, std::vector<RunStep>{S::kTrap});
   EXPECT_TRUE(none.accepted.empty());
+  EXPECT_TRUE(none.saved.empty());
 }
 
 TEST(Program, LeaveKeySavesWhatWasLastRead) {

@@ -439,6 +439,7 @@ test('an address the form would refuse is named in a note and the saved observat
     { query: '?date=1/1/2026', note: /year "2026" is out of range.*add extended/ },
     { query: '?date=21-12-1999&time=20.00', note: /date "21-12-1999" is not of the form D\/M\/YYYY/ },
     { query: '?lat=north', note: /latitude "north" \(lat\) is not a number/ },
+    { query: '?lat=52,5', note: /latitude "52,5" \(lat\) is not a number: a point marks the decimals/ },
   ];
   for (const c of cases) {
     const page = await openAt('/' + c.query);
