@@ -190,6 +190,7 @@ var Module = (function () {
     }
     while (rows.length > count) screen.removeChild(rows.pop());
     message.hidden = true;
+    if (loading && document.activeElement === document.body) screen.focus({ preventScroll: true });
     loadingEnded();
     fit();
   }
@@ -273,8 +274,9 @@ var Module = (function () {
       }
       return;
     }
-    // Enter and Space on the Chart button, reached with Tab, are the button's.
-    if (event.target === chartButton && (event.key === 'Enter' || event.key === ' ')) return;
+    // The program's keys go to the screen only while it (or the phone's typing field) has
+    // the focus, or nothing has: on a button or a link, Enter and Space are the browser's.
+    if (!keysToScreen(event.target)) return;
     if (!running || event.ctrlKey || event.metaKey || event.isComposing) return;
     let text = null;
     if (event.altKey) {
@@ -290,6 +292,17 @@ var Module = (function () {
     send(text);
   });
 
+  function keysToScreen(target) {
+    return target === screen || target === typing || target === document.body || target === document.documentElement;
+  }
+
+  // The focus goes to the screen when the program starts, and back to it when the
+  // button that had it is gone with its step.
+  function focusScreen() {
+    const active = document.activeElement;
+    if (active !== typing && !chartOpen()) screen.focus({ preventScroll: true });
+  }
+
   // A phone's keyboard types into the hidden field that a tap on the screen focuses;
   // what it types becomes keys. The field always holds one blank before the caret, so
   // that Backspace has something to delete (a keyboard sends nothing for an empty field).
@@ -298,11 +311,51 @@ var Module = (function () {
     typing.value = HELD;
     typing.setSelectionRange(HELD.length, HELD.length);
   }
-  frame.addEventListener('click', () => {
+  frame.addEventListener('click', (event) => {
     if (!running) return;
     typing.focus({ preventScroll: true });
     holdTyping();
+    placeCursorAt(event);
   });
+
+  // A click on a cell of a form's field puts the cursor there: the page presses the
+  // arrow keys, one at a time, until the cursor is on that cell or stops moving (the
+  // cell lies beyond the field's last column).
+  const FIELD_ROWS = [13, 19];  // the form's first and last field rows
+  let placing = null;
+  function cellAt(event) {
+    const r = screen.getBoundingClientRect();
+    return { row: Math.floor((event.clientY - r.top) / rowPitch) + 1,
+             column: Math.floor((event.clientX - r.left) / cellWidth) + 1 };
+  }
+  function placeCursorAt(event) {
+    const step = document.body.dataset.step;
+    if (step !== 'form' || !cursorAt || rowPitch === 0) return;
+    const target = cellAt(event);
+    if (target.row < FIELD_ROWS[0] || target.row > FIELD_ROWS[1] || target.column < 1 || target.column > COLUMNS)
+      return;
+    const mine = {};
+    placing = mine;
+    const moved = (from) => !cursorAt || cursorAt.row !== from.row || cursorAt.column !== from.column;
+    const settle = (from) => new Promise((resolve) => {
+      const start = performance.now();
+      const check = () => (moved(from) || performance.now() - start > 300 ? resolve(moved(from)) : setTimeout(check, 5));
+      check();
+    });
+    (async () => {
+      for (let i = 0; i < 2 * COLUMNS && placing === mine && document.body.dataset.step === 'form' && cursorAt; ++i) {
+        const from = { row: cursorAt.row, column: cursorAt.column };
+        let key = null;
+        if (from.row !== target.row) key = from.row < target.row ? '\x1b[B' : '\x1b[A';
+        else if (from.column !== target.column) key = from.column < target.column ? '\x1b[C' : '\x1b[D';
+        if (key === null) break;
+        send(key);
+        if (!(await settle(from))) break;
+        // Across a row the cursor may land anywhere in the next field: go on from there.
+      }
+      if (placing === mine) placing = null;
+    })();
+  }
   typing.addEventListener('input', (event) => {
     const type = event.inputType || '';
     const value = typing.value;
@@ -327,10 +380,13 @@ var Module = (function () {
     b.addEventListener('click', () => send(text));
   }
   for (const b of document.querySelectorAll('[data-key]')) keyButton(b, JSON.parse('"' + b.dataset.key + '"'));
+  // A choice of the options screen: what was typed at its prompt is taken back first.
+  for (const b of document.querySelectorAll('[data-choice]')) keyButton(b, '\x7f'.repeat(8) + b.dataset.choice + '\r');
   if (window.matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0) keypad.hidden = false;
 
   // The buttons of each step, doing what their keys do there.
   const STEP_BUTTONS = {
+    start: ['continue'],
     form: ['calculate', 'now', 'leave'],
     'form-error': ['continue'],
     page: ['continue', 'chart'],
@@ -340,8 +396,11 @@ var Module = (function () {
   };
   function showStep(step) {
     document.body.dataset.step = step;
+    const active = document.activeElement;  // hiding it takes the focus away
     const shown = (STEP_BUTTONS[step] || []).filter((id) => id !== 'now' || extended);
     for (const b of document.querySelectorAll('#controls button')) b.hidden = !shown.includes(b.id);
+    document.getElementById('choices').hidden = step !== 'options';
+    if (active && active.tagName === 'BUTTON' && active.offsetParent === null && running) focusScreen();
   }
 
   function startAgain() {
@@ -568,7 +627,7 @@ var Module = (function () {
     }
   }
 
-  showStep('start');
+  showStep('loading');
   setTimeout(start, 0);
 
   return {

@@ -465,7 +465,7 @@ test('an address the form would refuse is named in a note and the saved observat
 test('an accepted calculation is stored at once; each step shows only the buttons that act there', async () => {
   const page = await openPage();
   await waitForText(page, 'S  O  F  T  W  A  R  E');
-  assert.deepEqual(await visibleButtons(page), []);
+  assert.deepEqual(await visibleButtons(page), ['continue']);
   await startToForm(page);
   assert.deepEqual(await visibleButtons(page), ['calculate', 'leave']);
   // The error line waits for Enter: Continue is its button.
@@ -510,6 +510,97 @@ test('an accepted calculation is stored at once; each step shows only the button
   assert.equal(await page.evaluate(() => document.activeElement.id), 'again');
   await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
   await waitForText(page, 'S  O  F  T  W  A  R  E');
+  await closePage(page);
+});
+
+// Presses Tab until the element with the id has the focus.
+async function tabTo(page, id) {
+  for (let i = 0; i < 12 && (await page.evaluate(() => document.activeElement.id)) !== id; ++i)
+    await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.id), id, `Tab reaches #${id}`);
+}
+
+test('a focused button takes Enter and Space as the browser does; the screen shows its focus', async () => {
+  const page = await openPage();
+  await startToForm(page);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+  assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('screen')).outlineStyle), 'solid');
+  for (const key of ['Space', 'Enter']) {
+    await tabTo(page, 'calculate');
+    await page.keyboard.press(key);
+    await waitForText(page, 'Output Options');
+    // The calculation ran with the form as it was: no blank typed into the time.
+    assert.equal(new URL(page.url()).searchParams.get('time'), '21.30', key);
+    // The button has gone with its step; the keys are the screen's again.
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'screen', key);
+    await page.keyboard.type('14');
+    await page.keyboard.press('Enter');
+    assert.equal(formFields(await waitForForm(page)).time, '21.30', key);
+  }
+  // Enter on a focused link follows it.
+  await tabTo(page, 'edition');
+  await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
+  assert.equal(new URL(page.url()).search, '?extended');
+  await closePage(page);
+});
+
+// Where the cursor is drawn, as a row and a column of the screen.
+const cursorCell = (page) => page.evaluate(() => {
+  const c = document.getElementById('cursor');
+  if (c.hidden) return null;
+  const s = document.getElementById('screen').getBoundingClientRect();
+  const r = c.getBoundingClientRect();
+  const cell = s.width / 80;
+  return { row: Math.round((r.top - s.top) / r.height) + 1, column: Math.round((r.left - s.left) / cell) + 1 };
+});
+
+async function clickCell(page, row, column) {
+  const s = await page.evaluate(() => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return { left: r.left, top: r.top, cell: r.width / 80, pitch: document.querySelector('#screen .row').offsetHeight };
+  });
+  await page.mouse.click(s.left + (column - 0.5) * s.cell, s.top + (row - 0.5) * s.pitch);
+}
+
+test('the whole calculation by mouse clicks alone, from the banner to the completion screen', async (t) => {
+  const page = await openPage();
+  let clicks = 0;
+  const click = async (selector) => { await page.click(selector); clicks += 1; };
+  await waitForText(page, 'S  O  F  T  W  A  R  E');
+  await click('#continue');
+  await waitForText(page, 'An Astronomical Calculator');
+  await click('#continue');
+  await waitForForm(page);
+  // A click on a field's cell puts the cursor there, down to another field and back up.
+  for (const [row, column] of [[18, 41], [14, 40], [19, 39]]) {
+    await clickCell(page, row, column);
+    clicks += 1;
+    await page.waitForFunction(([r, c]) => {
+      const e = document.getElementById('cursor');
+      const s = document.getElementById('screen').getBoundingClientRect();
+      const b = e.getBoundingClientRect();
+      return !e.hidden && Math.round((b.top - s.top) / b.height) + 1 === r &&
+             Math.round((b.left - s.left) / (s.width / 80)) + 1 === c;
+    }, [row, column], { timeout: 5000 }).catch(async () => {
+      assert.fail(`the click on ${row}:${column} left the cursor at ${JSON.stringify(await cursorCell(page))}`);
+    });
+  }
+  // Beyond a field's end the cursor stays on its last cell.
+  await clickCell(page, 13, 60);
+  await page.waitForFunction(() => document.getElementById('cursor').style.top !== '');
+  await new Promise((r) => setTimeout(r, 400));
+  assert.deepEqual(await cursorCell(page), { row: 13, column: 39 });
+  await click('#calculate');
+  await waitForText(page, 'Output Options');
+  await click('#choices [data-choice="2"]');
+  const printed = printedPages(['--zone', '2', '--time', '21.30', '--date', '4/7/1994', '--lat', '40.4', '--long', '80',
+                                '--option', '2']);
+  await waitFor(page, (r) => showsPage(r, printed[0]), 'the Sun page');
+  await click('#continue');
+  await waitForText(page, 'Calculations completed for:');
+  await click('#quit');
+  await page.waitForFunction(() => document.body.dataset.ended === '0');
+  t.diagnostic(`the banner to the end in ${clicks + 1} clicks`);
   await closePage(page);
 });
 
