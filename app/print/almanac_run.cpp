@@ -22,7 +22,8 @@ int RunAlmanac(const PrintRequest& request, const PrintStreams& streams) {
     for (std::uint64_t i = 0; i < series.count; ++i) {
       const SeriesStep step = series.At(i);
       const mainflow::ObservationAlmanac oa = mainflow::AlmanacOfObservation(
-          step.texts, zone, step.utcSeconds, {request.almanac.horizon, request.almanac.night}, request.output.fields);
+          step.texts, zone, step.utcSeconds,
+          {request.almanac.horizon, request.almanac.night, request.almanac.elevation}, request.output.fields);
       const almanac::Almanac& a = oa.almanac;
       const almanac::Heading& heading = oa.heading;
       if (format == AlmanacFormat::kSvg) text += almanac::AlmanacSvg(a, heading);

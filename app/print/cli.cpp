@@ -183,7 +183,7 @@ ObservationTexts AsTheFieldsReadThem(ObservationTexts texts, const FieldTable& f
 
 struct RawOptions {
   std::optional<std::string> zone, time, date, lat, lon;
-  std::optional<std::string> observation, option, format, until, every, jobs, tz, utcOffset, horizon;
+  std::optional<std::string> observation, option, format, until, every, jobs, tz, utcOffset, horizon, elevation;
   bool help = false, version = false, extended = false, now = false, almanac = false, night = false;
 };
 
@@ -269,6 +269,11 @@ const OptionSpec kOptions[] = {
     {"night", {}, nullptr, &RawOptions::night, {}, nullptr,
      {"with --almanac: the night's events, from local noon of",
       "the date to the next noon, in every format"}},
+    {"elevation", "METRES", &RawOptions::elevation, nullptr, {}, nullptr,
+     {"with --almanac: the observer's height above the sea,",
+      "0 to 9000 (default 0): risings and settings on the",
+      "horizon lowered by its dip (1.76' times the square",
+      "root of the metres), the Moon seen from that height"}},
     {"help", {}, nullptr, &RawOptions::help, "-h", nullptr, {"show this help and exit"}},
     {"version", {}, nullptr, &RawOptions::version, {}, nullptr, {"show the version and exit"}},
 };
@@ -456,13 +461,24 @@ void ReadOption(const RawOptions& raw, OutputSettings& out) {
   out.optionText = text;
 }
 
+// Higher than any mountain: a height past it is a slip of the keyboard.
+constexpr std::int64_t kMaxElevation = 9000;
+
 // --almanac and what goes with it; the almanac's format is read here, the pages' below.
 void ReadAlmanac(const RawOptions& raw, PrintRequest& request) {
-  if ((raw.horizon || raw.night) && !raw.almanac) throw UsageError("--horizon and --night go with --almanac");
+  if ((raw.horizon || raw.night || raw.elevation) && !raw.almanac)
+    throw UsageError("--horizon, --night and --elevation go with --almanac");
   if (!raw.almanac) return;
   AlmanacRequest& a = request.almanac;
   a.on = true;
   a.night = raw.night;
+  if (raw.elevation) {
+    const auto metres = WholeNumber(*raw.elevation);
+    if (!metres || *metres < 0 || *metres > kMaxElevation)
+      throw UsageError("--elevation " + text::Quoted(*raw.elevation) + " must be a whole number of metres from 0 to " +
+                       std::to_string(kMaxElevation));
+    a.elevation = static_cast<double>(*metres);
+  }
   if (raw.horizon && *raw.horizon == "centre") a.horizon = almanac::Horizon::kCentre;
   else if (raw.horizon && *raw.horizon != "almanac")
     throw UsageError("--horizon " + text::Quoted(*raw.horizon) + " must be almanac or centre");

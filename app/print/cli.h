@@ -26,6 +26,7 @@ struct AlmanacRequest {
   bool night = false;  // local noon to the next noon
   AlmanacFormat format = AlmanacFormat::kTable;
   almanac::Horizon horizon = almanac::Horizon::kAlmanac;
+  double elevation = 0;  // metres
 };
 
 struct PrintRequest {

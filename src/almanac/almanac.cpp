@@ -128,11 +128,11 @@ std::vector<Crossing> HourAngleCrossings(Sky& sky, int body, double target, cons
 }
 
 // How far above its horizon a body is, degrees: positive when up.
-double AboveRiseSetHorizon(int body, const Position& p, Horizon horizon) {
-  if (horizon == Horizon::kCentre) return p.altitude;
-  if (body == ephemeris::kSun) return p.altitude + p.semidiameter + kRefractionDegrees;
-  if (body == ephemeris::kMoon) return p.topocentricAltitude + p.semidiameter + kRefractionDegrees;
-  return p.altitude + kRefractionDegrees;
+double AboveRiseSetHorizon(int body, const Position& p, Horizon horizon, double dip) {
+  if (horizon == Horizon::kCentre) return p.altitude + dip;
+  if (body == ephemeris::kSun) return p.altitude + p.semidiameter + kRefractionDegrees + dip;
+  if (body == ephemeris::kMoon) return p.topocentricAltitude + p.semidiameter + kRefractionDegrees + dip;
+  return p.altitude + kRefractionDegrees + dip;
 }
 
 struct Level {
@@ -230,6 +230,8 @@ const char* NoteKindName(NoteKind kind) {
   return "";
 }
 
+double HorizonDip(double metres) { return metres > 0 ? 1.76 / 60 * std::sqrt(metres) : 0; }
+
 const char* PhaseName(Phase phase) {
   switch (phase) {
     case Phase::kNew: return "new";
@@ -310,6 +312,7 @@ double PhaseInstant(Sky& sky, Phase phase, double from, bool before) {
 BodyDay BodyEvents(Sky& sky, int body, const Window& window, Horizon horizon, bool twilights) {
   BodyDay day;
   const double kNoLevel = std::nan("");
+  const double dip = HorizonDip(sky.place().elevation);
   // The knots: the window's ends and the body's upper and lower transits.
   const Position atBegin = sky.At(body, window.begin);
   const std::vector<Crossing> upper = HourAngleCrossings(sky, body, 0, window, atBegin);
@@ -342,7 +345,7 @@ BodyDay BodyEvents(Sky& sky, int body, const Window& window, Horizon horizon, bo
   for (const Level& level : levels) {
     const bool riseSet = std::isnan(level.altitude);
     const auto above = [&](const Position& p) {
-      return riseSet ? AboveRiseSetHorizon(body, p, horizon) : p.altitude - level.altitude;
+      return riseSet ? AboveRiseSetHorizon(body, p, horizon, dip) : p.altitude - level.altitude;
     };
     // The search's last position is the event's.
     double lastT = std::nan("");

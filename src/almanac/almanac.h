@@ -32,6 +32,10 @@ enum class Horizon {
 };
 
 inline constexpr double kRefractionDegrees = 34.0 / 60;
+// How far the horizon seen from `metres` above the ground lies below the true one,
+// degrees: the almanac's dip of 1.76' per square root of the height in metres
+// (refraction included). Risings and settings are taken on the horizon lowered by it.
+double HorizonDip(double metres);
 inline constexpr double kCivilTwilight = -6;
 inline constexpr double kNauticalTwilight = -12;
 inline constexpr double kAstronomicalTwilight = -18;

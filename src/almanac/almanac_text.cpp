@@ -55,6 +55,9 @@ const char* PhaseKind(Phase p) {
 std::string Latitude(double lat) { return Fixed(std::abs(lat), 2) + (lat < 0 ? " S" : " N"); }
 std::string Longitude(double westLong) { return Fixed(std::abs(westLong), 2) + (westLong < 0 ? " E" : " W"); }
 
+// " 3640 m" for an observer above the sea, else nothing.
+std::string Elevation(const Place& p) { return p.elevation != 0 ? " " + Fixed(p.elevation, 0) + " m" : ""; }
+
 // The abbreviations in force during the window, in order.
 std::vector<std::string> Abbreviations(const Almanac& a, const civil::Zone& zone) {
   std::vector<std::string> list = {zone.At(static_cast<std::int64_t>(a.window.begin)).abbreviation};
@@ -125,6 +128,7 @@ std::string AlmanacJson(const Almanac& a, const Heading& h) {
     text::AppendJsonString(out, abbreviation);
   }
   out += "],\"latitude\":" + Fixed(a.place.latitude, 4) + ",\"longitude\":" + Fixed(a.place.longitude, 4);
+  if (a.place.elevation != 0) out += ",\"elevation\":" + Fixed(a.place.elevation, 0);
   out += ",\"horizon\":\"" + HorizonName(a.horizon) + "\",\"window\":\"";
   out += h.night ? "night" : "day";
   out += "\",\"begin\":\"" + LocalText(zone, a.window.begin) + "\",\"end\":\"" + LocalText(zone, a.window.end) + "\"";
@@ -236,7 +240,8 @@ std::string AlmanacTable(const Almanac& a, const Heading& h) {
   std::string out =
       Wrapped("",
               {"Almanac " + h.date + (h.night ? " night" : ""), zone.label() + " (" + firstAbbreviation + ")",
-               Latitude(a.place.latitude) + " " + Longitude(a.place.longitude), "horizon " + HorizonName(a.horizon)},
+               Latitude(a.place.latitude) + " " + Longitude(a.place.longitude) + Elevation(a.place),
+               "horizon " + HorizonName(a.horizon)},
               "  ");
   out += "Body      Rise        Az   Transit     Alt    Set         Az\n";
   for (const int body : AlmanacBodies()) {

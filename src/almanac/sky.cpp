@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "almanac/delta_t.h"
 #include "civil/calendar.h"
 #include "ephemeris/ephemeris.h"
 #include "ephemeris/zone_names.h"
@@ -14,6 +15,7 @@ namespace {
 constexpr double kSecondsPerDay = 86400;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kRadian = kPi / 180;
+constexpr double kEarthRadiusMetres = 6378140;
 
 }  // namespace
 
@@ -30,6 +32,9 @@ void SetInstant(ephemeris::State& s, double utcSeconds, const Place& place) {
   o.longitude = static_cast<float>(place.longitude);
   s.zone = ephemeris::TablePassZone(1);
   ephemeris::ComputeTimeBase(s);
+  // The orbits run on dynamical time: their centuries are moved on by ΔT, while the
+  // sidereal time, which turns with the Earth, stays on UT.
+  s.timeBase.centuriesT += DeltaTSeconds(DecimalYear(utcSeconds)) / (kSecondsPerDay * 36525);
 }
 
 Sky::Sky(const Place& place) : place_(place) { ephemeris::LoadPlanetTables(state_); }
@@ -54,9 +59,12 @@ Position Sky::At(int body, double utcSeconds) {
     p.semidiameter = s.moon.moonAngularDiameter / 2.0;
     p.eclipticLongitude = s.moon.moonLongitude;
     p.illuminated = s.moon.moonPhase;
-    // Seen from the surface the Moon stands lower by its parallax in altitude.
+    // Seen from the surface the Moon stands lower by its parallax in altitude, which
+    // grows with the observer's distance from the Earth's centre.
     const double parallax = s.moon.moonParallax * kRadian;
-    p.topocentricAltitude = p.altitude - std::asin(std::sin(parallax) * std::cos(p.altitude * kRadian)) / kRadian;
+    const double distance = 1 + place_.elevation / kEarthRadiusMetres;
+    p.topocentricAltitude =
+        p.altitude - std::asin(distance * std::sin(parallax) * std::cos(p.altitude * kRadian)) / kRadian;
   } else {
     s.planets.planetIndex = static_cast<float>(body);
     ephemeris::ComputePlanetHeliocentric(s);

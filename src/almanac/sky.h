@@ -14,11 +14,13 @@ namespace sky::almanac {
 struct Place {
   double latitude = 0;
   double longitude = 0;
+  double elevation = 0;  // metres above sea level: the horizon's dip, the Moon's parallax
 };
 
 // An ephemeris state for the UTC instant and place: the observation as zone 1 (GMT)
 // with the instant's UTC date and the time of day as the fraction of the day, the
-// time base computed. This is the one place that knows how the state is filled.
+// time base computed, its centuries on dynamical time (UT + ΔT, delta_t.h) while its
+// sidereal times stay on UT. This is the one place that knows how the state is filled.
 void SetInstant(ephemeris::State& s, double utcSeconds, const Place& place);
 
 // A body as the observer sees it.

@@ -16,7 +16,8 @@ ObservationAlmanac AlmanacOfObservation(const ObservationTexts& texts, const civ
   const almanac::Window window = almanac::LocalWindow(zone, date, settings.night);
   const bool timed = LocalMinutesOf(texts, fields).has_value();
   const double reference = timed ? static_cast<double>(utcSeconds) : window.begin;
-  const almanac::Place place{FieldValue(texts, kLatitudeField, fields), FieldValue(texts, kLongitudeField, fields)};
+  const almanac::Place place{FieldValue(texts, kLatitudeField, fields), FieldValue(texts, kLongitudeField, fields),
+                             settings.elevation};
   ObservationAlmanac result;
   result.almanac = almanac::ComputeAlmanac(window, place, settings.horizon, reference);
   result.heading.date = std::to_string(date.day) + "/" + std::to_string(date.month) + "/" + std::to_string(date.year);

@@ -16,7 +16,8 @@ namespace sky::mainflow {
 
 struct AlmanacSettings {
   almanac::Horizon horizon = almanac::Horizon::kAlmanac;
-  bool night = false;  // the window runs from the date's local noon to the next noon
+  bool night = false;    // the window runs from the date's local noon to the next noon
+  double elevation = 0;  // the observer's height, metres
 };
 
 struct ObservationAlmanac {

@@ -25,13 +25,15 @@ using ephemeris::kSun;
 
 constexpr double kDay = 86400;
 
-// How far above the rise-and-set horizon, as the almanac defines it.
+// How far above the rise-and-set horizon, as the almanac defines it: lowered by the dip
+// of 1.76' per square root of the observer's metres.
 double Above(Sky& sky, int body, double t, Horizon h) {
   const Position p = sky.At(body, t);
-  if (h == Horizon::kCentre) return p.altitude;
-  if (body == kSun) return p.altitude + p.semidiameter + kRefractionDegrees;
-  if (body == kMoon) return p.topocentricAltitude + p.semidiameter + kRefractionDegrees;
-  return p.altitude + kRefractionDegrees;
+  const double dip = 1.76 / 60 * std::sqrt(sky.place().elevation);
+  if (h == Horizon::kCentre) return p.altitude + dip;
+  if (body == kSun) return p.altitude + p.semidiameter + kRefractionDegrees + dip;
+  if (body == kMoon) return p.topocentricAltitude + p.semidiameter + kRefractionDegrees + dip;
+  return p.altitude + kRefractionDegrees + dip;
 }
 
 std::string Fixed2(double v) {
@@ -57,6 +59,8 @@ const Case kCases[] = {
     {"Tromso, Moon near its standstill", {69.6, -19.0}, {2025, 1, 12}, Horizon::kAlmanac},
     {"Svalbard", {78.2, -15.6}, {2025, 3, 3}, Horizon::kAlmanac},
     {"South 60", {-60.0, 45.0}, {2030, 9, 23}, Horizon::kCentre},
+    {"La Paz 3640 m", {-16.5, 68.15, 3640}, {2026, 12, 21}, Horizon::kAlmanac},
+    {"Mauna Kea 4205 m, the Moon near the horizon", {19.82, 155.47, 4205}, {2026, 3, 3}, Horizon::kAlmanac},
 };
 
 class AlmanacCases : public ::testing::TestWithParam<Case> {};

@@ -22,7 +22,8 @@ PyEphem's on their definition and with the almanac's --horizon centre.
     almanac.py --exe PATH --high          the same beyond 60 degrees, reported apart
     almanac.py --exe PATH --plot DIR      also histograms (python3-matplotlib)
     almanac.py --exe PATH --slice         the test slice: Berlin 21/12/2026 and a few
-                                          more; fails when a target is missed
+                                          more, and the phases of 1650, 2026 and 2350;
+                                          fails when a target is missed
 
 Exit status: 0 pass, 1 fail, 77 skipped (PyEphem missing outside CI).
 """
@@ -50,7 +51,7 @@ except ImportError as e:
 # formulas' right ascension and declination (Pluto's right ascension is off by about a
 # degree, four minutes of time), which docs/accuracy.md measures on its own.
 TARGETS = {"Sun rise/set": 1.0, "twilight": 1.0, "Moon rise/set": 2.0, "transit": 1.0,
-           "phase": 10.0}
+           "phase": 3.0}
 
 # (name, latitude north, longitude east)
 PLACES = (
@@ -66,6 +67,16 @@ SLICE = (("Berlin", 52.5, 13.4, ["21/12/2026"]),
          ("Sydney", -33.9, 151.2, ["1/3/2003", "17/9/2029"]),
          ("Quito", -0.2, -78.5, ["5/6/2011"]),
          ("Oslo", 59.9, 10.7, ["21/6/2020", "14/1/2015"]))
+
+# The principal phases far from today, where ΔT (the lag of the Earth's turning behind
+# the orbits' time) is a minute in 1650 and a quarter of an hour in 2350: only the
+# phases, as the risings there are as good as the formulas' positions.
+PHASE_SLICE = ("1/1/1650", "1/7/1650", "1/1/2026", "1/7/2026", "1/1/2350", "1/7/2350")
+
+# An observer high above the sea (La Paz, 3640 m): sunrise and sunset on the horizon
+# lowered by the dip of 1.76' per square root of the metres, PyEphem's observer at that
+# height with its horizon lowered as much.
+HIGH_OBSERVER = ("La Paz", -16.5, -68.15, 3640, ("21/12/2026", "21/3/2027", "21/6/2027", "23/9/2027"))
 
 EDGE_MINUTES = 10
 
@@ -99,10 +110,10 @@ def guarded(fn, *args, **kw):
         signal.signal(signal.SIGALRM, old)
 
 
-def observer(lat, lon_east, horizon="-0:34"):
+def observer(lat, lon_east, horizon="-0:34", elevation=0.0):
     o = ephem.Observer()
     o.lat, o.lon = str(lat), str(lon_east)
-    o.elevation = 0.0
+    o.elevation = elevation
     o.pressure = 0.0
     o.horizon = horizon
     return o
@@ -113,9 +124,11 @@ def utc_date(text):
     return ephem.Date(text[:10].replace("-", "/") + " " + text[11:19])
 
 
-def run_almanac(exe, lat, lon_east, date, until=None, every_days=None, horizon="almanac"):
+def run_almanac(exe, lat, lon_east, date, until=None, every_days=None, horizon="almanac", elevation=0):
     args = [exe, "--almanac", "--zone", "1", "--time", "12", "--date", date, "--lat", repr(lat),
             "--long", repr(-lon_east), "--format", "json", "--horizon", horizon]
+    if elevation:
+        args += ["--elevation", str(elevation)]
     if until:
         args += ["--until", until, "--every", str(every_days * 1440)]
     out = subprocess.run(args, check=True, capture_output=True, text=True).stdout
@@ -195,6 +208,25 @@ class Study:
                 if not near:
                     self.missed.append((name, day["date"], body, kind, str(ref)))
                 start = ephem.Date(ref + 1.0 / 1440)
+        self.phases(name, day)
+
+    def elevated(self, name, lat, lon_east, metres, day):
+        dip = 1.76 * math.sqrt(metres)
+        horizon = "-%f" % ((34 + dip) / 60)
+        for e in day["events"]:
+            if e["body"] != "Sun" or e["kind"] not in ("rise", "set"):
+                continue
+            ours = utc_date(e["utc"])
+            o = observer(lat, lon_east, horizon, float(metres))
+            fn = o.next_rising if e["kind"] == "rise" else o.next_setting
+            ref = guarded(fn, ephem.Sun(), start=ephem.Date(ours - 0.3), use_center=False)
+            if ref is None or abs(ref - ours) > 0.3:
+                self.unmatched.append((name, day["date"], "Sun", e["kind"]))
+                continue
+            self.add("Sun rise/set", (ours - ref) * 1440.0, name, day["date"], "Sun", e["kind"])
+
+    def phases(self, name, day):
+        begin = utc_date(day["begin"][:10] + "T00:00:00Z")
         for p in day["moon"]["next"]:
             ref = PHASES[p["phase"]](begin)
             self.add("phase", (utc_date(p["utc"]) - ref) * 1440.0, name, day["date"], "Moon", p["phase"])
@@ -293,6 +325,13 @@ def main():
             for text in texts:
                 for day in run_almanac(args.exe, lat, lon, text):
                     study.almanac(name, lat, lon, day)
+        name, lat, lon, metres, texts = HIGH_OBSERVER
+        for text in texts:
+            for day in run_almanac(args.exe, lat, lon, text, elevation=metres):
+                study.elevated("%s %d m" % (name, metres), lat, lon, metres, day)
+        for text in PHASE_SLICE:
+            for day in run_almanac(args.exe, 0.0, 0.0, text):
+                study.phases("Greenwich equator", day)
         study.summary()
         bad = study.failures()
         for b in bad:
