@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <string_view>
 
 #include "civil/calendar.h"
 #include "ephemeris/state.h"
@@ -337,7 +338,8 @@ std::string AlmanacSvg(const Almanac& a, const Heading& h) {
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"960\" height=\"540\" viewBox=\"0 0 960 540\" "
       "font-family=\"sans-serif\" font-size=\"12\">\n";
-  out += "<title>Altitudes, " + h.date + (h.night ? " night" : "") + ", " + zone.label() + "</title>\n";
+  out += "<title>Altitudes, " + text::XmlEscaped(h.date) + (h.night ? " night" : "") + ", " +
+         text::XmlEscaped(zone.label()) + "</title>\n";
   out += "<rect x=\"0\" y=\"0\" width=\"960\" height=\"540\" fill=\"#ffffff\"/>\n";
 
   // Background: the Sun's altitude as day, civil, nautical, astronomical twilight, night.
@@ -396,8 +398,9 @@ std::string AlmanacSvg(const Almanac& a, const Heading& h) {
            std::to_string(hour) + "</text>\n";
   }
   out += "</g>\n";
-  out += "<text x=\"" + num(kLeft) + "\" y=\"30\" font-size=\"14\">Altitude, " + h.date + (h.night ? " night" : "") +
-         ", " + zone.label() + " (" + zone.At(static_cast<std::int64_t>(a.window.begin)).abbreviation + "), " +
+  out += "<text x=\"" + num(kLeft) + "\" y=\"30\" font-size=\"14\">Altitude, " + text::XmlEscaped(h.date) +
+         (h.night ? " night" : "") + ", " + text::XmlEscaped(zone.label()) + " (" +
+         text::XmlEscaped(zone.At(static_cast<std::int64_t>(a.window.begin)).abbreviation) + "), " +
          Latitude(a.place.latitude) + " " + Longitude(a.place.longitude) + ", horizon " + HorizonName(a.horizon) +
          "</text>\n";
 
