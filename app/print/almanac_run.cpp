@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "almanac/almanac_calendar.h"
 #include "almanac/almanac_text.h"
 #include "mainflow/observation_almanac.h"
 
@@ -18,6 +19,10 @@ int RunAlmanac(const PrintRequest& request, const PrintStreams& streams) {
   std::string text;
   try {
     if (csv) text += almanac::AlmanacCsvHeader();
+    if (format == AlmanacFormat::kIcs) text += almanac::IcsBegin();
+    // The calendar and the calendar file have one entry a day, however often the
+    // series steps within it.
+    std::string lastDate, clock;
     if (json && series.count > 1) text += "[\n";
     for (std::uint64_t i = 0; i < series.count; ++i) {
       const SeriesStep step = series.At(i);
@@ -26,7 +31,14 @@ int RunAlmanac(const PrintRequest& request, const PrintStreams& streams) {
           {request.almanac.horizon, request.almanac.night, request.almanac.elevation}, request.output.fields);
       const almanac::Almanac& a = oa.almanac;
       const almanac::Heading& heading = oa.heading;
+      const bool daily = format == AlmanacFormat::kCalendar || format == AlmanacFormat::kIcs;
+      if (daily && heading.date == lastDate) continue;
+      lastDate = heading.date;
       if (format == AlmanacFormat::kSvg) text += almanac::AlmanacSvg(a, heading);
+      else if (format == AlmanacFormat::kCalendar) {
+        if (i == 0) text += almanac::CalendarHeading(a, heading);
+        text += almanac::CalendarLine(a, heading, clock);
+      } else if (format == AlmanacFormat::kIcs) text += almanac::IcsEvents(a, heading);
       else if (json) {
         if (i > 0) text += ",\n";
         std::string object = almanac::AlmanacJson(a, heading);
@@ -43,6 +55,8 @@ int RunAlmanac(const PrintRequest& request, const PrintStreams& streams) {
       }
     }
     if (json && series.count > 1) text += "\n]\n";
+    if (format == AlmanacFormat::kCalendar) text += almanac::CalendarLegend();
+    if (format == AlmanacFormat::kIcs) text += almanac::IcsEnd();
   } catch (const std::exception& e) {
     streams.err(std::string("skymerion-print: ") + e.what() + "\n");
     return kExitOutputFailed;

@@ -237,7 +237,8 @@ const OptionSpec kOptions[] = {
     {"option", "K", &RawOptions::option, nullptr, {}, OptionHelp, {}},
     {"format", "F", &RawOptions::format, nullptr, {}, nullptr,
      {"pages (default), csv or json, or table (an almanac);",
-      "with --almanac table (default), csv, json or svg"}},
+      "with --almanac table (default), csv, json, svg,",
+      "calendar (a line a day) or ics (iCalendar)"}},
     {"until", "D/M/YYYY[,hh.mm]", &RawOptions::until, nullptr, {}, nullptr,
      {"make a series: from the observation to this instant,",
       "inclusive (a date alone means through 23.59 of that",
@@ -261,7 +262,8 @@ const OptionSpec kOptions[] = {
       "Pluto, the Sun's civil, nautical and astronomical",
       "dawn and dusk (centre at -6, -12, -18 degrees), and",
       "the Moon's phase; implies --extended; takes every zone",
-      "option; --format table (default), csv, json or svg"}},
+      "option; --format table (default), csv, json, svg,",
+      "calendar or ics"}},
     {"horizon", "H", &RawOptions::horizon, nullptr, {}, nullptr,
      {"with --almanac: almanac (default: the upper limb with",
       "34' of refraction, the Moon seen from the surface) or",
@@ -487,7 +489,11 @@ void ReadAlmanac(const RawOptions& raw, PrintRequest& request) {
   else if (format == "csv") a.format = AlmanacFormat::kCsv;
   else if (format == "json") a.format = AlmanacFormat::kJson;
   else if (format == "svg") a.format = AlmanacFormat::kSvg;
-  else throw UsageError("--format " + text::Quoted(format) + " with --almanac must be table, csv, json or svg");
+  else if (format == "calendar") a.format = AlmanacFormat::kCalendar;
+  else if (format == "ics") a.format = AlmanacFormat::kIcs;
+  else
+    throw UsageError("--format " + text::Quoted(format) +
+                     " with --almanac must be table, csv, json, svg, calendar or ics");
   if (a.format == AlmanacFormat::kSvg && raw.until) throw UsageError("--format svg draws one day; leave out --until");
 }
 
@@ -787,6 +793,15 @@ Almanac formats (--almanac):
          one row per event, one per note (kind note, or civilTwilight,
          nauticalTwilight, astronomicalTwilight) and one per next phase
          (kind newMoon, firstQuarter, fullMoon or lastQuarter).
+  calendar  one line a day (with --until and --every 1440, a month at a
+         glance): the date, sunrise and sunset, civil and astronomical dawn
+         and dusk, moonrise and moonset, the principal phase of the day with
+         its time, and the clock where it changes; a time on the clock the
+         day changes to is marked *; the same events as the json's.
+  ics    an iCalendar file (RFC 5545) of the days' sunrises, sunsets,
+         twilights, moonrises, moonsets and principal phases, each a VEVENT
+         at its UTC instant (DTSTART), with a UID made of what, where and
+         when, and the zone's clock and name in its SUMMARY.
   svg    a chart of the day's (or night's) altitudes, -20 to 90 degrees,
          on the zone's clock: a curve for each body up during the window,
          the twilights as background shades, the horizon line.

@@ -18,7 +18,7 @@
 
 namespace sky::print {
 
-enum class AlmanacFormat { kTable, kCsv, kJson, kSvg };
+enum class AlmanacFormat { kTable, kCsv, kJson, kSvg, kCalendar, kIcs };
 
 // --almanac: the events of the observation's local day instead of the pages.
 struct AlmanacRequest {
