@@ -47,8 +47,10 @@ std::shared_ptr<const Rules> UtcRules();
 
 // The system's own zone: TZ when set (a leading ':' dropped), else the zone the system's
 // local-time setting names. `file` is set when the rules are to be read from a file of
-// their own rather than the database (an /etc/localtime that is a copy, not a link).
-// `name` is empty when nothing says. `tried` tells what was looked at, for a message.
+// their own (TZ=/path or TZ=:/path, /etc/localtime as a link or a copy), wherever it
+// lies; `name` is then the database's name of that zone when the database at
+// DatabaseFolder() holds it with the same bytes, else the file's path. `name` is empty
+// when nothing says. `tried` tells what was looked at, for a message.
 struct SystemZone {
   std::string name;
   std::string file;

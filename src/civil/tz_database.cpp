@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -177,10 +178,11 @@ std::shared_ptr<const Rules> LoadRulesFromFile(std::string_view name, const std:
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     const int error = errno;
-    if (error == ENOENT || error == ENOTDIR)
+    if ((error == ENOENT || error == ENOTDIR) && name != path)
       throw ZoneError(text::Shown(name) + " is not a time zone of the database at " + ShownPath(DatabaseFolder()) +
                       "; give a name such as Europe/Berlin or UTC");
-    throw ZoneError(text::Shown(name) + ": " + ShownPath(path) + " cannot be read (" + std::strerror(error) + ")");
+    throw ZoneError((name == path ? "" : text::Shown(name) + ": ") + ShownPath(path) + " cannot be read (" +
+                    std::strerror(error) + ")");
   }
   struct Closer {
     int fd;
@@ -217,20 +219,56 @@ std::shared_ptr<const Rules> LoadRules(std::string_view name) {
 
 std::shared_ptr<const Rules> UtcRules() { return std::make_shared<UtcOnly>(); }
 
+namespace {
+
+// The bytes of a file, when it is a plain one the reader would take.
+std::optional<std::string> FileBytes(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > static_cast<off_t>(kLargestFile))
+    return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+// The name under which the database holds the very zone of the file at `path`: the
+// candidate (what follows "zoneinfo/" in a link or a path, or /etc/timezone's name)
+// when the database's file of that name has the same bytes. Empty when none does, as
+// for a copy from another release of the database or a file of someone's own.
+std::string NameInTheDatabase(const std::string& path, const std::string& candidate) {
+  if (candidate.empty() || !ZoneNameShape(candidate)) return "";
+  const auto file = FileBytes(path);
+  const auto database = FileBytes(DatabaseFolder() + "/" + candidate);
+  return file && database && *file == *database ? candidate : "";
+}
+
+// What follows the last "zoneinfo/" of a path (a link's target, say), or "".
+std::string AfterZoneinfo(const std::string& path) {
+  const auto at = path.rfind("zoneinfo/");
+  return at == std::string::npos ? "" : path.substr(at + 9);
+}
+
+// The path with every link and "." or ".." resolved, or "".
+std::string RealPath(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (real == nullptr) return "";
+  std::string out(real);
+  std::free(real);
+  return out;
+}
+
+// The target of a symbolic link, or "".
+std::string LinkTarget(const std::string& path) {
+  char target[4096];
+  const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+  return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : "";
+}
+
+}  // namespace
+
 SystemZone FindSystemZone() {
   SystemZone z;
-  if (const char* tz = std::getenv("TZ"); tz != nullptr && *tz != '\0') {
-    std::string name = tz[0] == ':' ? tz + 1 : tz;
-    z.tried = "TZ=" + text::Shown(name);
-    // A path into the database names the zone by what follows the database's folder;
-    // another path is a zone file of its own, as the C library takes it.
-    if (!name.empty() && name.front() == '/') {
-      if (const auto at = name.find("zoneinfo/"); at != std::string::npos) name = name.substr(at + 9);
-      else z.file = name;
-    }
-    z.name = name;
-    return z;
-  }
   // /etc/timezone's name, when it has one.
   const auto etcTimezone = [] {
     std::ifstream in("/etc/timezone");
@@ -238,24 +276,39 @@ SystemZone FindSystemZone() {
     in >> name;
     return name;
   };
+  // A zone file given by its path is read where it is, whatever folder it lies in; it is
+  // called by its database name when the database holds the same zone, else by its path.
+  const auto fromFile = [&](const std::string& path, std::string candidate) {
+    z.file = path;
+    if (candidate.empty()) candidate = AfterZoneinfo(LinkTarget(path));
+    if (candidate.empty()) {
+      // Where it really lies: inside the database's folder, the rest of the path.
+      const std::string real = RealPath(path), folder = RealPath(DatabaseFolder());
+      if (!folder.empty() && real.size() > folder.size() + 1 && real.compare(0, folder.size(), folder) == 0 &&
+          real[folder.size()] == '/')
+        candidate = real.substr(folder.size() + 1);
+      else candidate = AfterZoneinfo(real);
+    }
+    z.name = NameInTheDatabase(path, candidate);
+    if (z.name.empty()) z.name = path;
+  };
+  if (const char* tz = std::getenv("TZ"); tz != nullptr && *tz != '\0') {
+    std::string name = tz[0] == ':' ? tz + 1 : tz;
+    z.tried = "TZ=" + text::Shown(name);
+    if (!name.empty() && name.front() == '/') {
+      fromFile(name, AfterZoneinfo(name));
+      return z;
+    }
+    z.name = name;
+    return z;
+  }
   struct stat st {};
   if (::lstat("/etc/localtime", &st) == 0) {
     z.tried = "/etc/localtime";
-    if (S_ISLNK(st.st_mode)) {
-      char target[4096];
-      const ssize_t n = ::readlink("/etc/localtime", target, sizeof target - 1);
-      if (n > 0) {
-        const std::string link(target, static_cast<std::size_t>(n));
-        if (const auto at = link.find("zoneinfo/"); at != std::string::npos) {
-          z.name = link.substr(at + 9);
-          return z;
-        }
-      }
-    } else if (S_ISREG(st.st_mode)) {
-      // A copy of a zone file: its rules are its own, its name /etc/timezone's if any.
-      z.file = "/etc/localtime";
-      z.name = etcTimezone();
-      if (z.name.empty()) z.name = "localtime";
+    // A link or a copy of a zone file: its rules are its own; a copy's name is
+    // /etc/timezone's, when the database holds that zone with the same rules.
+    if (S_ISLNK(st.st_mode) || S_ISREG(st.st_mode)) {
+      fromFile("/etc/localtime", S_ISLNK(st.st_mode) ? "" : etcTimezone());
       return z;
     }
   }

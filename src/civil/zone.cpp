@@ -82,6 +82,14 @@ Zone Zone::Named(std::string_view name) {
   return z;
 }
 
+Zone Zone::FromFile(std::string_view path) {
+  Zone z;
+  z.kind_ = Kind::kNamed;
+  z.label_ = std::string(path);
+  z.rules_ = LoadRulesFromFile(path, z.label_);
+  return z;
+}
+
 Zone Zone::SystemLocal() {
   const SystemZone system = FindSystemZone();
   Zone z;
@@ -104,6 +112,7 @@ Zone Zone::SystemLocal() {
 Zone Zone::FromText(std::string_view text) {
   const std::string_view t = Trimmed(text);
   if (!t.empty() && (t.front() == '+' || t.front() == '-')) return FixedOffset(t);
+  if (!t.empty() && t.front() == '/') return FromFile(t);
   if (!t.empty() && t.front() >= '0' && t.front() <= '9') {
     if (t.size() == 1 && t.front() != '0') return Numbered(t.front() - '0');
     throw ZoneError(text::Shown(t) +

@@ -56,10 +56,17 @@ class Zone {
   // A zone of the system's database; throws ZoneError when it has none of that name or
   // its file cannot be read.
   static Zone Named(std::string_view name);
+  // The zone of the compiled zone file at an absolute path, wherever it lies (the
+  // system's zone given as a path, a copied /etc/localtime); its label is the path.
+  // Throws ZoneError when the file cannot be read or is not a zone file.
+  static Zone FromFile(std::string_view path);
   // The zone the system runs in: TZ when set, then the system's local-time setting, then
-  // UTC. Throws ZoneError naming what it tried when none of them can be read.
+  // UTC; a zone file given by its path is read where it lies, and labelled with the
+  // database's name for it when the database holds the same zone, else with its path.
+  // Throws ZoneError naming what it tried when none of them can be read.
   static Zone SystemLocal();
-  // A text of the form's zone field: a number 1..9, an offset with its sign, or a name.
+  // A text of the form's zone field: a number 1..9, an offset with its sign, a name, or
+  // the absolute path of a zone file.
   static Zone FromText(std::string_view text);
 
   Kind kind() const { return kind_; }

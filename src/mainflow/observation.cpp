@@ -48,13 +48,13 @@ double ConvertNumber(std::string_view text) {
 
 namespace {
 
-// A zone text that is an offset or a name rather than a number: its first character
-// after blanks is a sign or a letter.
+// A zone text that is an offset, a name or a zone file's path rather than a number: its
+// first character after blanks is a sign, a letter or a slash.
 bool ZoneByName(std::string_view text) {
   const std::size_t i = text.find_first_not_of(' ');
   if (i == std::string_view::npos) return false;
   const char c = text[i];
-  return c == '+' || c == '-' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  return c == '+' || c == '-' || c == '/' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 bool NamesAZone(std::string_view text, const FieldTable& fields) {

@@ -218,6 +218,58 @@ TEST(ZoneFile, TheSystemsZoneNamesWhatItTried) {
   }
 }
 
+// A zone file given by its path is read where it lies, wherever that is; it is called by
+// the database's name for it only where the database holds the very same zone (through a
+// link, a path into the database's folder or one ending in zoneinfo/NAME), else by its
+// path, and the path is taken back as the zone field's text.
+TEST(ZoneFile, TheSystemsZoneGivenAsAPathIsReadWhereItLies) {
+  TempDatabase db;
+  ScopedEnv tzdir("TZDIR", db.dir());
+  const Fixture paris;
+  Fixture other;
+  other.chars = std::string("OWN\0SUM\0", 8);
+  db.Write("Europe/Paris", paris.Bytes());
+  const fs::path elsewhere = db.dir() + "-elsewhere";
+  fs::create_directories(elsewhere / "zoneinfo/Europe");
+  const auto put = [&](const std::string& name, const Fixture& f) {
+    std::ofstream(elsewhere / name, std::ios::binary) << f.Bytes();
+    return (elsewhere / name).string();
+  };
+  const std::string copy = put("copy", paris), own = put("own", other);
+  const std::string sameRelease = put("zoneinfo/Europe/Paris", paris),
+                    otherRelease = put("zoneinfo/Europe/Rome", other);
+  fs::create_symlink(db.dir() + "/Europe/Paris", elsewhere / "link");
+  const std::string inside = db.dir() + "/Europe/Paris";
+  const struct {
+    std::string tz;
+    std::string label;
+    const char* summer;  // the abbreviation at 1000000000, from the file itself
+  } cases[] = {
+      {":" + inside, "Europe/Paris", "DST"},
+      {inside, "Europe/Paris", "DST"},
+      {":" + (elsewhere / "link").string(), "Europe/Paris", "DST"},
+      {":" + sameRelease, "Europe/Paris", "DST"},
+      {":" + otherRelease, otherRelease, "SUM"},  // not the database's Rome: called by its path
+      {":" + copy, copy, "DST"},                  // nothing names it
+      {own, own, "SUM"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tz);
+    ScopedEnv tz("TZ", c.tz);
+    const Zone z = Zone::SystemLocal();
+    EXPECT_EQ(z.label(), c.label);
+    EXPECT_EQ(z.At(1000000000 + k1900To1970).abbreviation, c.summer);
+    EXPECT_EQ(Zone::FromText(z.label()).At(1000000000 + k1900To1970).abbreviation, c.summer);
+  }
+  try {
+    Zone::FromText((elsewhere / "missing").string());
+    ADD_FAILURE() << "a missing file read";
+  } catch (const ZoneError& e) {
+    EXPECT_EQ(std::string(e.what()), (elsewhere / "missing").string() + " cannot be read (No such file or directory)");
+  }
+  fs::remove_all(elsewhere);
+}
+
 // glibc's reader, another reading of the same files: the offset, the abbreviation and
 // whether daylight time is in force, for zones of every kind of history, 1900 to 2400.
 TEST(ZoneFile, TheSystemDatabaseReadsAsTheCLibraryReadsIt) {

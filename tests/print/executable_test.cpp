@@ -77,6 +77,18 @@ TEST(PrintExecutable, FailedOutputIsStatus1) {
   }
 }
 
+// The system's zone given as a path (TZ=:/etc/localtime, as many systems set it) is read
+// as the zone file it is, with or without a database beside it.
+TEST(PrintExecutable, TheSystemsZoneAsAPathGivesNow) {
+  if (::access("/etc/localtime", R_OK) != 0) GTEST_SKIP() << "this system has no /etc/localtime";
+  for (const char* env : {"TZ=:/etc/localtime", "TZ=/etc/localtime", "TZDIR=/nonexistent TZ=:/etc/localtime"}) {
+    SCOPED_TRACE(env);
+    const int raw = std::system(
+        (std::string("env ") + env + " '" + kTool + "' --now --lat 50 --long -10 --format csv >/dev/null").c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw;
+  }
+}
+
 // Anyone who may read skdata may lock it for ever: the tool waits a stated few seconds,
 // then ends with one line saying so, not with a silent hang.
 TEST(PrintExecutable, ADataFileLockedForEverIsOneLineNotAHang) {
