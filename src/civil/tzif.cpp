@@ -15,6 +15,8 @@ namespace {
 constexpr std::int64_t kFarthestInstant = std::int64_t{1} << 62;
 // The widest offsets the format allows: under 26 hours either way.
 constexpr std::int32_t kLeastOffset = -89999, kGreatestOffset = 93599;
+// Leap seconds in all: 27 since 1972; a count far past any the clocks could gather is damage.
+constexpr std::int32_t kMostLeapSeconds = 10000;
 
 // Reads forward through the bytes; every read first checks that the bytes are there.
 class Cursor {
@@ -112,10 +114,39 @@ bool ReadData(Cursor& in, const Header& h, std::uint64_t timeSize, ZoneData& z, 
     t.abbreviation = std::string(chars.substr(at, end - at));
     z.types.push_back(std::move(t));
   }
-  // Leap seconds are not counted in the instants the program works with; the indicators
-  // matter only to a zic reading POSIX TZ strings it was not given. Both are skipped.
+  // A file of the right/ kind counts the leap seconds in its instants (its transitions
+  // and its leap records alike); the program's instants, as the system clock's, do not.
+  // Each transition loses the leap seconds counted before it, as the C library's reader
+  // takes them off before it reads the clock, so that the clocks change at the same
+  // wall-clock time as in the file without leap seconds.
+  std::string_view leaps;
+  in.Take(h.leapCount * (timeSize + 4), leaps);
+  std::vector<std::pair<std::int64_t, std::int32_t>> corrections;  // from when, how many
+  corrections.reserve(h.leapCount);
+  for (std::uint64_t i = 0; i < h.leapCount; ++i) {
+    const std::string_view b = leaps.substr(i * (timeSize + 4), timeSize + 4);
+    const std::int64_t at = timeSize == 8 ? Signed64(b.substr(0, 8)) : Signed32(b.substr(0, 4));
+    const std::int32_t correction = Signed32(b.substr(timeSize, 4));
+    const std::int32_t before = corrections.empty() ? 0 : corrections.back().second;
+    if (at < -kFarthestInstant || at > kFarthestInstant || (!corrections.empty() && at <= corrections.back().first) ||
+        correction < -kMostLeapSeconds || correction > kMostLeapSeconds ||
+        (!corrections.empty() && (correction - before < -1 || correction - before > 1)))
+      return fault = "bad leap second records", false;
+    corrections.emplace_back(at, correction);
+  }
+  if (!corrections.empty()) {
+    std::size_t next = 0;
+    std::int32_t counted = 0;
+    for (std::int64_t& t : z.transitions) {
+      while (next < corrections.size() && corrections[next].first <= t) counted = corrections[next++].second;
+      t -= counted;
+    }
+    for (std::size_t i = 1; i < z.transitions.size(); ++i)
+      if (z.transitions[i] <= z.transitions[i - 1]) return fault = "transitions out of order", false;
+  }
+  // The indicators matter only to a zic reading POSIX TZ strings it was not given.
   std::string_view skipped;
-  in.Take(h.leapCount * (timeSize + 4) + h.isStdCount + h.isUtCount, skipped);
+  in.Take(h.isStdCount + h.isUtCount, skipped);
   return true;
 }
 

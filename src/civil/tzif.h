@@ -18,9 +18,10 @@ struct LocalTimeType {
 };
 
 struct ZoneData {
-  // The instants the clocks change, seconds from 1970 (UTC, leap seconds not counted),
-  // strictly ascending, and the type in force from each of them on. Before the first,
-  // type 0 is in force.
+  // The instants the clocks change, seconds from 1970 (UTC, leap seconds not counted:
+  // those of a file that counts them, as the right/ files do, are taken off by its leap
+  // records), strictly ascending, and the type in force from each of them on. Before the
+  // first, type 0 is in force.
   std::vector<std::int64_t> transitions;
   std::vector<std::uint8_t> typeFrom;
   std::vector<LocalTimeType> types;  // never empty

@@ -303,6 +303,58 @@ TEST(ZoneFile, TheSystemDatabaseReadsAsTheCLibraryReadsIt) {
   tzset();
 }
 
+// The right/ files count leap seconds in their instants. The C library's reader takes
+// them off before it reads the clock (it takes the system clock to count them too); the
+// clocks then change at the wall-clock times of the files without leap seconds, and so
+// they must here. Every change from 1972 to 2037, found by the C library, is read back
+// at the instant of its wall-clock time, a second before and at the change.
+TEST(ZoneFile, LeapSecondFilesChangeTheClocksWhenTheCLibrarySays) {
+  const std::string right = "/usr/share/zoneinfo/right";
+  if (!fs::exists(right + "/Europe/Berlin")) GTEST_SKIP() << "no " << right << " on this system";
+  ScopedEnv tzdir("TZDIR", right);
+  for (const char* name : {"Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "Asia/Tehran"}) {
+    SCOPED_TRACE(name);
+    const Zone z = Zone::Named(name);
+    ScopedEnv tz("TZ", name);
+    tzset();
+    // The C library's reading of a clock value (leap seconds counted), and the instant of
+    // its wall-clock time in the program's count (not counted); a leap second itself
+    // (second 60) has none.
+    const auto glibc = [](std::time_t t, std::tm& tm) { return localtime_r(&t, &tm) != nullptr; };
+    const auto instant = [](const std::tm& tm) {
+      return Utc(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min) + tm.tm_sec - tm.tm_gmtoff;
+    };
+    int changes = 0, differences = 0;
+    std::tm before{}, after{};
+    for (std::time_t t = 63072000; t < 2114380800 && differences < 5; t += 86400) {  // 1972 to 2037, counted
+      ASSERT_TRUE(glibc(t, before) && glibc(t + 86400, after));
+      if (before.tm_gmtoff == after.tm_gmtoff) continue;
+      std::time_t lo = t, hi = t + 86400;  // the change lies in (lo, hi]
+      while (hi - lo > 1) {
+        const std::time_t mid = lo + (hi - lo) / 2;
+        std::tm m{};
+        ASSERT_TRUE(glibc(mid, m));
+        (m.tm_gmtoff == before.tm_gmtoff ? lo : hi) = mid;
+      }
+      ++changes;
+      for (const std::time_t at : {lo, hi}) {
+        std::tm tm{};
+        ASSERT_TRUE(glibc(at, tm));
+        if (tm.tm_sec == 60) continue;
+        const Reading r = z.At(instant(tm));
+        if (r.offsetSeconds != tm.tm_gmtoff || r.abbreviation != tm.tm_zone) {
+          ++differences;
+          ADD_FAILURE() << "at " << tm.tm_year + 1900 << "-" << tm.tm_mon + 1 << "-" << tm.tm_mday << " " << tm.tm_hour
+                        << ":" << tm.tm_min << ":" << tm.tm_sec << " the C library reads " << tm.tm_gmtoff << " "
+                        << tm.tm_zone << ", the program " << r.offsetSeconds << " " << r.abbreviation;
+        }
+      }
+    }
+    EXPECT_GT(changes, 10);
+  }
+  tzset();
+}
+
 TEST(ZoneFile, TheDaylightPartIsTheDatabasesOwn) {
   struct Case {
     const char* zone;
