@@ -11,10 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "console/standard_output.h"
 #include "screen_source.h"
 #include "slb_writer.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
   std::string output;
   std::vector<std::string> inputs;
   for (int i = 1; i < argc; ++i) {
@@ -65,3 +68,8 @@ int main(int argc, char** argv) {
   }
   return 0;
 }
+
+}  // namespace
+
+// What was printed must have reached standard output, --help and --version included.
+int main(int argc, char** argv) { return sky::console::FinishStandardOutput("sky-slbc", Run(argc, argv)); }

@@ -14,6 +14,7 @@
 
 #include "console/cp437.h"
 #include "console/display.h"
+#include "console/standard_output.h"
 #include "screens/library.h"
 
 namespace {
@@ -81,7 +82,9 @@ int Show(const sky::screens::ScreenLibrary& lib, int index, bool colour, bool at
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
   std::string file;
   std::vector<std::string> keys;
   bool all = false, attrs = false;
@@ -147,3 +150,8 @@ int main(int argc, char** argv) {
   }
   return rc;
 }
+
+}  // namespace
+
+// What was printed must have reached standard output, --help and --version included.
+int main(int argc, char** argv) { return sky::console::FinishStandardOutput("sky-slbdump", Run(argc, argv)); }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "arguments.h"
+#include "console/standard_output.h"
 #include "console/terminal.h"
 #include "home.h"
 #include "mainflow/main_loop.h"
@@ -29,11 +30,11 @@ int main(int argc, char** argv) {
   const sky::app::Arguments& arguments = parsed.arguments;
   if (arguments.help) {
     std::fputs(sky::app::HelpText().c_str(), stdout);
-    return 0;
+    return sky::console::FinishStandardOutput("skymerion", 0);
   }
   if (arguments.version) {
     std::fputs(sky::app::VersionText().c_str(), stdout);
-    return 0;
+    return sky::console::FinishStandardOutput("skymerion", 0);
   }
   // The starting zone is checked before the terminal is taken over, so that a bad one is
   // a plain one-line message.
