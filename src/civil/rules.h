@@ -31,6 +31,10 @@ class Rules {
 // it, else /usr/share/zoneinfo.
 std::string DatabaseFolder();
 
+// `name` in `folder`, with one slash between them however the folder ends ("TZDIR=/x/"
+// gives /x/Europe/Berlin, not /x//Europe/Berlin).
+std::string InFolder(std::string_view folder, std::string_view name);
+
 // The rules of a database zone, read from its compiled file in DatabaseFolder(); throws
 // ZoneError naming the zone (and the file, when one was found but could not be read).
 std::shared_ptr<const Rules> LoadRules(std::string_view name);

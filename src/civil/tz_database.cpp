@@ -1,5 +1,6 @@
 // Database zones from the system's compiled zone files (TZif), read and checked by
 // tzif.cpp; past the last transition a file lists, the rule line at its end goes on.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,6 +86,37 @@ void DaylightParts(std::vector<Interval>& intervals) {
   }
 }
 
+// Whether a folder holds a zone database: any release has UTC, or the tables beside the
+// files. A name missing from a folder that has none of them is the folder's fault.
+bool LooksLikeADatabase(const std::string& folder) {
+  for (const char* name : {"UTC", "Etc/UTC", "zone.tab", "zone1970.tab", "tzdata.zi"}) {
+    struct stat st {};
+    if (::stat((folder + "/" + name).c_str(), &st) == 0) return true;
+  }
+  return false;
+}
+
+bool FolderIsEmpty(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return false;
+  bool empty = true;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view n = entry->d_name;
+    if (n != "." && n != "..") {
+      empty = false;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return empty;
+}
+
+// Where the database's folder came from, for a message that blames the folder.
+std::string WhoNamesTheFolder() {
+  const char* dir = std::getenv("TZDIR");
+  return dir != nullptr && *dir != '\0' ? " (TZDIR)" : "";
+}
+
 class FileRules final : public Rules {
  public:
   explicit FileRules(std::vector<Interval> intervals) : intervals_(std::move(intervals)) {}
@@ -150,6 +182,13 @@ class UtcOnly final : public Rules {
 
 }  // namespace
 
+std::string InFolder(std::string_view folder, std::string_view name) {
+  std::string path(folder);
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  if (path != "/") path += '/';
+  return path + std::string(name);
+}
+
 std::string DatabaseFolder() {
   if (const char* dir = std::getenv("TZDIR"); dir != nullptr && *dir != '\0') return dir;
   return "/usr/share/zoneinfo";
@@ -178,9 +217,16 @@ std::shared_ptr<const Rules> LoadRulesFromFile(std::string_view name, const std:
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     const int error = errno;
-    if ((error == ENOENT || error == ENOTDIR) && name != path)
-      throw ZoneError(text::Shown(name) + " is not a time zone of the database at " + ShownPath(DatabaseFolder()) +
+    if ((error == ENOENT || error == ENOTDIR) && name != path) {
+      const std::string folder = DatabaseFolder();
+      if (!LooksLikeADatabase(folder))
+        throw ZoneError(
+            text::Shown(name) + ": the folder " + ShownPath(folder) + WhoNamesTheFolder() + " is " +
+            (FolderIsEmpty(folder) ? "empty" : "not a time-zone database (it has no UTC, zone.tab or tzdata.zi)") +
+            "; set TZDIR to one, such as /usr/share/zoneinfo, or give --utc-offset");
+      throw ZoneError(text::Shown(name) + " is not a time zone of the database at " + ShownPath(folder) +
                       "; give a name such as Europe/Berlin or UTC");
+    }
     throw ZoneError((name == path ? "" : text::Shown(name) + ": ") + ShownPath(path) + " cannot be read (" +
                     std::strerror(error) + ")");
   }
@@ -214,7 +260,7 @@ std::shared_ptr<const Rules> LoadRules(std::string_view name) {
   if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
     throw ZoneError(text::Shown(name) + ": no time-zone database at " + ShownPath(folder) +
                     " (set TZDIR, or give --utc-offset)");
-  return LoadRulesFromFile(name, folder + "/" + std::string(name));
+  return LoadRulesFromFile(name, InFolder(folder, name));
 }
 
 std::shared_ptr<const Rules> UtcRules() { return std::make_shared<UtcOnly>(); }
@@ -239,7 +285,7 @@ std::optional<std::string> FileBytes(const std::string& path) {
 std::string NameInTheDatabase(const std::string& path, const std::string& candidate) {
   if (candidate.empty() || !ZoneNameShape(candidate)) return "";
   const auto file = FileBytes(path);
-  const auto database = FileBytes(DatabaseFolder() + "/" + candidate);
+  const auto database = FileBytes(InFolder(DatabaseFolder(), candidate));
   return file && database && *file == *database ? candidate : "";
 }
 

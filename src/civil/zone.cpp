@@ -131,9 +131,12 @@ std::int64_t Zone::InstantOf(std::int64_t localMinutes) const {
   if (l.result == LocalLookup::Result::kNonexistent) {
     const std::int64_t from = (l.changeSeconds + l.first.offsetSeconds) / 60;
     const std::int64_t to = (l.changeSeconds + l.second.offsetSeconds) / 60;
+    // A jump past midnight (a zone that skipped a day) gives the dates of both ends.
+    const bool overMidnight = from / 1440 != to / 1440;
+    const auto at = [&](std::int64_t minutes) { return overMidnight ? WallClockText(minutes) : ClockText(minutes); };
     throw ZoneError(WallClockText(localMinutes) + " does not exist in " + text::Shown(label_) +
-                    ": the clocks go forward from " + ClockText(from) + " " + l.first.abbreviation + " to " +
-                    ClockText(to) + " " + l.second.abbreviation);
+                    ": the clocks go forward from " + at(from) + " " + l.first.abbreviation + " to " + at(to) + " " +
+                    l.second.abbreviation);
   }
   // Unique, or the first of the two: the offset before the change.
   return localSeconds - l.first.offsetSeconds;

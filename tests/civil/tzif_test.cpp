@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -187,6 +188,53 @@ TEST(ZoneFile, AMissingDatabaseSaysWhereItLooked) {
   } catch (const ZoneError& e) {
     EXPECT_STREQ(e.what(),
                  "Europe/Berlin: no time-zone database at /nonexistent/zoneinfo (set TZDIR, or give --utc-offset)");
+  }
+}
+
+// A name missing from a folder that is no zone database at all blames the folder, not
+// the name; a damaged file is named with one slash however TZDIR ends; a clock gap that
+// jumps past midnight gives the dates of both ends.
+TEST(ZoneFile, MessagesSayWhatIsWrong) {
+  TempDatabase db;  // holds an empty Europe folder
+  const fs::path empty = db.dir() + "/Europe";
+  const std::string dir = db.dir();
+  const struct {
+    std::string tzdir;
+    std::function<void()> prepare;
+    std::string name;
+    std::string message;
+  } cases[] = {
+      {empty.string(), [] {}, "Europe/Berlin",
+       "Europe/Berlin: the folder " + empty.string() +
+           " (TZDIR) is empty; set TZDIR to one, such as /usr/share/zoneinfo, or give --utc-offset"},
+      {dir, [] {}, "Europe/Berlin",
+       "Europe/Berlin: the folder " + dir +
+           " (TZDIR) is not a time-zone database (it has no UTC, zone.tab or tzdata.zi); set TZDIR to one, such as "
+           "/usr/share/zoneinfo, or give --utc-offset"},
+      {dir + "/", [&] { db.Write("UTC", Fixture{}.Bytes()); }, "Europe/Berlin",
+       "Europe/Berlin is not a time zone of the database at " + dir + "/; give a name such as Europe/Berlin or UTC"},
+      {dir + "//", [&] { db.Write("Europe/Paris", "TZif"); }, "Europe/Paris",
+       "Europe/Paris: " + dir + "/Europe/Paris is not a zone file (truncated)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tzdir);
+    c.prepare();
+    ScopedEnv tzdir("TZDIR", c.tzdir);
+    try {
+      Zone::Named(c.name);
+      ADD_FAILURE() << "a zone read";
+    } catch (const ZoneError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+  ScopedEnv tzdir("TZDIR", std::nullopt);
+  try {
+    Zone::Named("Pacific/Apia").InstantOf((DaysFrom1900(2011, 12, 30) * 1440) + 12 * 60);
+    ADD_FAILURE() << "a day Samoa skipped was found";
+  } catch (const ZoneError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "30/12/2011 12:00 does not exist in Pacific/Apia: the clocks go forward from 30/12/2011 0:00 -10 to "
+              "31/12/2011 0:00 +14");
   }
 }
 
