@@ -19,18 +19,18 @@ MODULES = ("text", "console", "screens", "ephemeris", "civil", "almanac", "repor
 ALL = set(MODULES)
 
 # What each module may include besides itself and the text module, which uses nothing
-# and which every module may use: console and ephemeris stand alone, screens
-# draws on the console, civil time takes the numbered zones from the ephemeris's zone
-# table, reports print ephemeris results and clock times on the console, and the main
-# flow uses all of them (the almanac for an observation's day, which the batch tool and
-# the web page's chart share). The almanac searches the ephemeris's positions and shows
-# its times on the civil clocks.
+# and which every module may use: console, ephemeris and civil time stand alone (civil
+# time holds the numbered zones itself; the ephemeris takes the pass's zone as plain
+# numbers), screens draws on the console, reports print ephemeris results and clock
+# times on the console, and the main flow uses all of them (the almanac for an
+# observation's day, which the batch tool and the web page's chart share). The almanac
+# searches the ephemeris's positions and shows its times on the civil clocks.
 MODULE_USES = {
     "text": set(),
     "console": set(),
     "screens": {"console"},
     "ephemeris": set(),
-    "civil": {"ephemeris"},
+    "civil": set(),
     "almanac": {"ephemeris", "civil"},
     "reports": {"console", "ephemeris", "civil"},
     "mainflow": {"console", "screens", "ephemeris", "civil", "almanac", "reports"},
@@ -40,8 +40,9 @@ MODULE_USES = {
 # backend to the main flow; the batch tool also reads the ephemeris state and prints
 # its pages; the screen-library tools know the library format and the code page.
 # Tests and benchmarks of a module include that module and what it uses, and may drive it
-# through the main flow (a whole pass runs through its dispatch); the batch tool's
-# tests, the shared helpers and the end-to-end tests take whatever they need.
+# through the main flow (a whole pass runs through its dispatch); the ephemeris's also
+# take the numbered zones' table for the passes they run. The batch tool's tests, the
+# shared helpers and the end-to-end tests take whatever they need.
 FOLDER_USES = {
     "app/skymerion": {"console", "civil", "mainflow"},
     "app/print": {"console", "ephemeris", "civil", "almanac", "reports", "mainflow"},
@@ -59,6 +60,8 @@ for module in MODULES:
     FOLDER_USES["src/" + module] = {module} | MODULE_USES[module]
     FOLDER_USES["tests/" + module] = {module, "mainflow"} | MODULE_USES[module]
     FOLDER_USES["bench/" + module] = {module, "mainflow"} | MODULE_USES[module]
+FOLDER_USES["tests/ephemeris"] |= {"civil"}
+FOLDER_USES["bench/ephemeris"] |= {"civil"}
 for folder in FOLDER_USES:
     if folder != "src/text":
         FOLDER_USES[folder] = FOLDER_USES[folder] | {"text"}
@@ -68,7 +71,6 @@ for folder in FOLDER_USES:
 INTERNAL = {
     "ephemeris/angles.h": "ephemeris",
     "ephemeris/horizon.h": "ephemeris",
-    "ephemeris/zones.h": "ephemeris",
     "civil/rules.h": "civil",
     "civil/tzif.h": "civil",
     "reports/digit_pairs.h": "reports",
@@ -153,6 +155,7 @@ PLANTS = [
     ("tests/console/planted.cpp", "ephemeris/state.h", "tests/console may include only"),
     ("src/almanac/planted.cpp", "mainflow/observation.h", "src/almanac may include only"),
     ("src/civil/planted.cpp", "almanac/almanac.h", "src/civil may include only"),
+    ("src/civil/planted.h", "ephemeris/state.h", "src/civil may include only"),
     ("src/text/planted.cpp", "console/console.h", "src/text may include only"),
     ("src/newmodule/planted.cpp", "console/console.h", "no rule says"),
 ]

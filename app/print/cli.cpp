@@ -11,7 +11,6 @@
 
 #include "civil/calendar.h"
 #include "civil/zone.h"
-#include "ephemeris/zone_names.h"
 #include "mainflow/datafile.h"
 #include "mainflow/dispatch.h"
 #include "text/text.h"
@@ -34,8 +33,8 @@ std::string WholeText(double v) { return std::to_string(static_cast<long long>(v
 // "1 GMT, 2 EST, ..., 9 PDT", one entry for each zone.
 std::vector<std::string> ZoneEntries() {
   std::vector<std::string> entries;
-  for (int z = ephemeris::kFirstZone; z <= ephemeris::kLastZone; ++z)
-    entries.push_back(std::to_string(z) + " " + std::string(ephemeris::ZoneAbbreviation(z)));
+  for (int z = civil::kFirstZone; z <= civil::kLastZone; ++z)
+    entries.push_back(std::to_string(z) + " " + std::string(civil::ZoneAbbreviation(z)));
   return entries;
 }
 

@@ -2,8 +2,10 @@
 // element tables, and the heliocentric and geocentric stages of the eight planets.
 #pragma once
 
+#include <string>
+
+#include "civil/numbered_zones.h"
 #include "ephemeris/ephemeris.h"
-#include "ephemeris/zone_names.h"
 
 namespace sky::bench {
 
@@ -27,7 +29,8 @@ inline constexpr int kObservationCount = sizeof kObservations / sizeof kObservat
 
 inline void FullPass(ephemeris::State& s, const BenchObservation& o) {
   s.observation.zoneNumber = o.zone;
-  s.zone = ephemeris::TablePassZone(o.zone);
+  const civil::NumberedZone& zone = civil::NumberedZoneOf(o.zone);
+  s.zone = {zone.hoursToGmt, zone.meridian, zone.daylightHour, std::string(zone.abbreviation)};
   s.observation.localTime = o.time;
   s.observation.day = o.day;
   s.observation.month = o.month;

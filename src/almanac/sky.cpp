@@ -6,7 +6,6 @@
 #include "almanac/delta_t.h"
 #include "civil/calendar.h"
 #include "ephemeris/ephemeris.h"
-#include "ephemeris/zone_names.h"
 #include "text/text.h"
 
 namespace sky::almanac {
@@ -30,7 +29,7 @@ void SetInstant(ephemeris::State& s, double utcSeconds, const Place& place) {
   o.year = static_cast<float>(date.year);
   o.latitude = static_cast<float>(place.latitude);
   o.longitude = static_cast<float>(place.longitude);
-  s.zone = ephemeris::TablePassZone(1);
+  s.zone = ephemeris::PassZone{0, 0, 0, "GMT"};
   ephemeris::ComputeTimeBase(s);
   // The orbits run on dynamical time: their centuries are moved on by ΔT, while the
   // sidereal time, which turns with the Earth, stays on UT.

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "civil/calendar.h"
+#include "civil/numbered_zones.h"
 #include "civil/rules.h"
-#include "ephemeris/zone_names.h"
 #include "text/text.h"
 
 namespace sky::civil {
@@ -31,17 +31,17 @@ bool Digits(std::string_view digits, int& value) {
 }  // namespace
 
 Zone Zone::Numbered(int number) {
-  if (number < ephemeris::kFirstZone || number > ephemeris::kLastZone)
+  if (number < kFirstZone || number > kLastZone)
     throw ZoneError("zone " + std::to_string(number) + " is not one of the numbered zones 1 to 9");
   Zone z;
   z.kind_ = Kind::kNumbered;
   z.number_ = number;
   z.label_ = std::to_string(number);
   // The table's hours are added to the clock to get GMT; they hold the daylight hour.
-  const float hoursToGmt = ephemeris::ZoneHoursToGmt(static_cast<float>(number));
+  const float hoursToGmt = ZoneHoursToGmt(static_cast<float>(number));
   z.fixed_.offsetSeconds = -static_cast<std::int64_t>(hoursToGmt) * kSecondsPerHour;
-  z.fixed_.saveSeconds = static_cast<std::int64_t>(ephemeris::ZoneDaylightHour(number)) * kSecondsPerHour;
-  z.fixed_.abbreviation = std::string(ephemeris::ZoneAbbreviation(number));
+  z.fixed_.saveSeconds = static_cast<std::int64_t>(ZoneDaylightHour(number)) * kSecondsPerHour;
+  z.fixed_.abbreviation = std::string(ZoneAbbreviation(number));
   return z;
 }
 

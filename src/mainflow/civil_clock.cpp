@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "civil/calendar.h"
+#include "civil/numbered_zones.h"
 
 namespace sky::mainflow {
 namespace {
@@ -37,6 +38,11 @@ std::int64_t DayOf(std::int64_t utcSeconds) {
 }
 
 }  // namespace
+
+ephemeris::PassZone NumberedPassZone(float zoneNumber) {
+  const civil::NumberedZone& z = civil::NumberedZoneOf(zoneNumber);
+  return {z.hoursToGmt, z.meridian, z.daylightHour, std::string(z.abbreviation)};
+}
 
 ZoneReadings::ZoneReadings(civil::Zone zone)
     : zone_(std::move(zone)), fixed_(zone_.kind() != civil::Zone::Kind::kNamed), last_(zone_.At(0)) {}

@@ -19,6 +19,10 @@
 
 namespace sky::mainflow {
 
+// The pass's zone of a numbered zone: its table entry as the time base rounds the number
+// (the blank entry off the table).
+ephemeris::PassZone NumberedPassZone(float zoneNumber);
+
 // One event read on the zone's clock at its own instant.
 struct CivilEvent {
   float hours = 0;              // the local clock on the observation's date, 0 <= hours < 24

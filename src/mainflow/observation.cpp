@@ -124,7 +124,7 @@ civil::Zone ZoneOfField(std::string_view zoneText, const FieldTable& fields) {
   if (fields[kZoneField].zoneNames && ZoneByName(zoneText)) return civil::Zone::FromText(zoneText);
   // The zone number as the time base rounds it to its table entry.
   const double number = std::nearbyint(static_cast<double>(static_cast<float>(ConvertNumber(zoneText))));
-  if (!(number >= ephemeris::kFirstZone && number <= ephemeris::kLastZone))
+  if (!(number >= civil::kFirstZone && number <= civil::kLastZone))
     throw civil::ZoneError("zone \"" + std::string(zoneText) + "\" is not one of the numbered zones 1 to 9");
   return civil::Zone::Numbered(static_cast<int>(number));
 }

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "civil/numbered_zones.h"
 #include "civil/zone.h"
 #include "ephemeris/state.h"
-#include "ephemeris/zone_names.h"
 
 namespace sky::mainflow {
 
@@ -59,7 +59,7 @@ using FieldTable = std::array<FieldSpec, kFieldCount>;
 inline constexpr int kYearField = 4;
 
 inline constexpr FieldTable kFields{{
-    {"zoneText", "zone", 13, 1, 39, 39, ephemeris::kFirstZone, ephemeris::kLastZone, false, false},
+    {"zoneText", "zone", 13, 1, 39, 39, civil::kFirstZone, civil::kLastZone, false, false},
     {"timeText", "time", 14, 5, 39, 43, 0, 24, false, false},
     {"dayText", "day", 15, 2, 39, 40, 1, 31, false, false},
     {"monthText", "month", 16, 2, 39, 40, 1, 12, false, false},

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ephemeris/state.h"
-#include "ephemeris/zone_names.h"
+#include "mainflow/civil_clock.h"
 #include "mainflow/dispatch.h"
 
 namespace {
@@ -95,7 +95,7 @@ TEST(Sweep, NoNanOrInfinityAtTheEdgesOfEveryRange) {
               for (float longitude : longitudes) {
                 State s;
                 s.observation = {zone, time, day, 0, month, year, latitude, longitude};
-                s.zone = sky::ephemeris::TablePassZone(zone);
+                s.zone = sky::mainflow::NumberedPassZone(zone);
                 int blocks = 0;
                 sky::mainflow::RunCalculation(s, all, [&blocks](sky::mainflow::Stage, bool) { ++blocks; });
                 ++passes;

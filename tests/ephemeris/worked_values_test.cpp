@@ -11,7 +11,7 @@
 #include "ephemeris/ephemeris.h"
 #include "ephemeris/horizon.h"
 #include "ephemeris/state.h"
-#include "ephemeris/zone_names.h"
+#include "mainflow/civil_clock.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ State Observed(float zone, double time, double day, float month, float year, flo
                float longitude = 80) {
   State s;
   s.observation = {zone, time, day, 0, month, year, latitude, longitude};
-  s.zone = TablePassZone(zone);
+  s.zone = sky::mainflow::NumberedPassZone(zone);
   ComputeTimeBase(s);
   return s;
 }
@@ -119,7 +119,7 @@ TEST(WorkedValues, ConvertToZoneTimeForEdtAt80West) {
   EXPECT_NEAR(s.riseSet.riseZoneTime - 5.25f, 4.0 / 3, 1e-6);
   // GMT: longitude/15 plus the mean time; nothing is wrapped here.
   s.observation.zoneNumber = 1;
-  s.zone = TablePassZone(1);
+  s.zone = sky::mainflow::NumberedPassZone(1);
   s.riseSet.riseMeanTime = 23.5f;
   ConvertToZoneTime(s);
   EXPECT_EQ(s.riseSet.riseZoneTime, static_cast<float>(80.0 / 15 + 23.5));

@@ -12,7 +12,7 @@
 #include <random>
 #include <string>
 
-#include "ephemeris/zone_names.h"
+#include "mainflow/civil_clock.h"
 
 namespace sky::mainflow {
 namespace {
@@ -144,9 +144,9 @@ TEST(ParseObservation, StoresEachValueInItsOwnPrecision) {
 // A numbered zone's pass is its table entry bit for bit, at any instant; a zone given by
 // name or offset has no zone number, and its values are those of its reading.
 TEST(ParseObservation, SetsThePassZoneFromTheZoneAtTheInstant) {
-  for (int z = ephemeris::kFirstZone; z <= ephemeris::kLastZone; ++z) {
+  for (int z = civil::kFirstZone; z <= civil::kLastZone; ++z) {
     ObservationTexts texts{std::to_string(z), "9.30", "19", "4", "1990", "40.4", "80"};
-    const ephemeris::PassZone table = ephemeris::TablePassZone(static_cast<float>(z));
+    const ephemeris::PassZone table = mainflow::NumberedPassZone(static_cast<float>(z));
     for (const std::int64_t instant : {std::int64_t{0}, std::int64_t{4'000'000'000}}) {
       ephemeris::State s;
       ParseObservation(texts, civil::Zone::Numbered(z), instant, s);

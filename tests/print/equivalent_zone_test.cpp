@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ephemeris/zone_names.h"
+#include "civil/numbered_zones.h"
 #include "tool.h"
 
 namespace sky::print {
@@ -85,7 +85,7 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
 
 TEST(EquivalentZones, ANumberedZoneAndItsOffsetGiveTheSameNumbers) {
   for (const Equivalent& e : kEquivalents) {
-    const std::string abbreviation(ephemeris::ZoneAbbreviation(e.zone));
+    const std::string abbreviation(civil::ZoneAbbreviation(e.zone));
     SCOPED_TRACE(abbreviation);
     // "-5" is written -0500 where an abbreviation stands.
     const std::string numeric = std::string(1, e.offset[0]) + "0" + std::string(e.offset + 1) + "00";

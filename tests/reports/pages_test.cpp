@@ -10,7 +10,7 @@
 
 #include "console/display.h"
 #include "console/virtual_console.h"
-#include "ephemeris/zone_names.h"
+#include "mainflow/civil_clock.h"
 #include "mainflow/observation.h"
 #include "reference.h"
 #include "reports/texts.h"
@@ -198,7 +198,7 @@ console::Display BackgroundDisplay() {
 State SampleState() {
   State s;
   s.observation.zoneNumber = 2;
-  s.zone = ephemeris::TablePassZone(2);
+  s.zone = mainflow::NumberedPassZone(2);
   s.observation.localTime = 9.05;
   s.observation.dayOfMonth = 5;
   s.observation.month = 1;
