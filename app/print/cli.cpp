@@ -466,9 +466,15 @@ void ReadOption(const RawOptions& raw, OutputSettings& out) {
 constexpr std::int64_t kMaxElevation = 9000;
 
 // --almanac and what goes with it; the almanac's format is read here, the pages' below.
-void ReadAlmanac(const RawOptions& raw, PrintRequest& request) {
-  if ((raw.horizon || raw.night || raw.elevation) && !raw.almanac)
+// A zone mode (`civil`) searches its risings and settings on the horizon too.
+void ReadAlmanac(const RawOptions& raw, PrintRequest& request, bool civil) {
+  if ((raw.night || raw.elevation) && !raw.almanac)
     throw UsageError("--horizon, --night and --elevation go with --almanac");
+  if (raw.horizon && !raw.almanac && !civil)
+    throw UsageError("--horizon goes with --almanac or a zone given by --tz, --utc-offset or name");
+  if (raw.horizon && *raw.horizon == "centre") request.output.horizon = almanac::Horizon::kCentre;
+  else if (raw.horizon && *raw.horizon != "almanac")
+    throw UsageError("--horizon " + text::Quoted(*raw.horizon) + " must be almanac or centre");
   if (!raw.almanac) return;
   AlmanacRequest& a = request.almanac;
   a.on = true;
@@ -480,9 +486,7 @@ void ReadAlmanac(const RawOptions& raw, PrintRequest& request) {
                        std::to_string(kMaxElevation));
     a.elevation = static_cast<double>(*metres);
   }
-  if (raw.horizon && *raw.horizon == "centre") a.horizon = almanac::Horizon::kCentre;
-  else if (raw.horizon && *raw.horizon != "almanac")
-    throw UsageError("--horizon " + text::Quoted(*raw.horizon) + " must be almanac or centre");
+  a.horizon = request.output.horizon;
   const std::string format = raw.format.value_or("table");
   if (format == "table") a.format = AlmanacFormat::kTable;
   else if (format == "csv") a.format = AlmanacFormat::kCsv;
@@ -614,7 +618,7 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args, const C
   OutputSettings& out = request.output;
   out.fields = fields;
   ReadOption(raw, out);
-  ReadAlmanac(raw, request);
+  ReadAlmanac(raw, request, zone->kind() != civil::Zone::Kind::kNumbered);
   ReadFormat(raw, out);
   request.jobs = ReadJobs(raw, defaults);
 

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -30,8 +29,7 @@ using mainflow::Stage;
 constexpr std::string_view kPageSeparator = "\f\n";
 
 // The quantity's shortest text at p, in the precision it is held in; returns the end.
-char* WriteQuantity(char* p, const Quantity& q, const ephemeris::State& s, std::size_t planet) {
-  const double v = q.value(s, planet);
+char* WriteValue(char* p, const Quantity& q, double v) {
   return q.single ? reports::WriteShortest(p, static_cast<float>(v)) : reports::WriteShortest(p, v);
 }
 
@@ -57,12 +55,15 @@ void AppendCsvText(std::string& out, std::string_view text) {
   out += '"';
 }
 
-void AppendCsvCells(std::string& out, std::span<const Quantity> columns, const ephemeris::State& s,
-                    std::size_t planet) {
+// A clock value of an event the date does not have is an empty cell.
+void AppendCsvCells(std::string& out, std::span<const Quantity> columns, const ephemeris::State& s, std::size_t planet,
+                    const reports::ShownTimes& shown) {
   AppendWritten(out, columns.size() * (1 + reports::kShortestMax), [&](char* p) {
     for (const Quantity& q : columns) {
       *p++ = ',';
-      p = WriteQuantity(p, q, s, planet);
+      const double v = WrittenValue(q, s, planet, shown);
+      if (q.clock != ClockValue::kNone && !std::isfinite(v)) continue;
+      p = WriteValue(p, q, v);
     }
     return p;
   });
@@ -82,7 +83,7 @@ std::size_t PlanetIndex(const ephemeris::State& s) {
 }
 
 void AppendJsonValues(std::string& out, std::span<const Quantity> list, const ephemeris::State& s, std::size_t planet,
-                      bool first) {
+                      const reports::ShownTimes& shown, bool first) {
   std::size_t room = 0;
   for (const Quantity& q : list) room += std::strlen(q.name) + 4 + reports::kShortestMax;
   AppendWritten(out, room, [&](char* p) {
@@ -96,11 +97,12 @@ void AppendJsonValues(std::string& out, std::span<const Quantity> list, const ep
       *p++ = '"';
       *p++ = ':';
       // JSON has no NaN or infinity; such a value is written as null.
-      if (!std::isfinite(q.value(s, planet))) {
+      const double v = WrittenValue(q, s, planet, shown);
+      if (!std::isfinite(v)) {
         std::memcpy(p, "null", 4);
         p += 4;
       } else {
-        p = WriteQuantity(p, q, s, planet);
+        p = WriteValue(p, q, v);
       }
     }
     return p;
@@ -187,10 +189,8 @@ struct Pass {
   const mainflow::ObservationTexts& texts;
   std::uint64_t index;
   bool civil;                         // a zone given by name or offset
-  const civil::Zone& zone;            // the observations' zone
-  const mainflow::CivilClock& clock;  // the civil clock of the stage (civil only)
+  const mainflow::StageClock& clock;  // the clock times of the stage, as every format shows them
   std::string_view offsetText;        // the utcOffset (civil only)
-  reports::EventZones events;         // the events' clocks where they differ from the header's
   std::string& out;
 };
 
@@ -205,10 +205,10 @@ class PagesWriter final : public FormatWriter {
     ++pageCount_;
     display_.Clear();
     switch (stage) {
-      case mainflow::Stage::kSun: reports::PrintSunPage(pass.state, display_, pass.events); break;
-      case mainflow::Stage::kMoon: reports::PrintMoonPage(pass.state, display_, pass.events); break;
+      case mainflow::Stage::kSun: reports::PrintSunPage(pass.state, display_, pass.clock.shown); break;
+      case mainflow::Stage::kMoon: reports::PrintMoonPage(pass.state, display_, pass.clock.shown); break;
       case mainflow::Stage::kHeliocentric: reports::PrintHeliocentricPage(pass.state, display_); break;
-      case mainflow::Stage::kGeocentric: reports::PrintGeocentricPage(pass.state, display_, pass.events); break;
+      case mainflow::Stage::kGeocentric: reports::PrintGeocentricPage(pass.state, display_, pass.clock.shown); break;
     }
     AppendPageText(display_, pass.out);
   }
@@ -272,7 +272,7 @@ class CsvWriter final : public FormatWriter {
       case mainflow::Stage::kMoon: Row(pass, "Moon", CsvGroup::kMoon, 0); break;
       case mainflow::Stage::kHeliocentric:
         helioCells_.clear();
-        AppendCsvCells(helioCells_, HeliocentricColumns(), s, PlanetIndex(s));
+        AppendCsvCells(helioCells_, HeliocentricColumns(), s, PlanetIndex(s), pass.clock.shown);
         break;
       case mainflow::Stage::kGeocentric: {
         const std::size_t p = PlanetIndex(s);
@@ -295,17 +295,17 @@ class CsvWriter final : public FormatWriter {
       if (!c.quantities) out += ',';
       switch (c.group) {
         case CsvGroup::kBody: AppendCsvText(out, body); break;
-        case CsvGroup::kRiseSet: out += RiseSetName(s.riseSet.riseSetKind); break;
+        case CsvGroup::kRiseSet: out += RiseSetName(pass.clock.kind); break;
         case CsvGroup::kTimeBase:
           // The time base is the same on every row of the observation: formed once.
-          if (timeCells_.empty()) AppendCsvCells(timeCells_, TimeBaseColumns(), s, 0);
+          if (timeCells_.empty()) AppendCsvCells(timeCells_, TimeBaseColumns(), s, 0, pass.clock.shown);
           out += timeCells_;
           break;
-        case CsvGroup::kZoneTimes: AppendCsvCells(out, ZoneTimeColumns(), s, 0); break;
+        case CsvGroup::kZoneTimes: AppendCsvCells(out, ZoneTimeColumns(), s, 0, pass.clock.shown); break;
         case CsvGroup::kLocalTimes:
-          localTimes_.Append(out, pass.clock.rise);
+          if (pass.clock.rise.happens) localTimes_.Append(out, pass.clock.rise);
           out += ',';
-          localTimes_.Append(out, pass.clock.set);
+          if (pass.clock.set.happens) localTimes_.Append(out, pass.clock.set);
           break;
         case CsvGroup::kHelio:
           if (own == CsvGroup::kGeo) out += helioCells_;
@@ -314,7 +314,7 @@ class CsvWriter final : public FormatWriter {
         case CsvGroup::kSun:
         case CsvGroup::kMoon:
         case CsvGroup::kGeo:
-          if (c.group == own) AppendCsvCells(out, c.quantities(), s, planet);
+          if (c.group == own) AppendCsvCells(out, c.quantities(), s, planet, pass.clock.shown);
           else AppendEmptyCells(out, c.quantities());
           break;
         default: break;
@@ -346,14 +346,22 @@ class JsonWriter final : public FormatWriter {
     const ephemeris::State& s = pass.state;
     const auto riseSet = [&] {
       blocks_ += "\"riseSet\":\"";
-      blocks_ += RiseSetName(s.riseSet.riseSetKind);
+      blocks_ += RiseSetName(pass.clock.kind);
       blocks_ += "\",";
       if (pass.civil) {
-        blocks_ += "\"riseLocal\":\"";
-        localTimes_.Append(blocks_, pass.clock.rise);
-        blocks_ += "\",\"setLocal\":\"";
-        localTimes_.Append(blocks_, pass.clock.set);
-        blocks_ += "\",";
+        // An event the date does not have is null.
+        const auto local = [&](const char* name, const mainflow::CivilEvent& e) {
+          blocks_ += name;
+          if (!e.happens) {
+            blocks_ += "null,";
+            return;
+          }
+          blocks_ += '"';
+          localTimes_.Append(blocks_, e);
+          blocks_ += "\",";
+        };
+        local("\"riseLocal\":", pass.clock.rise);
+        local("\"setLocal\":", pass.clock.set);
       }
     };
     const auto pageName = [&](std::string_view kind, std::string_view planet) {
@@ -378,11 +386,11 @@ class JsonWriter final : public FormatWriter {
       case mainflow::Stage::kSun:
         pageName("sun", {});
         blocks_ += "{\"name\":\"time_base\",\"values\":{";
-        AppendJsonValues(blocks_, TimeBaseQuantities(), s, 0, true);
+        AppendJsonValues(blocks_, TimeBaseQuantities(), s, 0, pass.clock.shown, true);
         blocks_ += "}},{\"name\":\"sun\",";
         riseSet();
         blocks_ += "\"values\":{";
-        AppendJsonValues(blocks_, SunQuantities(), s, 0, true);
+        AppendJsonValues(blocks_, SunQuantities(), s, 0, pass.clock.shown, true);
         blocks_ += "}}";
         break;
       case mainflow::Stage::kMoon:
@@ -390,7 +398,7 @@ class JsonWriter final : public FormatWriter {
         blocks_ += ",{\"name\":\"moon\",";
         riseSet();
         blocks_ += "\"values\":{";
-        AppendJsonValues(blocks_, MoonQuantities(), s, 0, true);
+        AppendJsonValues(blocks_, MoonQuantities(), s, 0, pass.clock.shown, true);
         blocks_ += "}}";
         break;
       case mainflow::Stage::kHeliocentric: {
@@ -398,7 +406,7 @@ class JsonWriter final : public FormatWriter {
         pageName("helio", PlanetName(s, p));
         blocks_ += ",{\"name\":\"helio\",\"values\":{";
         planetHead(p);
-        AppendJsonValues(blocks_, HeliocentricQuantities(), s, p, false);
+        AppendJsonValues(blocks_, HeliocentricQuantities(), s, p, pass.clock.shown, false);
         blocks_ += "}}";
         break;
       }
@@ -408,10 +416,10 @@ class JsonWriter final : public FormatWriter {
         blocks_ += ",{\"name\":\"geo\",";
         riseSet();
         blocks_ += "\"values\":{";
-        AppendJsonValues(blocks_, RiseSetQuantities(), s, p, true);
+        AppendJsonValues(blocks_, RiseSetQuantities(), s, p, pass.clock.shown, true);
         blocks_ += ',';
         planetHead(p);
-        AppendJsonValues(blocks_, GeocentricQuantities(), s, p, false);
+        AppendJsonValues(blocks_, GeocentricQuantities(), s, p, pass.clock.shown, false);
         blocks_ += "}}";
         break;
       }
@@ -463,77 +471,13 @@ class TableWriter final : public FormatWriter {
       otherZones_.clear();
     }
     if (!pageShown) return;
-    // On a civil clock the rising and setting are the local day's, found by the
-    // almanac's search; a numbered zone keeps the pass's own.
-    if (!pass.civil || stage == mainflow::Stage::kHeliocentric) {
-      AppendTableRow(pass.state, stage, pass.out, pass.civil, pass.events, &otherZones_);
-      return;
-    }
-    const SearchedRiseSet searched = Searched(pass, stage);
-    AppendTableRow(pass.state, stage, pass.out, pass.civil, pass.events, &otherZones_, &searched);
+    AppendTableRow(pass.state, stage, pass.clock, pass.out, pass.civil, &otherZones_);
   }
   void End(const Pass& pass) override { AppendTableNote(otherZones_, pass.out); }
 
  private:
-  SearchedRiseSet Searched(const Pass& pass, mainflow::Stage stage);
-
   std::string otherZones_;
-  // The local day searched last and each body's events in it: the observations of a
-  // series share their days.
-  std::optional<almanac::Sky> sky_;
-  almanac::Window day_{-1, -1};
-  std::map<int, almanac::BodyDay> bodies_;
 };
-
-// The centre at true altitude 0, as the pages and the numbered zones' table take it.
-constexpr almanac::Horizon kTableHorizon = almanac::Horizon::kCentre;
-
-SearchedRiseSet TableWriter::Searched(const Pass& pass, mainflow::Stage stage) {
-  const ephemeris::State& s = pass.state;
-  const int body = stage == mainflow::Stage::kSun    ? ephemeris::kSun
-                   : stage == mainflow::Stage::kMoon ? ephemeris::kMoon
-                                                     : ephemeris::PlanetSlot(s.planets);
-  const civil::CivilDate date = mainflow::DateOfTexts(pass.texts);
-  const almanac::Window window = almanac::LocalWindow(pass.zone, date, false);
-  const almanac::Place place{s.observation.latitude, s.observation.longitude};
-  if (!sky_ || sky_->place().latitude != place.latitude || sky_->place().longitude != place.longitude) {
-    sky_.emplace(place);
-    bodies_.clear();
-  }
-  if (window.begin != day_.begin || window.end != day_.end) {
-    day_ = window;
-    bodies_.clear();
-  }
-  auto found = bodies_.find(body);
-  if (found == bodies_.end())
-    found = bodies_.emplace(body, almanac::BodyEvents(*sky_, body, window, kTableHorizon, false)).first;
-  const almanac::BodyDay& day = found->second;
-
-  SearchedRiseSet r;
-  const auto shown = [&](double utcSeconds, std::string& time, std::string& zone) {
-    const auto minute = static_cast<std::int64_t>(std::floor(utcSeconds / 60 + 0.5)) * 60;
-    const civil::Reading reading = pass.zone.At(minute);
-    const std::int64_t local = ((reading.LocalMinutes(minute) % 1440) + 1440) % 1440;
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(local / 60), static_cast<int>(local % 60));
-    time = text;
-    zone = reading.abbreviation == s.zone.abbreviation ? std::string() : reading.abbreviation;
-  };
-  bool rise = false, set = false;
-  for (const almanac::Event& e : day.events) {
-    if (e.kind == almanac::EventKind::kRise && !rise) {
-      shown(e.utcSeconds, r.rise, r.riseZone);
-      rise = true;
-    } else if (e.kind == almanac::EventKind::kSet && !set) {
-      shown(e.utcSeconds, r.set, r.setZone);
-      set = true;
-    }
-  }
-  if (!rise && !set)
-    for (const almanac::Note& n : day.notes)
-      if (!almanac::IsTwilightNote(n)) r.none = almanac::NoteText(n);
-  return r;
-}
 
 bool Civil(const civil::Zone& zone) { return zone.kind() != civil::Zone::Kind::kNumbered; }
 
@@ -588,9 +532,9 @@ std::string Epilogue(const OutputSettings& settings) { return MakeFormatWriter(s
 
 ObservationWriter::ObservationWriter(const OutputSettings& settings, civil::Zone zone)
     : settings_(settings),
-      zone_(std::move(zone)),
-      civil_(Civil(zone_.zone())),
-      format_(MakeFormatWriter(settings_, civil_)),
+      zone_(zone),
+      clock_(Civil(zone) ? mainflow::CivilClock(std::move(zone), settings.horizon) : mainflow::CivilClock()),
+      format_(MakeFormatWriter(settings_, clock_.civil())),
       hook_([this](mainflow::Stage stage, bool shown) { OnStage(stage, shown); }) {}
 
 ObservationWriter::~ObservationWriter() = default;
@@ -602,16 +546,15 @@ void ObservationWriter::Write(const Series& series, std::uint64_t index, std::st
   state_ = ephemeris::State{};
   const civil::Reading& reading = zone_.At(step.utcSeconds);
   mainflow::ParseObservation(step.texts, zone_.zone(), reading, state_, settings_.fields);
-  passClock_.reset();
   offsetText_.clear();
-  if (civil_) {
+  if (clock_.civil()) {
     const double offsetHours = static_cast<double>(reading.offsetSeconds) / 3600;
     AppendWritten(offsetText_, reports::kShortestMax, [&](char* p) { return reports::WriteShortest(p, offsetHours); });
   }
   texts_ = &step.texts;
   out_ = &out;
   index_ = index;
-  events_ = {};
+  stage_ = &noStage_;
   format_->Begin(PassNow());
   mainflow::RunCalculation(state_, settings_.dispatch, hook_);
   format_->End(PassNow());
@@ -620,23 +563,13 @@ void ObservationWriter::Write(const Series& series, std::uint64_t index, std::st
 }
 
 Pass ObservationWriter::PassNow() const {
-  return {state_, *texts_, index_, civil_, zone_.zone(), clock_, offsetText_, events_, *out_};
+  return {state_, *texts_, index_, clock_.civil(), *stage_, offsetText_, *out_};
 }
 
 void ObservationWriter::OnStage(mainflow::Stage stage, bool pageShown) {
-  // The heliocentric stage shows no clock time.
-  if (!civil_ || stage == mainflow::Stage::kHeliocentric) {
-    format_->Stage(PassNow(), stage, pageShown);
-    return;
-  }
-  // The observation's date and offset are in the state once its first block has run.
-  if (!passClock_) passClock_ = mainflow::PassClockOf(state_);
-  mainflow::ReadOnCivilClock(state_, *passClock_, zone_, clock_);
-  const std::string& header = state_.zone.abbreviation;
-  const std::string& rise = clock_.rise.reading.abbreviation;
-  const std::string& set = clock_.set.reading.abbreviation;
-  events_ = {rise == header ? std::string_view{} : rise, set == header ? std::string_view{} : set};
-  const mainflow::CivilClockShown shown(state_, clock_);
+  // Every clock time a format writes is the route's; the heliocentric stage shows none.
+  // (JSON writes the blocks of pages not shown too.)
+  if (stage != mainflow::Stage::kHeliocentric) stage_ = &clock_.Read(state_, stage);
   format_->Stage(PassNow(), stage, pageShown);
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "almanac/almanac.h"
 #include "civil/zone.h"
 #include "console/display.h"
 #include "ephemeris/state.h"
@@ -30,6 +31,8 @@ struct OutputSettings {
   std::string optionText = "1";                     // the option as given, for the JSON "option"
   bool series = false;                              // a JSON series is an array
   mainflow::FieldTable fields = mainflow::kFields;  // how the field texts are read
+  // The horizon of a zone mode's searched risings and settings.
+  almanac::Horizon horizon = almanac::Horizon::kAlmanac;
 };
 
 // The display's rows with trailing blanks trimmed, each ended by a line feed: one page.
@@ -63,7 +66,7 @@ std::unique_ptr<FormatWriter> MakeFormatWriter(const OutputSettings& settings, b
 class alignas(64) ObservationWriter {
  public:
   // Observations in `zone`; one that is not numbered has its utcOffset written in CSV
-  // and JSON and its clock times read on the civil clock.
+  // and JSON, and its clock times are the civil clock's (mainflow/civil_clock.h).
   ObservationWriter(const OutputSettings& settings, civil::Zone zone);
   ~ObservationWriter();
 
@@ -76,18 +79,17 @@ class alignas(64) ObservationWriter {
   Pass PassNow() const;
 
   OutputSettings settings_;
-  mainflow::ZoneReadings zone_;
-  // A zone given by name or offset: CSV and JSON carry each observation's utcOffset and
-  // every event's dated local time, and every clock time is the civil clock's.
-  bool civil_;
+  mainflow::ZoneReadings zone_;  // the series' steps read on it
+  // The route of every clock time written. A zone given by name or offset: CSV and JSON
+  // carry each observation's utcOffset and every event's dated local time.
+  mainflow::CivilClock clock_;
   std::unique_ptr<FormatWriter> format_;
   ephemeris::State state_;
   mainflow::StageHook hook_;
 
   // Per pass.
-  std::optional<mainflow::PassClock> passClock_;  // in a civil zone, the pass's own
-  mainflow::CivilClock clock_;                    // of the stage being written, in a civil zone
-  reports::EventZones events_;                    // its events' zones, where not the header's
+  const mainflow::StageClock* stage_ = nullptr;  // of the stage being written
+  mainflow::StageClock noStage_;                 // before the first stage
   const mainflow::ObservationTexts* texts_ = nullptr;
   std::string* out_ = nullptr;
   std::uint64_t index_ = 0;

@@ -3,6 +3,8 @@
 #include "quantities.h"
 
 #include <array>
+#include <limits>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -11,12 +13,21 @@ namespace {
 
 using ephemeris::State;
 
+// The clock values by their names, the names being the state's members.
+constexpr ClockValue ClockOf(std::string_view name) {
+  if (name == "gmtClockTime") return ClockValue::kGmtClockTime;
+  if (name == "riseZoneTime") return ClockValue::kRiseZoneTime;
+  if (name == "setZoneTime") return ClockValue::kSetZoneTime;
+  if (name == "twilightDuration") return ClockValue::kTwilightDuration;
+  return ClockValue::kNone;
+}
+
 template <auto Group, auto Member>
 constexpr Quantity Scalar(const char* name) {
   using T = std::remove_cvref_t<decltype(std::declval<const State&>().*Group.*Member)>;
   static_assert(std::is_same_v<T, float> || std::is_same_v<T, double>);
   return {name, std::is_same_v<T, float>,
-          [](const State& s, std::size_t) { return static_cast<double>(s.*Group.*Member); }};
+          [](const State& s, std::size_t) { return static_cast<double>(s.*Group.*Member); }, ClockOf(name)};
 }
 
 template <auto Member>
@@ -151,6 +162,20 @@ std::span<const Quantity> SunColumns() { return kSunColumns; }
 std::span<const Quantity> MoonColumns() { return kMoonColumns; }
 std::span<const Quantity> HeliocentricColumns() { return kHelioColumns; }
 std::span<const Quantity> GeocentricColumns() { return kGeoColumns; }
+
+double WrittenValue(const Quantity& q, const State& s, std::size_t planet, const reports::ShownTimes& shown) {
+  const auto event = [](const reports::ShownEvent& e) {
+    return e.missing == reports::Missing::kNo ? static_cast<double>(e.hours) : std::numeric_limits<double>::quiet_NaN();
+  };
+  switch (q.clock) {
+    case ClockValue::kNone: break;
+    case ClockValue::kGmtClockTime: return static_cast<double>(shown.gmtClockTime);
+    case ClockValue::kRiseZoneTime: return event(shown.rise);
+    case ClockValue::kSetZoneTime: return event(shown.set);
+    case ClockValue::kTwilightDuration: return event(shown.twilight);
+  }
+  return q.value(s, planet);
+}
 
 std::string_view RiseSetName(ephemeris::RiseSetKind kind) {
   switch (kind) {

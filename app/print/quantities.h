@@ -9,14 +9,24 @@
 #include <string_view>
 
 #include "ephemeris/state.h"
+#include "reports/pages.h"
 
 namespace sky::print {
+
+// The quantities whose value is a clock time or a duration the pages show: written as
+// the clock route gives them (mainflow/civil_clock.h), never from the state directly.
+enum class ClockValue { kNone, kGmtClockTime, kRiseZoneTime, kSetZoneTime, kTwilightDuration };
 
 struct Quantity {
   const char* name;
   bool single;  // a float quantity; written as the shortest text of the float
   double (*value)(const ephemeris::State& s, std::size_t planet);
+  ClockValue clock = ClockValue::kNone;
 };
+
+// The quantity's value as it is written: a clock value from `shown` (NaN for an event
+// the date does not have), anything else from the state.
+double WrittenValue(const Quantity& q, const ephemeris::State& s, std::size_t planet, const reports::ShownTimes& shown);
 
 // Every value of each block, in the order the JSON blocks list them. The heliocentric
 // and geocentric lists leave out the planet's index and name, which the writer puts first.

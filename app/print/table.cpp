@@ -110,10 +110,11 @@ struct Row {
   std::string phase;
 };
 
-// Where a rising or setting is read on another clock than the heading's.
+// The row's rising and setting, and where they are read on another clock than the
+// heading's.
 struct RowClock {
+  const mainflow::StageClock& times;
   bool civil = false;
-  reports::EventZones events;
   std::string* otherZones = nullptr;
 };
 
@@ -136,8 +137,11 @@ void AppendClockText(std::string& out, const Column& c, std::string text, const 
   AppendCell(out, wider, text);
 }
 
-void AppendClockCell(std::string& out, const Column& c, double hours, const RowClock& clock, std::string_view zone) {
-  AppendClockText(out, c, ClockCell(hours), clock, zone);
+// A searched event at its whole minute, "--" on a date without it.
+std::string SearchedCell(const reports::ShownEvent& e) {
+  if (e.missing != reports::Missing::kNo) return kNoValue;
+  const long minutes = std::lround(static_cast<double>(e.hours) * 60);
+  return Printed("%02ld:%02ld", minutes / 60 % 24, minutes % 60);
 }
 
 // Rising and setting of a body that does neither, over both columns.
@@ -147,24 +151,25 @@ void AppendNeither(std::string& out, std::string_view text) {
   AppendCell(out, both, text);
 }
 
-void AppendRow(const State& s, const Row& r, std::string& out, const RowClock& clock, const SearchedRiseSet* searched) {
+void AppendRow(const Row& r, std::string& out, const RowClock& clock) {
   AppendCell(out, kColumns[kBody], r.body);
   AppendCell(out, kColumns[kRa], RaText(r.ra));
   AppendCell(out, kColumns[kDec], DecText(r.dec));
   AppendCell(out, kColumns[kAltitude], AngleText(r.altitude));
   AppendCell(out, kColumns[kAzimuth], AngleText(r.azimuth));
-  const ephemeris::RiseSetWork& w = s.riseSet;
-  if (searched && searched->none) {
-    AppendNeither(out, searched->none);
-  } else if (searched) {
-    AppendClockText(out, kColumns[kRise], searched->rise, clock, searched->riseZone);
-    AppendClockText(out, kColumns[kSet], searched->set, clock, searched->setZone);
-  } else if (w.riseSetKind == ephemeris::RiseSetKind::kNormal) {
-    AppendClockCell(out, kColumns[kRise], w.riseZoneTime, clock, clock.events.rise);
-    AppendClockCell(out, kColumns[kSet], w.setZoneTime, clock, clock.events.set);
+  const reports::ShownTimes& t = clock.times.shown;
+  const reports::Missing neither = t.rise.missing == t.set.missing ? t.rise.missing : reports::Missing::kNo;
+  if (t.searched && (neither == reports::Missing::kUpAllDay || neither == reports::Missing::kDownAllDay)) {
+    AppendNeither(out, neither == reports::Missing::kUpAllDay ? "up all day" : "down all day");
+  } else if (t.searched) {
+    AppendClockText(out, kColumns[kRise], SearchedCell(t.rise), clock, t.rise.zone);
+    AppendClockText(out, kColumns[kSet], SearchedCell(t.set), clock, t.set.zone);
+  } else if (clock.times.kind == ephemeris::RiseSetKind::kNormal) {
+    AppendClockText(out, kColumns[kRise], ClockCell(t.rise.hours), clock, t.rise.zone);
+    AppendClockText(out, kColumns[kSet], ClockCell(t.set.hours), clock, t.set.zone);
   } else {
     // Rising and setting times of a body that does neither are not real ones.
-    AppendNeither(out, w.riseSetKind == ephemeris::RiseSetKind::kCircumpolar ? "always up" : "never rises");
+    AppendNeither(out, clock.times.kind == ephemeris::RiseSetKind::kCircumpolar ? "always up" : "never rises");
   }
   AppendCell(out, kColumns[kDistance], r.distance);
   AppendCell(out, kColumns[kMagnitude], r.magnitude);
@@ -212,26 +217,24 @@ void AppendTableHeading(const State& s, std::string& out) {
   out += '\n';
 }
 
-void AppendTableRow(const State& s, Stage stage, std::string& out, bool civil, const reports::EventZones& events,
-                    std::string* otherZones, const SearchedRiseSet* searched) {
-  const RowClock clock{civil, events, otherZones};
+void AppendTableRow(const State& s, Stage stage, const mainflow::StageClock& times, std::string& out, bool civil,
+                    std::string* otherZones) {
+  const RowClock clock{times, civil, otherZones};
   switch (stage) {
     case Stage::kSun: {
       const ephemeris::SunResults& sun = s.sun;
-      AppendRow(s,
-                {"Sun", sun.sunRightAscension, sun.sunDeclination, sun.sunAltitude, sun.sunAzimuth, Au(sun.sunDistance),
+      AppendRow({"Sun", sun.sunRightAscension, sun.sunDeclination, sun.sunAltitude, sun.sunAzimuth, Au(sun.sunDistance),
                  "", ""},
-                out, clock, searched);
+                out, clock);
       break;
     }
     case Stage::kMoon: {
       const ephemeris::MoonResults& m = s.moon;
       // Kilometres as the Moon page forms them, in single precision.
       const float km = static_cast<float>(static_cast<double>(m.moonDistanceAU) * 149600000);
-      AppendRow(s,
-                {"Moon", m.moonRightAscension, m.moonDeclination, m.moonAltitude, m.moonAzimuth, Fixed("%.0f km", km),
+      AppendRow({"Moon", m.moonRightAscension, m.moonDeclination, m.moonAltitude, m.moonAzimuth, Fixed("%.0f km", km),
                  "", Fixed("%.2f", m.moonPhase)},
-                out, clock, searched);
+                out, clock);
       break;
     }
     case Stage::kHeliocentric: break;
@@ -242,10 +245,9 @@ void AppendTableRow(const State& s, Stage stage, std::string& out, bool civil, c
       const ephemeris::PlanetResults& pl = s.planets;
       std::string_view name = s.elements.bodyName[p];
       name = name.substr(0, name.find_last_not_of(' ') + 1);
-      AppendRow(s,
-                {name, pl.rightAscension[p], pl.declination[p], pl.altitude[p], pl.azimuth[p], Au(pl.geoDistance[p]),
+      AppendRow({name, pl.rightAscension[p], pl.declination[p], pl.altitude[p], pl.azimuth[p], Au(pl.geoDistance[p]),
                  Fixed("%.1f", pl.magnitude[p]), Fixed("%.2f", pl.phase[p])},
-                out, clock, searched);
+                out, clock);
       break;
     }
   }

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "ephemeris/state.h"
+#include "mainflow/civil_clock.h"
 #include "mainflow/dispatch.h"
-#include "reports/pages.h"
 
 namespace sky::print {
 
@@ -22,21 +22,12 @@ std::string TableColumnHeads();
 void AppendTableHeading(const ephemeris::State& s, std::string& out);
 
 // The line of the body whose block has just run (the Sun, the Moon, or the geocentric
-// stage of the current planet); nothing for the heliocentric stage. On a civil clock
-// (`civil`, a zone given by name or offset) a rising or setting read on another clock
-// than the heading's is marked with a star, and that clock's abbreviation is added to
-// `otherZones` for the note under the observation.
-//
-// With `searched` the rising and setting are those given there (the almanac's search of
-// the observation's local day) in place of the pass's own.
-struct SearchedRiseSet {
-  std::string rise = "--", set = "--";  // the clock time, "--" when the day has none
-  std::string riseZone, setZone;        // the clock's abbreviation where it is not the heading's
-  const char* none = nullptr;           // "up all day" or "down all day" when neither happens
-};
-void AppendTableRow(const ephemeris::State& s, mainflow::Stage stage, std::string& out, bool civil = false,
-                    const reports::EventZones& events = {}, std::string* otherZones = nullptr,
-                    const SearchedRiseSet* searched = nullptr);
+// stage of the current planet); nothing for the heliocentric stage. Its rising and
+// setting are `clock`'s. On a civil clock (`civil`, a zone given by name or offset) a
+// rising or setting read on another clock than the heading's is marked with a star, and
+// that clock's abbreviation is added to `otherZones` for the note under the observation.
+void AppendTableRow(const ephemeris::State& s, mainflow::Stage stage, const mainflow::StageClock& clock,
+                    std::string& out, bool civil = false, std::string* otherZones = nullptr);
 
 // The note under an observation whose lines mark times on other clocks; nothing when
 // none is marked.

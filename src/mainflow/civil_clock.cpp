@@ -1,4 +1,4 @@
-// Events of a pass on the civil clock.
+// A pass's events on the printed clock.
 #include "mainflow/civil_clock.h"
 
 #include <cmath>
@@ -11,30 +11,24 @@ namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86400;
 
-void ReadEvent(float passHours, std::int64_t localMidnight, std::int64_t passOffset, ZoneReadings& zone,
-               CivilEvent& e) {
-  // The event of the observation's local date on the pass's clock.
-  double hours = static_cast<double>(passHours);
-  while (hours >= 24) hours -= 24;
-  while (hours < 0) hours += 24;
-  e.utcSeconds = localMidnight + static_cast<std::int64_t>(std::floor(hours * 3600)) - passOffset;
-  e.reading = zone.At(e.utcSeconds);
-  // Read on the clock in force then; a change of clocks may carry it over midnight, and
-  // then it is the event a day earlier or later that falls on the date.
-  double local = hours + static_cast<double>(e.reading.offsetSeconds - passOffset) / 3600;
-  if (local >= 24 || local < 0) {
-    const int days = local >= 24 ? -1 : 1;
-    e.utcSeconds += days * kSecondsPerDay;
-    e.reading = zone.At(e.utcSeconds);
-    local = hours + static_cast<double>(e.reading.offsetSeconds - passOffset) / 3600;
-    if (local >= 24) local -= 24;
-    if (local < 0) local += 24;
-  }
-  e.hours = static_cast<float>(local);
-}
-
 std::int64_t DayOf(std::int64_t utcSeconds) {
   return utcSeconds >= 0 ? utcSeconds / kSecondsPerDay : (utcSeconds - kSecondsPerDay + 1) / kSecondsPerDay;
+}
+
+// The whole minute an instant is shown at: to the nearest, as the almanac shows it.
+std::int64_t ShownMinute(double utcSeconds) { return static_cast<std::int64_t>(std::floor(utcSeconds / 60 + 0.5)); }
+
+// Hours of a count of whole minutes.
+float MinutesAsHours(std::int64_t minutes) { return static_cast<float>(static_cast<double>(minutes) / 60); }
+
+int BodyOf(const ephemeris::State& s, Stage stage) {
+  switch (stage) {
+    case Stage::kSun: return ephemeris::kSun;
+    case Stage::kMoon: return ephemeris::kMoon;
+    case Stage::kGeocentric: return ephemeris::PlanetSlot(s.planets);
+    case Stage::kHeliocentric: break;
+  }
+  return -1;
 }
 
 }  // namespace
@@ -66,48 +60,115 @@ const civil::Reading& ZoneReadings::At(std::int64_t utcSeconds) {
   return last_;
 }
 
-PassClock PassClockOf(const ephemeris::State& s) {
-  const ephemeris::Observation& o = s.observation;
-  PassClock pass;
-  pass.localMidnight =
-      civil::DaysFrom1900(static_cast<int>(o.year), static_cast<int>(o.month), static_cast<int>(o.dayOfMonth)) *
-      kSecondsPerDay;
-  // Its hours to GMT are whole minutes of the offset.
-  pass.offsetSeconds = static_cast<std::int64_t>(std::lround(-static_cast<double>(s.zone.hoursToGmt) * 3600));
-  return pass;
-}
+CivilClock::CivilClock(civil::Zone zone, almanac::Horizon horizon) : readings_(std::move(zone)), horizon_(horizon) {}
 
-CivilClock ReadOnCivilClock(const ephemeris::State& s, const civil::Zone& zone) {
-  ZoneReadings readings(zone);
-  CivilClock c;
-  ReadOnCivilClock(s, PassClockOf(s), readings, c);
-  return c;
-}
-
-void ReadOnCivilClock(const ephemeris::State& s, const PassClock& pass, ZoneReadings& zone, CivilClock& c) {
+const StageClock& CivilClock::Read(const ephemeris::State& s, Stage stage) {
+  if (!civil()) {
+    stage_.shown = reports::PassTimes(s);
+    stage_.kind = s.riseSet.riseSetKind;
+    return stage_;
+  }
   // hh.mm with whole hours: a day added or taken keeps the minutes.
   const float gmt = s.timeBase.gmtClockTime;
-  c.gmtClockTime = gmt < 0     ? static_cast<float>(static_cast<double>(gmt) + 24)
-                   : gmt >= 24 ? static_cast<float>(static_cast<double>(gmt) - 24)
-                               : gmt;
-  ReadEvent(s.riseSet.riseZoneTime, pass.localMidnight, pass.offsetSeconds, zone, c.rise);
-  ReadEvent(s.riseSet.setZoneTime, pass.localMidnight, pass.offsetSeconds, zone, c.set);
+  stage_.shown.gmtClockTime = gmt < 0     ? static_cast<float>(static_cast<double>(gmt) + 24)
+                              : gmt >= 24 ? static_cast<float>(static_cast<double>(gmt) - 24)
+                                          : gmt;
+  stage_.shown.searched = true;
+  const int body = BodyOf(s, stage);
+  if (body < ephemeris::kFirstPlanet || body > ephemeris::kMoon) return stage_;
+
+  // The observation's local date (the day as entered, once the time base has run) and
+  // place; a new one drops the events of the last.
+  const ephemeris::Observation& o = s.observation;
+  const civil::CivilDate date = civil::DateOf(
+      civil::DaysFrom1900(static_cast<int>(o.year), static_cast<int>(o.month), static_cast<int>(o.dayOfMonth)));
+  const almanac::Window window = almanac::LocalWindow(readings_->zone(), date, false);
+  const almanac::Place place{o.latitude, o.longitude};
+  if (!sky_ || sky_->place().latitude != place.latitude || sky_->place().longitude != place.longitude) {
+    sky_.emplace(place);
+    day_ = {-1, -1};
+  }
+  if (window.begin != day_.begin || window.end != day_.end) {
+    day_ = window;
+    for (auto& b : bodies_) b.reset();
+    twilight_.reset();
+  }
+  ReadEvents(s, body);
+  if (stage == Stage::kSun) ReadTwilight();
+  return stage_;
 }
 
-CivilClockShown::CivilClockShown(ephemeris::State& s, const CivilClock& clock)
-    : state_(s),
-      gmtClockTime_(s.timeBase.gmtClockTime),
-      riseZoneTime_(s.riseSet.riseZoneTime),
-      setZoneTime_(s.riseSet.setZoneTime) {
-  s.timeBase.gmtClockTime = clock.gmtClockTime;
-  s.riseSet.riseZoneTime = clock.rise.hours;
-  s.riseSet.setZoneTime = clock.set.hours;
+const almanac::BodyDay& CivilClock::Day(int body) {
+  std::optional<almanac::BodyDay>& day = bodies_[static_cast<std::size_t>(body)];
+  if (!day) day = almanac::BodyEvents(*sky_, body, day_, horizon_, false);
+  return *day;
 }
 
-CivilClockShown::~CivilClockShown() {
-  state_.timeBase.gmtClockTime = gmtClockTime_;
-  state_.riseSet.riseZoneTime = riseZoneTime_;
-  state_.riseSet.setZoneTime = setZoneTime_;
+void CivilClock::ReadEvents(const ephemeris::State& s, int body) {
+  const almanac::BodyDay& day = Day(body);
+  const std::string& header = s.zone.abbreviation;
+  stage_.rise.happens = stage_.set.happens = false;
+  const auto read = [&](const almanac::Event& e, CivilEvent& event, reports::ShownEvent& shown) {
+    const std::int64_t minute = ShownMinute(e.utcSeconds);
+    event.happens = true;
+    event.utcSeconds = minute * 60;
+    event.reading = readings_->At(event.utcSeconds);
+    const std::int64_t local = event.reading.LocalMinutes(event.utcSeconds);
+    shown.hours = MinutesAsHours(((local % 1440) + 1440) % 1440);
+    shown.zone = event.reading.abbreviation == header ? std::string_view{} : event.reading.abbreviation;
+    shown.missing = reports::Missing::kNo;
+  };
+  for (const almanac::Event& e : day.events) {
+    if (e.kind == almanac::EventKind::kRise && !stage_.rise.happens) read(e, stage_.rise, stage_.shown.rise);
+    if (e.kind == almanac::EventKind::kSet && !stage_.set.happens) read(e, stage_.set, stage_.shown.set);
+  }
+  // A body without either is up or down all the day; one without only one of them has
+  // it on the day before or after.
+  reports::Missing missing = reports::Missing::kNotOnDate;
+  stage_.kind = ephemeris::RiseSetKind::kNormal;
+  if (!stage_.rise.happens && !stage_.set.happens) {
+    for (const almanac::Note& n : day.notes) {
+      if (n.kind == almanac::NoteKind::kUpAllDay) {
+        missing = reports::Missing::kUpAllDay;
+        stage_.kind = ephemeris::RiseSetKind::kCircumpolar;
+      } else if (n.kind == almanac::NoteKind::kDownAllDay) {
+        missing = reports::Missing::kDownAllDay;
+        stage_.kind = ephemeris::RiseSetKind::kNeverRises;
+      }
+    }
+  }
+  for (auto [event, shown] : {std::pair{&stage_.rise, &stage_.shown.rise}, std::pair{&stage_.set, &stage_.shown.set}}) {
+    if (event->happens) continue;
+    *shown = {};
+    shown->missing = missing;
+  }
+}
+
+void CivilClock::ReadTwilight() {
+  if (!twilight_) {
+    reports::ShownEvent t;
+    const reports::ShownEvent& set = stage_.shown.set;
+    if (!stage_.set.happens) {
+      t.missing = set.missing;
+    } else {
+      // From the sunset to the end of astronomical twilight, or to the next sunrise when
+      // the Sun never sinks that far; none when it does not rise again within the day
+      // after.
+      const auto from = static_cast<double>(stage_.set.utcSeconds);
+      const almanac::BodyDay night =
+          almanac::BodyEvents(*sky_, ephemeris::kSun, {from, from + kSecondsPerDay}, horizon_, true);
+      t.missing = reports::Missing::kNotOnDate;
+      for (const almanac::Event& e : night.events) {
+        const bool dusk = e.kind == almanac::TwilightDusk(almanac::Twilight::kAstronomical);
+        if (!dusk && e.kind != almanac::EventKind::kRise) continue;
+        t.hours = MinutesAsHours(ShownMinute(e.utcSeconds) - stage_.set.utcSeconds / 60);
+        t.missing = reports::Missing::kNo;
+        break;
+      }
+    }
+    twilight_ = t;
+  }
+  stage_.shown.twilight = *twilight_;
 }
 
 }  // namespace sky::mainflow

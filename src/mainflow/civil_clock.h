@@ -1,40 +1,35 @@
-// The clock times of a pass on the civil clock of a zone given by name or offset.
+// The one route from a pass's events to the printed clock, for every face: the
+// interactive and web pages, and the batch tool's pages, CSV, JSON and table.
 //
-// The calculation gives rising and setting in hours of the pass's own clock (the offset
-// in force at the observation), unwrapped: 30.6 hours is the next day's 6:36, and a
-// negative GMT clock time the day before's. The numbered zones show those hours as they
-// stand. In a zone given by name or offset each event is instead turned into its UTC
-// instant (the observation's local date, the hours on the pass's clock) and read back at
-// that instant, so that a sunrise after the clocks go forward is in summer time; every
-// hour lies in 0 to 24: an event is the one of the observation's local date, and the GMT
-// clock time is the UTC clock's.
+// The numbered zones show the pass's own values as they stand: rising and setting in
+// hours of the zone's clock as the single-pass steps leave them (30.6 hours is the next
+// day's 6:36), the GMT clock time unwrapped. In a zone given by name, offset or the
+// system's own (today's sky), a rising or setting is instead the event of the
+// observation's local date as the almanac's search finds it, with the horizon asked
+// for; each is read on the clock in force at its own instant, so that a sunrise after
+// the clocks go forward is in summer time, and every hour shown lies in 0 to 24. The
+// GMT clock time is the UTC clock's, and the Sun's twilight runs from the searched
+// sunset to the end of astronomical twilight (or, where the Sun never sinks that far,
+// to the next sunrise).
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
+#include "almanac/almanac.h"
+#include "almanac/sky.h"
 #include "civil/zone.h"
 #include "ephemeris/state.h"
+#include "mainflow/dispatch.h"
+#include "reports/pages.h"
 
 namespace sky::mainflow {
 
 // The pass's zone of a numbered zone: its table entry as the time base rounds the number
 // (the blank entry off the table).
 ephemeris::PassZone NumberedPassZone(float zoneNumber);
-
-// One event read on the zone's clock at its own instant.
-struct CivilEvent {
-  float hours = 0;              // the local clock on the observation's date, 0 <= hours < 24
-  std::int64_t utcSeconds = 0;  // its instant (seconds dropped from the hours)
-  civil::Reading reading;       // the zone at that instant
-};
-
-struct CivilClock {
-  float gmtClockTime = 0;  // hh.mm on the UTC clock, 0 <= time < 24
-  CivilEvent rise;
-  CivilEvent set;
-};
 
 // A zone's readings, remembered by the day: the events of a pass and of the passes of a
 // series around it fall on a few days, and a database zone is read at every one of them.
@@ -59,34 +54,54 @@ class ZoneReadings {
   std::size_t next_ = 0;
 };
 
-// The pass's own clock, the same for every block of the pass: the midnight that starts
-// the observation's local date and the offset the pass was prepared with, in seconds.
-struct PassClock {
-  std::int64_t localMidnight = 0;
-  std::int64_t offsetSeconds = 0;
+// One searched event: its instant (at the whole minute it is shown at) and the zone's
+// reading then.
+struct CivilEvent {
+  bool happens = false;
+  std::int64_t utcSeconds = 0;
+  civil::Reading reading;
 };
-PassClock PassClockOf(const ephemeris::State& s);
 
-// The last rising-and-setting step's times and the pass's GMT clock time on the civil
-// clock of the zone the pass was prepared in (ParseObservation). A series reads every
-// block of every pass into the same `clock`, whose texts are then written over in place.
-void ReadOnCivilClock(const ephemeris::State& s, const PassClock& pass, ZoneReadings& zone, CivilClock& clock);
-CivilClock ReadOnCivilClock(const ephemeris::State& s, const civil::Zone& zone);
+// What the block that has just run shows of its clock times.
+struct StageClock {
+  reports::ShownTimes shown;
+  // How the rising and setting came out, as the data formats name it: the pass's own in
+  // the numbered zones; in a zone mode circumpolar or never rising only when the body is
+  // up or down all the local day.
+  ephemeris::RiseSetKind kind = ephemeris::RiseSetKind::kNormal;
+  CivilEvent rise, set;  // a zone mode's, for the dated local times of CSV and JSON
+};
 
-// While it lives, the state's gmtClockTime, riseZoneTime and setZoneTime hold the civil
-// clock's, for the pages and data formats that read them there; they are put back when
-// it ends, before the next block runs (the rising and setting steps read the GMT clock
-// time of the pass).
-class CivilClockShown {
+class CivilClock {
  public:
-  CivilClockShown(ephemeris::State& s, const CivilClock& clock);
-  ~CivilClockShown();
-  CivilClockShown(const CivilClockShown&) = delete;
-  CivilClockShown& operator=(const CivilClockShown&) = delete;
+  // The numbered zones: the pass's own values.
+  CivilClock() = default;
+  // A zone given by name, offset or the system's, its events searched on `horizon`.
+  explicit CivilClock(civil::Zone zone, almanac::Horizon horizon = almanac::Horizon::kAlmanac);
+
+  // A zone mode: the events are searched and read on the zone's clock.
+  bool civil() const { return readings_.has_value(); }
+  // The zone's readings (a zone mode only), shared with a series stepping its instants.
+  ZoneReadings& readings() { return *readings_; }
+
+  // The clock times of the block of `stage` that has just run in `s` (a pass prepared in
+  // this clock's zone). A zone mode searches each local date and place once, for the
+  // passes of a series that share them too. The result lives until the next call.
+  const StageClock& Read(const ephemeris::State& s, Stage stage);
 
  private:
-  ephemeris::State& state_;
-  float gmtClockTime_, riseZoneTime_, setZoneTime_;
+  const almanac::BodyDay& Day(int body);
+  void ReadEvents(const ephemeris::State& s, int body);
+  void ReadTwilight();
+
+  std::optional<ZoneReadings> readings_;
+  almanac::Horizon horizon_ = almanac::Horizon::kAlmanac;
+  // The local date searched last, its place, and each body's events in it.
+  std::optional<almanac::Sky> sky_;
+  almanac::Window day_{-1, -1};
+  ephemeris::BodyTable<std::optional<almanac::BodyDay>> bodies_{};
+  std::optional<reports::ShownEvent> twilight_;  // of that date
+  StageClock stage_;
 };
 
 }  // namespace sky::mainflow

@@ -3,6 +3,7 @@
 
 #include <exception>
 
+#include "mainflow/civil_clock.h"
 #include "mainflow/completion_screen.h"
 #include "mainflow/error_trap.h"
 #include "mainflow/observation_input.h"
@@ -17,17 +18,18 @@ void Tell(const Program& p, RunStep step) {
   if (p.observer != nullptr) p.observer->StepReached(step);
 }
 
-// The page of a block that has just run: its library screen, then the page itself.
-void ShowPage(Program& p, console::Console& console, Stage stage) {
+// The page of a block that has just run: its library screen, then the page itself with
+// its clock times as `clock` shows them.
+void ShowPage(Program& p, console::Console& console, Stage stage, CivilClock& clock) {
   Tell(p, RunStep::kPage);
   switch (stage) {
     case Stage::kSun:
       p.screens.Show(console, "sun");
-      reports::ShowSunPage(p.state, console);
+      reports::ShowSunPage(p.state, console, clock.Read(p.state, stage).shown);
       break;
     case Stage::kMoon:
       p.screens.Show(console, "moon");
-      reports::ShowMoonPage(p.state, console);
+      reports::ShowMoonPage(p.state, console, clock.Read(p.state, stage).shown);
       break;
     case Stage::kHeliocentric:
       p.screens.Show(console, "helio");
@@ -35,7 +37,7 @@ void ShowPage(Program& p, console::Console& console, Stage stage) {
       break;
     case Stage::kGeocentric:
       p.screens.Show(console, "geo");
-      reports::ShowGeocentricPage(p.state, console);
+      reports::ShowGeocentricPage(p.state, console, clock.Read(p.state, stage).shown);
       break;
   }
 }
@@ -66,6 +68,7 @@ std::string ApplyStartingOptions(Program& p, const ProgramOptions& options) {
 
 PassOutcome RunPass(Program& p, console::Console& console) {
   console::Display& d = console.display();
+  CivilClock clock;
   for (;;) {  // choice 14 starts over from the data file
     LoadObservation(p, console);
     std::string message;
@@ -87,14 +90,17 @@ PassOutcome RunPass(Program& p, console::Console& console) {
     Tell(p, RunStep::kForm);
     if (EditObservation(p, console) == EditOutcome::kLeave) return PassOutcome::kLeave;
     if (p.observer != nullptr) p.observer->ObservationAccepted(p.texts);
-    ParseObservation(p.texts, ZoneOfField(p.texts.zoneText, p.fields), p.state, p.fields);
+    const civil::Zone zone = ZoneOfField(p.texts.zoneText, p.fields);
+    ParseObservation(p.texts, zone, p.state, p.fields);
+    // Today's sky in a zone given by name or offset; the numbered zones as they are.
+    clock = zone.kind() == civil::Zone::Kind::kNumbered ? CivilClock() : CivilClock(zone);
     d.Clear();
     Tell(p, RunStep::kOptions);
     if (OutputOptionPrompt(p, console) == OptionOutcome::kCalculate) break;
   }
 
   RunCalculation(p.state, p.dispatch, [&](Stage stage, bool pageShown) {
-    if (pageShown) ShowPage(p, console, stage);
+    if (pageShown) ShowPage(p, console, stage, clock);
   });
 
   d.Clear();

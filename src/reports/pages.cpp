@@ -59,6 +59,34 @@ void PartsLine(Display& d, std::string_view label, const TwoPartText& t, std::st
 
 void EmptyLine(Display& d) { d.LineEnd(); }
 
+// What a page says of an event the date does not have, after the line's "= ".
+std::string_view MissingText(Missing m) {
+  switch (m) {
+    case Missing::kNo: break;
+    case Missing::kNotOnDate: return "none on this date";
+    case Missing::kUpAllDay: return "none: up all day";
+    case Missing::kDownAllDay: return "none: down all day";
+  }
+  return {};
+}
+
+// Hours at whole minutes (a searched event, a duration between two) to the nearest
+// minute: their float may lie a hair below the minute, which truncation would lose.
+TwoPartText NearestMinuteForm(double hours) {
+  const long minutes = std::lround(hours * 60);
+  return {PictureText(static_cast<double>(minutes / 60), 3, 0), TwoDigitMinutes(static_cast<int>(minutes % 60))};
+}
+
+// A rising, setting or duration line: its time as the times are shown, or its words.
+void EventLine(Display& d, std::string_view label, const ShownEvent& e, bool searched, std::string_view unit,
+               std::string_view minutesUnit, std::string_view tail) {
+  if (e.missing != Missing::kNo) {
+    Line(d, label, MissingText(e.missing));
+    return;
+  }
+  PartsLine(d, label, searched ? NearestMinuteForm(e.hours) : HoursForm(e.hours), unit, minutesUnit, tail);
+}
+
 // The current planet's table index; an index outside Mercury..Pluto raises
 // std::out_of_range.
 std::size_t Planet(const State& s) {
@@ -70,6 +98,15 @@ std::size_t Planet(const State& s) {
 }  // namespace
 
 const std::string& ZoneAbbreviation(const State& s) { return s.zone.abbreviation; }
+
+ShownTimes PassTimes(const State& s) {
+  ShownTimes t;
+  t.gmtClockTime = s.timeBase.gmtClockTime;
+  t.rise.hours = s.riseSet.riseZoneTime;
+  t.set.hours = s.riseSet.setZoneTime;
+  t.twilight.hours = s.sun.twilightDuration;
+  return t;
+}
 
 void PrintPageHeader(const State& s, Display& d, int startRow) {
   const ephemeris::Observation& o = s.observation;
@@ -92,18 +129,20 @@ void WaitForContinue(console::Console& console, int row) {
   console::ReadLine(console, console::ColumnsLeftOnRow(console.display()));
 }
 
-void PrintSunPage(const State& s, Display& d, const EventZones& events) {
+void PrintSunPage(const State& s, Display& d) { PrintSunPage(s, d, PassTimes(s)); }
+
+void PrintSunPage(const State& s, Display& d, const ShownTimes& times) {
   const ephemeris::TimeBase& t = s.timeBase;
   const ephemeris::SunResults& sun = s.sun;
   const std::string zone = " " + ZoneAbbreviation(s);
-  const std::string riseZone = events.rise.empty() ? zone : " " + std::string(events.rise);
-  const std::string setZone = events.set.empty() ? zone : " " + std::string(events.set);
+  const std::string riseZone = times.rise.zone.empty() ? zone : " " + std::string(times.rise.zone);
+  const std::string setZone = times.set.zone.empty() ? zone : " " + std::string(times.set.zone);
   PrintPageHeader(s, d, 2);
   Line(d, "                               Data for the Sun");
   EmptyLine(d);
   Line(d, "                      Julian Day Number = ", Picture7_5(t.julianDay));
   EmptyLine(d);
-  PartsLine(d, "                    Greenwich Mean Time = ", GmtClockForm(t.gmtClockTime), " hr ", " min ");
+  PartsLine(d, "                    Greenwich Mean Time = ", GmtClockForm(times.gmtClockTime), " hr ", " min ");
   PartsLine(d, "                Greenwich Sidereal Time = ", HoursForm(t.greenwichSiderealTime), " hr ", " min", zone);
   PartsLine(d, "                    Local Sidereal Time = ", HoursForm(t.localSiderealTime), " hr ", " min", zone);
   Line(d, "              Equation of Time, Minutes = ", Picture3_5(sun.equationOfTime));
@@ -116,10 +155,9 @@ void PrintSunPage(const State& s, Display& d, const EventZones& events) {
   Line(d, "                          Altitude, Deg = ", Picture3_5(sun.sunAltitude));
   Line(d, "                           Azimuth, Deg = ", Picture3_5(sun.sunAzimuth));
   Line(d, "                  Angular Size, Degrees = ", Picture3_5(sun.sunAngularSize));
-  PartsLine(d, "          Sunrise for Date and Location = ", HoursForm(s.riseSet.riseZoneTime), " hr ", " min",
-            riseZone);
-  PartsLine(d, "           Sunset for Date and Location = ", HoursForm(s.riseSet.setZoneTime), " hr ", " min", setZone);
-  PartsLine(d, "                   Duration of Twilight = ", HoursForm(sun.twilightDuration), " hr ", " min", zone);
+  EventLine(d, "          Sunrise for Date and Location = ", times.rise, times.searched, " hr ", " min", riseZone);
+  EventLine(d, "           Sunset for Date and Location = ", times.set, times.searched, " hr ", " min", setZone);
+  EventLine(d, "                   Duration of Twilight = ", times.twilight, times.searched, " hr ", " min", zone);
   Line(d, "                   Earth's Eccentricity = ", Picture3_5(sun.earthEccentricity));
   Line(d, "                   Sun/Earth Radius, AU = ", Picture3_5(sun.sunDistance));
   // The last line fills row 24 and keeps no line end, so the display does not scroll.
@@ -127,14 +165,16 @@ void PrintSunPage(const State& s, Display& d, const EventZones& events) {
   PrintPieces(d, {"         Earth's Heliocentric Longitude = ", Picture3_5(sun.earthHelioLongitude)});
 }
 
-void ShowSunPage(const State& s, console::Console& console) {
-  PrintSunPage(s, console.display());
+void ShowSunPage(const State& s, console::Console& console, const ShownTimes& times) {
+  PrintSunPage(s, console.display(), times);
   // Row 24 holds the last line, so the prompt takes the bottom row.
   console.display().SetCursorVisible(false);
   WaitForContinue(console, 25);
 }
 
-void PrintMoonPage(const State& s, Display& d, const EventZones& events) {
+void PrintMoonPage(const State& s, Display& d) { PrintMoonPage(s, d, PassTimes(s)); }
+
+void PrintMoonPage(const State& s, Display& d, const ShownTimes& times) {
   const ephemeris::MoonResults& m = s.moon;
   PrintPageHeader(s, d, 3);
   Line(d, "                              Data for the Moon");
@@ -147,10 +187,10 @@ void PrintMoonPage(const State& s, Display& d, const EventZones& events) {
             " hr  ", " min ");
   PartsLine(d, "                            Declination = ", DeclinationForm(m.moonDeclination, m.moonDecMinutes),
             " deg ", " min ");
-  PartsLine(d, "         Moonrise for Date and Location = ", HoursForm(s.riseSet.riseZoneTime), " hr  ", " min ",
-            events.rise);
-  PartsLine(d, "          Moonset for Date and Location = ", HoursForm(s.riseSet.setZoneTime), " hr  ", " min ",
-            events.set);
+  EventLine(d, "         Moonrise for Date and Location = ", times.rise, times.searched, " hr  ", " min ",
+            times.rise.zone);
+  EventLine(d, "          Moonset for Date and Location = ", times.set, times.searched, " hr  ", " min ",
+            times.set.zone);
   EmptyLine(d);
   Line(d, "                          Altitude, Deg = ", Picture3_5(m.moonAltitude));
   Line(d, "                           Azimuth, Deg = ", Picture3_5(m.moonAzimuth));
@@ -164,8 +204,8 @@ void PrintMoonPage(const State& s, Display& d, const EventZones& events) {
   Line(d, "       Longitude of Ascending Node, Deg =", Picture4_5(m.moonAscendingNode));
 }
 
-void ShowMoonPage(const State& s, console::Console& console) {
-  PrintMoonPage(s, console.display());
+void ShowMoonPage(const State& s, console::Console& console, const ShownTimes& times) {
+  PrintMoonPage(s, console.display(), times);
   WaitForContinue(console, 24);
 }
 
@@ -194,7 +234,9 @@ void ShowHeliocentricPage(const State& s, console::Console& console) {
   WaitForContinue(console, 24);
 }
 
-void PrintGeocentricPage(const State& s, Display& d, const EventZones& events) {
+void PrintGeocentricPage(const State& s, Display& d) { PrintGeocentricPage(s, d, PassTimes(s)); }
+
+void PrintGeocentricPage(const State& s, Display& d, const ShownTimes& times) {
   const ephemeris::PlanetResults& p = s.planets;
   const std::size_t i = Planet(s);
   PrintPageHeader(s, d, 2);
@@ -209,10 +251,10 @@ void PrintGeocentricPage(const State& s, Display& d, const EventZones& events) {
   PartsLine(d,
             "                           Declination  = ", GeocentricDeclinationForm(p.declination[i], p.decMinutes[i]),
             " deg ", " min ");
-  PartsLine(d, "            Rise for Date and Location  = ", HoursForm(s.riseSet.riseZoneTime), " hr  ", " min ",
-            events.rise);
-  PartsLine(d, "             Set for Date and Location  = ", HoursForm(s.riseSet.setZoneTime), " hr  ", " min ",
-            events.set);
+  EventLine(d, "            Rise for Date and Location  = ", times.rise, times.searched, " hr  ", " min ",
+            times.rise.zone);
+  EventLine(d, "             Set for Date and Location  = ", times.set, times.searched, " hr  ", " min ",
+            times.set.zone);
   EmptyLine(d);
   Line(d, "                          Azimuth, Deg  = ", Picture3_5(p.azimuth[i]));
   Line(d, "                         Altitude, Deg  = ", Picture3_5(p.altitude[i]));
@@ -222,8 +264,8 @@ void PrintGeocentricPage(const State& s, Display& d, const EventZones& events) {
   Line(d, "                  Brightness Magnitude  = ", Picture3_5(p.magnitude[i]));
 }
 
-void ShowGeocentricPage(const State& s, console::Console& console) {
-  PrintGeocentricPage(s, console.display());
+void ShowGeocentricPage(const State& s, console::Console& console, const ShownTimes& times) {
+  PrintGeocentricPage(s, console.display(), times);
   WaitForContinue(console, 24);
 }
 

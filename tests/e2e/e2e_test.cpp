@@ -486,9 +486,9 @@ TEST_F(EndToEnd, StartedInBerlinTheSunRisesOnCetAndTheNextRunStartsThere) {
     t.Send("Enter");
     Screen sun = t.WaitFor("Data for the Sun");
     EXPECT_TRUE(sun.Contains("Astronomical Data for 21/12/2026 at 20:00 CET Lat= 52.5 Long= -13.4")) << sun.text;
-    // Sunrise at about 8:2x on Berlin's clock.
+    // The almanac's sunrise, on Berlin's clock.
     const std::string rise = sun.Ascii(19);
-    EXPECT_NE(rise.find("Sunrise for Date and Location =   8 hr 2"), std::string::npos) << sun.text;
+    EXPECT_NE(rise.find("Sunrise for Date and Location =   8 hr 15 min CET"), std::string::npos) << sun.text;
     EXPECT_NE(rise.find(" min CET"), std::string::npos) << sun.text;
     t.Send("Enter");
     t.WaitFor("Calculations completed for:");

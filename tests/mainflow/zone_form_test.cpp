@@ -92,7 +92,7 @@ TEST(ZoneForm, ANamedZoneTypedOnTheExtendedFormIsCalculatedAndSaved) {
   EXPECT_NE(sun->display.RowText(3).find("21/12/2026 at 20:00 CET Lat= 52.5 Long= -13.4"), std::string::npos)
       << sun->display.DumpText();
   const std::string sunrise = sun->display.RowText(19);
-  EXPECT_NE(sunrise.find("Sunrise for Date and Location =   8 hr 2"), std::string::npos) << sunrise;
+  EXPECT_NE(sunrise.find("Sunrise for Date and Location =   8 hr 15 min CET"), std::string::npos) << sunrise;
   EXPECT_NE(sunrise.find("CET"), std::string::npos) << sunrise;
   // The zone as typed, without the field's empty columns.
   EXPECT_EQ(run.DataFile(), "Europe/Berlin\r\n20.00\r\n21\r\n12\r\n2026 \r\n52.5 \r\n-13.4 \r\n");

@@ -441,7 +441,7 @@ TEST(PrintCommandLine, PlaceAndTimeAsPeopleWriteThemInTheExtendedModes) {
     return row.substr(at);
   };
   EXPECT_EQ(numbers(written.out), numbers(signed_.out));
-  EXPECT_NE(signed_.out.find("2026-10-04T06:32+11:00,2026-10-04T18:55+11:00"), std::string::npos) << signed_.out;
+  EXPECT_NE(signed_.out.find("2026-10-04T06:28+11:00,2026-10-04T19:00+11:00"), std::string::npos) << signed_.out;
 
   const auto minutes = RunTool({"--tz", "UTC", "--date", "1/1/2026", "--time", "8.75", "--lat", "0", "--long", "0"});
   EXPECT_EQ(minutes.status, 2);

@@ -1,10 +1,13 @@
 // Each numbered zone against the fixed offset it stands for: the same observations give
 // the same numbers, bit for bit, in every format and through a series. Only the labels
-// differ (the zone's text and abbreviation) and what a given zone adds (its utcOffset,
-// the dated local times of the events, the table's risings and settings from the
-// almanac); those are taken out before the comparison.
+// differ (the zone's text and abbreviation) and what a given zone adds or defines its
+// own way (its utcOffset, the dated local times of the events, and the risings and
+// settings with the twilight that derives from them, which a given zone takes from the
+// almanac's search of the local date: civil_clock_test.cpp and zone_test.cpp check
+// those); they are taken out before the comparison.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -58,7 +61,9 @@ std::string CsvNumbers(const std::string& csv) {
     while (std::getline(row, cell, ',')) cells.push_back(cell);
     if (header) {
       for (std::size_t i = 0; i < cells.size(); ++i) {
-        keep.push_back(cells[i] != "utcOffset" && cells[i] != "riseLocal" && cells[i] != "setLocal");
+        static const std::vector<std::string> kSearched = {"utcOffset",    "riseLocal",   "setLocal",        "riseSet",
+                                                           "riseZoneTime", "setZoneTime", "twilightDuration"};
+        keep.push_back(std::find(kSearched.begin(), kSearched.end(), cells[i]) == kSearched.end());
         if (cells[i] == "zone") zoneColumn = i;
       }
     }
@@ -103,10 +108,18 @@ TEST(EquivalentZones, ANumberedZoneAndItsOffsetGiveTheSameNumbers) {
         a = Replaced(a, "\"zoneText\":\"[^\"]*\"", "\"zoneText\":\"Z\"");
         b = Replaced(b, "\"zoneText\":\"[^\"]*\"", "\"zoneText\":\"Z\"");
         b = Replaced(b, ",\"utcOffset\":[^,]*", "");
-        b = Replaced(b, "\"riseLocal\":\"[^\"]*\",\"setLocal\":\"[^\"]*\",", "");
+        b = Replaced(b, "\"riseLocal\":(null|\"[^\"]*\"),\"setLocal\":(null|\"[^\"]*\"),", "");
+        for (std::string* text : {&a, &b}) {
+          *text = Replaced(*text, "\"(riseZoneTime|setZoneTime|twilightDuration)\":[^,}]*", "\"$1\":T");
+          *text = Replaced(*text, "\"riseSet\":\"[^\"]*\"", "\"riseSet\":T");
+        }
       } else {
         a = Replaced(a, " " + abbreviation + "\\b", " Z");
         b = Replaced(b, " \\" + numeric + "\\b", " Z");
+      }
+      if (std::string(format) == "pages") {
+        for (std::string* text : {&a, &b})
+          *text = Replaced(*text, "(for Date and Location  ?= |Duration of Twilight = ).*", "$1T");
       }
       if (std::string(format) == "table") {
         // A given zone's table takes its risings and settings from the almanac's search

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,6 +15,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "scoped_env.h"
@@ -107,21 +109,25 @@ TEST(GivenZone, OffsetAndAbbreviationInForceAtTheInstant) {
         << header;
 
     // The instant is the GMT zone's at the GMT clock time: the same Julian Day to the
-    // rounding of the single-precision local day, and rise and set times apart by the
-    // offset in force at each event (New York's sunrise after the clocks go back is in
-    // EST).
+    // rounding of the single-precision local day. The rising and setting are the
+    // almanac's of the local date, each on the clock in force then (New York's sunrise
+    // after the clocks go back is in EST), and their decimal hours are that clock time.
     const JsonValue gmt = Json(Observation({"--zone", "1", "--extended"}, c.gmtDate, c.gmtTime));
     EXPECT_FALSE(gmt.Has("utcOffset"));
     EXPECT_NEAR(Value(zoned, 0, "julianDay"), Value(gmt, 0, "julianDay"), 2e-6);
-    for (const auto& [time, local] : {std::pair{"riseZoneTime", "riseLocal"}, std::pair{"setZoneTime", "setLocal"}}) {
+    std::vector<std::string> almanacArgs = args;
+    for (const char* a : {"--almanac", "--format", "csv"}) almanacArgs.push_back(a);
+    const auto almanac = RunTool(almanacArgs);
+    ASSERT_EQ(almanac.status, 0) << almanac.err;
+    for (const auto& [time, local, kind] :
+         {std::tuple{"riseZoneTime", "riseLocal", ",Sun,rise,"}, std::tuple{"setZoneTime", "setLocal", ",Sun,set,"}}) {
       const std::string iso = zoned["blocks"].items.at(1)[local].text;
       ASSERT_EQ(iso.size(), 22u) << iso;
-      const double offset = (iso[16] == '-' ? -1 : 1) * (std::stod(iso.substr(17, 2)) + std::stod(iso.substr(20)) / 60);
-      const double apart = std::remainder(Value(zoned, 1, time) - Value(gmt, 1, time) - offset, 24);
-      EXPECT_NEAR(apart, 0, 1e-3) << time;
-      // The dated local time is the decimal hours', to the minute.
+      const auto row = almanac.out.find(kind);
+      ASSERT_NE(row, std::string::npos) << almanac.out;
+      EXPECT_EQ(almanac.out.substr(row + std::strlen(kind), 22), iso) << time;
       const double hours = Value(zoned, 1, time);
-      const int minutes = static_cast<int>(std::floor(hours * 60 + 1e-9));
+      const long minutes = std::lround(hours * 60);
       EXPECT_EQ(iso.substr(11, 5), (minutes / 60 < 10 ? "0" : "") + std::to_string(minutes / 60) + ":" +
                                        (minutes % 60 < 10 ? "0" : "") + std::to_string(minutes % 60))
           << iso;
@@ -445,14 +451,15 @@ TableCells RiseSetCells(const std::string& table) {
 }
 
 // In a zone given by name the rising and setting are the local date's as the almanac's
-// search finds them with the pages' horizon (the centre at true altitude 0): the first
-// of each, "--" on a day without one (the Moon's, once a month), on the clock in force.
+// search finds them on the horizon asked for (here the centre at true altitude 0): the
+// first of each, "--" on a day without one (the Moon's, once a month), on the clock in
+// force.
 TEST(Table, CivilZoneRisesAndSetsAreTheAlmanacsOfTheLocalDate) {
   const std::vector<std::string> place = {
       "--tz", "Europe/Berlin", "--date", "1/12/2026", "--time",           "20.00",   "--lat",
       "52.5", "--long",        "13.4E",  "--until",   "30/12/2026,20.00", "--every", "1440"};
   std::vector<std::string> tableArgs = place, almanacArgs = place;
-  for (const char* a : {"--format", "table"}) tableArgs.push_back(a);
+  for (const char* a : {"--format", "table", "--horizon", "centre"}) tableArgs.push_back(a);
   for (const char* a : {"--almanac", "--horizon", "centre", "--format", "csv"}) almanacArgs.push_back(a);
   const auto table = RunTool(tableArgs);
   const auto almanac = RunTool(almanacArgs);

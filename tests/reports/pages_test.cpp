@@ -258,10 +258,10 @@ struct PromptCase {
 
 TEST(ShowPages, ThePromptEchoesTypedKeysAndEnterEndsThePage) {
   const std::vector<PromptCase> cases = {
-      {"sun", ShowSunPage, 25, true},
-      {"moon", ShowMoonPage, 24, false},
+      {"sun", [](const State& s, console::Console& c) { ShowSunPage(s, c, PassTimes(s)); }, 25, true},
+      {"moon", [](const State& s, console::Console& c) { ShowMoonPage(s, c, PassTimes(s)); }, 24, false},
       {"helio", ShowHeliocentricPage, 24, false},
-      {"geo", ShowGeocentricPage, 24, false},
+      {"geo", [](const State& s, console::Console& c) { ShowGeocentricPage(s, c, PassTimes(s)); }, 24, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.page);
