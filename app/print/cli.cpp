@@ -382,8 +382,8 @@ void ReadDataFile(GivenTexts& g, const RawOptions& raw, bool zoneGiven, const Fi
     g.texts = AsTheFieldsReadThem(mainflow::ReadObservationFile(g.path), fields);
   } catch (const mainflow::DataFileError& e) {
     std::string why = e.what();
-    if (const auto at = why.find(g.path); at != std::string::npos)
-      why.replace(at, g.path.size(), text::Unquoted(g.path));
+    const std::string shown = mainflow::ShownPath(g.path);
+    if (const auto at = why.find(shown); at != std::string::npos) why.replace(at, shown.size(), text::Unquoted(g.path));
     throw UsageError("no observation: " + why);
   }
   for (int i = 0; i < mainflow::kFieldCount; ++i) {

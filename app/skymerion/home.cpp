@@ -12,12 +12,18 @@
 #include <vector>
 
 #include "console/posix_io.h"
+#include "text/text.h"
 
 namespace sky::app {
 namespace {
 
 constexpr const char* kLibrary = "skymr1.slb";
 constexpr const char* kData = "skdata";
+
+// Paths come from the environment (HOME, XDG_DATA_HOME): messages show them as a
+// terminal may, cut to this many columns.
+constexpr std::size_t kShownPath = 120;
+std::string Shown(const std::string& path) { return text::Shown(path, kShownPath); }
 
 bool IsRegularFile(const std::string& path) {
   struct stat st {};
@@ -48,13 +54,13 @@ bool MakeFolders(const std::string& folder, bool& made, std::string& error) {
   struct stat st {};
   if (::stat(folder.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return true;
-    error = folder + " is not a folder";
+    error = Shown(folder) + " is not a folder";
     return false;
   }
   const std::string parent = Parent(folder);
   if (parent != folder && !MakeFolders(parent, made, error)) return false;
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-    error = "cannot make " + folder + ": " + std::strerror(errno);
+    error = "cannot make " + Shown(folder) + ": " + std::strerror(errno);
     return false;
   }
   made = true;
@@ -74,18 +80,19 @@ struct Fd {
 bool FolderIsTheUsers(int dir, const std::string& folder, std::string& error) {
   struct stat st {};
   if (::fstat(dir, &st) != 0) {
-    error = "cannot use " + folder + ": " + std::strerror(errno);
+    error = "cannot use " + Shown(folder) + ": " + std::strerror(errno);
     return false;
   }
   if (st.st_uid != ::geteuid()) {
-    error = folder + " belongs to another user (uid " + std::to_string(st.st_uid) +
+    error = Shown(folder) + " belongs to another user (uid " + std::to_string(st.st_uid) +
             "): --home keeps its files only in a folder of your own";
     return false;
   }
   if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
     char mode[8];
     std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-    error = folder + " may be written by others (mode " + mode + "): make it yours alone (chmod go-w " + folder + ")";
+    error = Shown(folder) + " may be written by others (mode " + mode + "): make it yours alone (chmod go-w " +
+            Shown(folder) + ")";
     return false;
   }
   return true;
@@ -101,7 +108,7 @@ bool WriteFile(int dir, const std::string& folder, const std::string& name, cons
   struct stat st {};
   if (::fstatat(dir, temporary.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     if (!S_ISREG(st.st_mode)) {
-      error = "cannot write " + path + ": " + folder + "/" + temporary + " is " +
+      error = "cannot write " + Shown(path) + ": " + Shown(folder + "/" + temporary) + " is " +
               (S_ISLNK(st.st_mode) ? "a symbolic link" : "not a file") + " this program did not make; remove it";
       return false;
     }
@@ -109,7 +116,7 @@ bool WriteFile(int dir, const std::string& folder, const std::string& name, cons
   }
   Fd out{::openat(dir, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666)};
   if (out.fd < 0) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
+    error = "cannot write " + Shown(path) + ": " + std::strerror(errno);
     return false;
   }
   const bool written = console::WriteAll(out.fd, bytes) && ::fsync(out.fd) == 0;
@@ -117,12 +124,12 @@ bool WriteFile(int dir, const std::string& folder, const std::string& name, cons
   const int closed = ::close(out.fd);
   out.fd = -1;
   if (!written || closed != 0) {
-    error = "cannot write " + path + ": " + std::strerror(written ? errno : writeError);
+    error = "cannot write " + Shown(path) + ": " + std::strerror(written ? errno : writeError);
     ::unlinkat(dir, temporary.c_str(), 0);
     return false;
   }
   if (::renameat(dir, temporary.c_str(), dir, name.c_str()) != 0) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
+    error = "cannot write " + Shown(path) + ": " + std::strerror(errno);
     ::unlinkat(dir, temporary.c_str(), 0);
     return false;
   }
@@ -168,7 +175,7 @@ HomeResult PrepareHome(const std::string& folder, const std::string& installed, 
   if (!MakeFolders(folder, made, result.error)) return result;
   const Fd dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
   if (dir.fd < 0) {
-    result.error = "cannot use " + folder + ": " + std::strerror(errno);
+    result.error = "cannot use " + Shown(folder) + ": " + std::strerror(errno);
     return result;
   }
   if (!FolderIsTheUsers(dir.fd, folder, result.error)) return result;
@@ -192,11 +199,12 @@ HomeResult PrepareHome(const std::string& folder, const std::string& installed, 
     }
   }
   if (made) {
-    result.note = "made " + Tilde(folder, home) + (copied.empty() ? "" : " from " + Tilde(installed, home));
+    result.note =
+        "made " + Shown(Tilde(folder, home)) + (copied.empty() ? "" : " from " + Shown(Tilde(installed, home)));
   } else if (!copied.empty()) {
     std::string names;
     for (const std::string& name : copied) names += (names.empty() ? "" : " and ") + name;
-    result.note = "copied " + names + " into " + Tilde(folder, home) + " from " + Tilde(installed, home);
+    result.note = "copied " + names + " into " + Shown(Tilde(folder, home)) + " from " + Shown(Tilde(installed, home));
   }
   if (installed.empty())
     result.note +=

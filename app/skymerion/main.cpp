@@ -7,8 +7,10 @@
 // minute; each of the three implies --extended.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -19,6 +21,7 @@
 #include "console/terminal.h"
 #include "home.h"
 #include "mainflow/main_loop.h"
+#include "text/text.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -62,7 +65,8 @@ int main(int argc, char** argv) {
     }
     if (!made.note.empty()) std::fprintf(stderr, "skymerion: %s\n", made.note.c_str());
     if (::chdir(folder.c_str()) != 0) {
-      std::fprintf(stderr, "skymerion: cannot work in %s\n", folder.c_str());
+      std::fprintf(stderr, "skymerion: cannot work in %s: %s\n", sky::text::Shown(folder, 120).c_str(),
+                   std::strerror(errno));
       return 1;
     }
   }

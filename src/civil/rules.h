@@ -39,7 +39,10 @@ std::string InFolder(std::string_view folder, std::string_view name);
 // ZoneError naming the zone (and the file, when one was found but could not be read).
 std::shared_ptr<const Rules> LoadRules(std::string_view name);
 
-// The rules in the compiled file at `path`, for the zone `name` (for messages).
+// The rules in the compiled file at `path`, for the zone `name` (for messages). A file
+// of its own (`name` is `path`) is refused when its path does not show as it is (see
+// text::Shown) within 120 columns. Abbreviations are taken as text::Shown gives them, cut
+// to 8 columns.
 std::shared_ptr<const Rules> LoadRulesFromFile(std::string_view name, const std::string& path);
 
 // The rules in the bytes of a compiled file; `name` and `path` go into the message of the

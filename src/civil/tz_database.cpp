@@ -28,6 +28,9 @@ constexpr int kLastYearRead = 2401;
 constexpr std::size_t kLargestFile = 1 << 20;
 // Paths in messages: long enough for a temporary folder and a zone name.
 constexpr std::size_t kShownPath = 120;
+// The longest abbreviation shown, in columns: the database's have 3 to 6 characters, and
+// the pages' heading has room for no more than 8.
+constexpr std::size_t kShownAbbreviation = 8;
 
 std::string ShownPath(std::string_view path) { return text::Shown(path, kShownPath); }
 
@@ -36,8 +39,9 @@ std::string ShownPath(std::string_view path) { return text::Shown(path, kShownPa
 // reaches a file outside the database's folder.
 bool ZoneNameShape(std::string_view name) {
   if (name.empty() || name.size() > 255 || name.front() == '/') return false;
+  // The database's names are ASCII; a name is shown as it is, so it must be printable.
   for (const char c : name)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) return false;
   std::size_t start = 0;
   while (start <= name.size()) {
     std::size_t end = name.find('/', start);
@@ -202,8 +206,11 @@ std::shared_ptr<const Rules> RulesFromBytes(std::string_view name, std::string_v
   tzif::ApplyRule(*data, kLastYearRead);
   std::vector<Interval> intervals;
   intervals.reserve(data->transitions.size() + 1);
+  // An abbreviation is shown wherever the zone's clock is (pages, table, almanac,
+  // messages): it is taken as a terminal may show it and cut, once, here.
   const auto interval = [&](std::int64_t begin, const tzif::LocalTimeType& type) {
-    intervals.push_back({begin, {type.offsetSeconds, 0, type.abbreviation}, type.isDaylight});
+    intervals.push_back(
+        {begin, {type.offsetSeconds, 0, text::Shown(type.abbreviation, kShownAbbreviation)}, type.isDaylight});
   };
   interval(std::numeric_limits<std::int64_t>::min(), data->types.front());
   for (std::size_t i = 0; i < data->transitions.size(); ++i)
@@ -213,6 +220,10 @@ std::shared_ptr<const Rules> RulesFromBytes(std::string_view name, std::string_v
 }
 
 std::shared_ptr<const Rules> LoadRulesFromFile(std::string_view name, const std::string& path) {
+  // A file of its own is called by its path wherever the zone is shown: the path must be
+  // one that shows as it is.
+  if (name == path && text::Shown(path, kShownPath) != path)
+    throw ZoneError(ShownPath(path) + " cannot name a zone: it holds characters that cannot be shown, or is too long");
   // Not blocking on a FIFO or a device: they are refused once fstat has said what they are.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {

@@ -19,12 +19,16 @@
 #include <thread>
 
 #include "console/posix_io.h"
+#include "text/text.h"
 
 namespace sky::mainflow {
 namespace {
 
+std::string Shown(const std::string& path) { return ShownPath(path); }
+
 std::string Describe(const std::string& what, const std::string& path) {
-  return what + " " + path + ": " + std::strerror(errno);
+  const int error = errno;
+  return what + " " + Shown(path) + ": " + std::strerror(error);
 }
 
 // Closes a descriptor on every way out.
@@ -46,7 +50,7 @@ std::string KindOf(mode_t mode) {
 }
 
 [[noreturn]] void RefuseNotRegular(const std::string& path, mode_t mode) {
-  throw DataFileError(path + " is " + KindOf(mode) + ", not a regular file");
+  throw DataFileError(Shown(path) + " is " + KindOf(mode) + ", not a regular file");
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -176,7 +180,7 @@ bool LockWholeFile(int fd, int how, console::Clock* clock) {
 }
 
 std::string HeldMessage(const std::string& path) {
-  return path + ": another program holds its lock (waited " + kLockWaitText + ")";
+  return Shown(path) + ": another program holds its lock (waited " + kLockWaitText + ")";
 }
 
 // Nothing rewrites a file on a read-only file system: a read without the lock cannot tear.
@@ -197,13 +201,13 @@ void RewriteInPlace(int fd, const std::string& bytes, const std::string& target,
 
 // The message of a file with too few lines.
 std::string TooFewLines(const std::string& path, int lines) {
-  return path + " holds " + std::to_string(lines) + (lines == 1 ? " line" : " lines") + ", seven are needed";
+  return Shown(path) + " holds " + std::to_string(lines) + (lines == 1 ? " line" : " lines") + ", seven are needed";
 }
 
 // A NUL byte is never typed into the form nor written by a save: it is what a torn write
 // or a damaged disk leaves, and its lines would be read as numbers that nobody wrote.
 [[noreturn]] void RefuseDamaged(const std::string& path) {
-  throw DataFileError(path + " holds a NUL byte: it is damaged");
+  throw DataFileError(Shown(path) + " holds a NUL byte: it is damaged");
 }
 
 // A save never makes or keeps a set-uid or set-gid data file: the bits are dropped, as the
@@ -221,6 +225,8 @@ mode_t CreationMode() {
 }
 
 }  // namespace
+
+std::string ShownPath(const std::string& path) { return text::Shown(path, 120); }
 
 ObservationTexts ReadObservationFile(const std::string& path, console::Clock* clock) {
   // A FIFO or a device is refused before it is opened, and the open does not wait for a
@@ -302,7 +308,7 @@ void WriteObservationFile(const std::string& path, const ObservationTexts& texts
     existing.fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (existing.fd < 0) {
       if (WriteProtection(errno))
-        throw DataFileError(target + " is write-protected (" + std::strerror(errno) +
+        throw DataFileError(Shown(target) + " is write-protected (" + std::strerror(errno) +
                             "); the observation is not saved");
       throw DataFileError(Describe("cannot write", target));
     }

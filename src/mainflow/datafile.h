@@ -28,6 +28,10 @@ struct DataFileBusy : DataFileError {
   using DataFileError::DataFileError;
 };
 
+// A path as this module's messages show it (it may come from the command line): as
+// text::Shown shows it, cut to 120 columns.
+std::string ShownPath(const std::string& path);
+
 // Reads the first seven lines (CR LF or LF ended; a last line may lack its end; lines
 // after the seventh are ignored). Lines are counted whatever their length, and every
 // text keeps at most its first kMaxLineLength bytes, so memory stays bounded. A name

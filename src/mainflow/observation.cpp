@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "civil/calendar.h"
+#include "text/text.h"
 
 namespace sky::mainflow {
 
@@ -125,7 +126,7 @@ civil::Zone ZoneOfField(std::string_view zoneText, const FieldTable& fields) {
   // The zone number as the time base rounds it to its table entry.
   const double number = std::nearbyint(static_cast<double>(static_cast<float>(ConvertNumber(zoneText))));
   if (!(number >= civil::kFirstZone && number <= civil::kLastZone))
-    throw civil::ZoneError("zone \"" + std::string(zoneText) + "\" is not one of the numbered zones 1 to 9");
+    throw civil::ZoneError("zone " + text::Quoted(zoneText) + " is not one of the numbered zones 1 to 9");
   return civil::Zone::Numbered(static_cast<int>(number));
 }
 

@@ -291,6 +291,69 @@ TEST(GivenZone, DatabaseFaultsAndOutsideTextAreOneLineErrors) {
   std::filesystem::remove_all(db);
 }
 
+// A zone file of a hostile folder whose abbreviations are terminal escapes ("\e]0;PWNED\a"
+// sets a window title, "\e[2J" clears the screen), one of them 200 KB long: on every
+// face the abbreviations show escaped and cut, never as bytes a terminal acts on, and no
+// line outgrows the 80 columns. So does a data file's zone field holding an escape.
+TEST(GivenZone, AbbreviationsAndFieldsFromFilesReachNoTerminalRaw) {
+  const std::string title = "\x1b]0;PWNED\x07\x1b[2J", huge(200000, 'X');
+  // Version 2: an empty first block, then standard and daylight time changing in 2026 at
+  // the hours Europe's clocks change, and no rule line.
+  const auto put = [](std::string& f, std::uint64_t v, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i) f += static_cast<char>(v >> (8 * i) & 0xFF);
+  };
+  const std::string chars = title + '\0' + huge + '\0';
+  std::string f = "TZif2" + std::string(15, '\0');
+  for (const std::uint64_t c : {0, 0, 0, 0, 1, 4}) put(f, c, 4);
+  f += std::string("\0\0\0\0\0\0UTC\0", 10);
+  f += "TZif2" + std::string(15, '\0');
+  for (const std::uint64_t c : {std::uint64_t{0}, std::uint64_t{0}, std::uint64_t{0}, std::uint64_t{2},
+                                std::uint64_t{2}, std::uint64_t{chars.size()}})
+    put(f, c, 4);
+  put(f, 1774746000, 8), put(f, 1792890000, 8);  // 29/3/2026 and 25/10/2026, 1:00 UTC
+  f += '\1', f += '\0';
+  put(f, 3600, 4), f += '\0', f += '\0';                                 // the escapes, +1
+  put(f, 7200, 4), f += '\1', f += static_cast<char>(title.size() + 1);  // 200 KB, +2
+  f += chars + "\n\n";
+  const std::filesystem::path db = std::filesystem::temp_directory_path() / "sky-print-hostile";
+  std::filesystem::remove_all(db);
+  std::filesystem::create_directories(db / "Hostile");
+  std::ofstream(db / "Hostile/Zone", std::ios::binary) << f;
+  std::ofstream(db / "skdata", std::ios::binary) << "0\x1b[2J\r\n12\r\n29\r\n3\r\n2026\r\n52.5\r\n-13.4\r\n";
+  ScopedEnv tzdir("TZDIR", db.string());
+  const std::vector<std::string> zone = {"--tz", "Hostile/Zone"};
+  const struct {
+    const char* face;
+    std::vector<std::string> args;
+    int status;
+    const char* shown;  // how an abbreviation or the field shows
+  } cases[] = {
+      {"the pages in winter", Observation(zone, "1/3/2026", "12", {"--option", "2"}), 0, "12:00 \\x1b]0;P… Lat"},
+      {"the pages in summer", Observation(zone, "1/6/2026", "12", {"--option", "2"}), 0, "12:00 XXXXXXXX… Lat"},
+      {"the table across the change", Observation(zone, "29/3/2026", "0", {"--format", "table"}), 0, "\\x1b]0;"},
+      {"the almanac of the day of the change", Observation(zone, "29/3/2026", "12", {"--almanac"}), 0, "XXXXXXX"},
+      {"the hour the clocks skip", Observation(zone, "29/3/2026", "2.30"), 2, "from 2:00 \\x1b]0;P… to 3:00 XXXXXXXX…"},
+      {"a data file's zone field", {"--extended", "--observation", (db / "skdata").string()}, 2, "\"0\\x1b[2J\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.face);
+    const auto run = RunTool(c.args);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    for (const std::string* text : {&run.out, &run.err}) {
+      EXPECT_EQ(text->find('\x1b'), std::string::npos) << *text;
+      EXPECT_EQ(text->find('\x07'), std::string::npos) << *text;
+      std::istringstream lines(*text);
+      for (std::string line; std::getline(lines, line);) {
+        std::size_t columns = 0;  // UTF-8 characters
+        for (const char ch : line) columns += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+        EXPECT_LE(columns, c.status == 0 ? 80u : 300u) << line;
+      }
+    }
+    EXPECT_NE((c.status == 0 ? run.out : run.err).find(c.shown), std::string::npos) << run.out << run.err;
+  }
+  std::filesystem::remove_all(db);
+}
+
 TEST(Extended, JulianDaysAcrossFourCenturiesOfTheGregorianCalendar) {
   struct Case {
     const char* date;
