@@ -34,7 +34,7 @@ int RunAlmanac(const PrintRequest& request, const PrintStreams& streams) {
       const bool daily = format == AlmanacFormat::kCalendar || format == AlmanacFormat::kIcs;
       if (daily && heading.date == lastDate) continue;
       lastDate = heading.date;
-      if (format == AlmanacFormat::kSvg) text += almanac::AlmanacSvg(a, heading);
+      if (format == AlmanacFormat::kSvg) text += almanac::AlmanacSvg(a, heading, request.almanac.bodies);
       else if (format == AlmanacFormat::kCalendar) {
         if (i == 0) text += almanac::CalendarHeading(a, heading);
         text += almanac::CalendarLine(a, heading, clock);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include "civil/calendar.h"
 #include "civil/zone.h"
@@ -182,7 +183,7 @@ ObservationTexts AsTheFieldsReadThem(ObservationTexts texts, const FieldTable& f
 
 struct RawOptions {
   std::optional<std::string> zone, time, date, lat, lon;
-  std::optional<std::string> observation, option, format, until, every, jobs, tz, utcOffset, horizon, elevation;
+  std::optional<std::string> observation, option, format, until, every, jobs, tz, utcOffset, horizon, elevation, bodies;
   bool help = false, version = false, extended = false, now = false, almanac = false, night = false;
 };
 
@@ -270,6 +271,11 @@ const OptionSpec kOptions[] = {
     {"night", {}, nullptr, &RawOptions::night, {}, nullptr,
      {"with --almanac: the night's events, from local noon of",
       "the date to the next noon, in every format"}},
+    {"bodies", "LIST", &RawOptions::bodies, nullptr, {}, nullptr,
+     {"with --almanac --format svg: the bodies to draw, by",
+      "name, comma-separated (Moon,Venus,Jupiter); default",
+      "the Sun, the Moon, Mercury, Venus, Mars, Jupiter and",
+      "Saturn; the Sun is always drawn"}},
     {"elevation", "METRES", &RawOptions::elevation, nullptr, {}, nullptr,
      {"with --almanac: the observer's height above the sea,",
       "0 to 9000 (default 0): risings and settings on the",
@@ -468,8 +474,8 @@ constexpr std::int64_t kMaxElevation = 9000;
 // --almanac and what goes with it; the almanac's format is read here, the pages' below.
 // A zone mode (`civil`) searches its risings and settings on the horizon too.
 void ReadAlmanac(const RawOptions& raw, PrintRequest& request, bool civil) {
-  if ((raw.night || raw.elevation) && !raw.almanac)
-    throw UsageError("--horizon, --night and --elevation go with --almanac");
+  if ((raw.night || raw.elevation || raw.bodies) && !raw.almanac)
+    throw UsageError("--night, --elevation and --bodies go with --almanac");
   if (raw.horizon && !raw.almanac && !civil)
     throw UsageError("--horizon goes with --almanac or a zone given by --tz, --utc-offset or name");
   if (raw.horizon && *raw.horizon == "centre") request.output.horizon = almanac::Horizon::kCentre;
@@ -498,6 +504,16 @@ void ReadAlmanac(const RawOptions& raw, PrintRequest& request, bool civil) {
     throw UsageError("--format " + text::Quoted(format) +
                      " with --almanac must be table, csv, json, svg, calendar or ics");
   if (a.format == AlmanacFormat::kSvg && raw.until) throw UsageError("--format svg draws one day; leave out --until");
+  if (raw.bodies && a.format != AlmanacFormat::kSvg) throw UsageError("--bodies goes with --format svg");
+  if (raw.bodies) {
+    try {
+      a.bodies = almanac::ChartBodiesFromText(*raw.bodies);
+    } catch (const std::invalid_argument& e) {
+      throw UsageError(
+          "--bodies " + text::Quoted(*raw.bodies) + ": " + text::Quoted(e.what()) +
+          " is not a body; give Sun, Moon, Mercury, Venus, Mars, Jupiter, Saturn, Uranus, Neptune or Pluto");
+    }
+  }
 }
 
 void ReadFormat(const RawOptions& raw, OutputSettings& out) {
@@ -805,9 +821,13 @@ Almanac formats (--almanac):
          twilights, moonrises, moonsets and principal phases, each a VEVENT
          at its UTC instant (DTSTART), with a UID made of what, where and
          when, and the zone's clock and name in its SUMMARY.
-  svg    a chart of the day's (or night's) altitudes, -20 to 90 degrees,
-         on the zone's clock: a curve for each body up during the window,
-         the twilights as background shades, the horizon line.
+  svg    a chart of the day's (or night's) altitudes, -20 to 90 degrees
+         (lower when the Sun stays below -20), on the zone's clock: the Sun's
+         curve always and one for each body of --bodies up during the
+         window, each in its own colour, a mark and the time at each rise,
+         transit and set, the twilights as background shades, the horizon,
+         the local hours and midnight, axis titles naming the zone, and a
+         legend with the Moon's phase; no two texts overlap.
   "local" is the zone's clock to the minute ("2026-12-21T08:15+01:00"),
   "utc" the instant to the second ("2026-12-21T07:14:46Z"). The phase name
   is a principal phase's (new, first quarter, full, last quarter) when that

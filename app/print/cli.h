@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "almanac/almanac.h"
+#include "almanac/almanac_chart.h"
 #include "formats.h"
 #include "series.h"
 #include "usage_error.h"
@@ -26,7 +27,8 @@ struct AlmanacRequest {
   bool night = false;  // local noon to the next noon
   AlmanacFormat format = AlmanacFormat::kTable;
   almanac::Horizon horizon = almanac::Horizon::kAlmanac;
-  double elevation = 0;  // metres
+  double elevation = 0;                                     // metres
+  std::vector<int> bodies = almanac::DefaultChartBodies();  // the chart's
 };
 
 struct PrintRequest {

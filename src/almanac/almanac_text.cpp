@@ -7,6 +7,7 @@
 #include <map>
 #include <string_view>
 
+#include "almanac/almanac_chart.h"
 #include "civil/calendar.h"
 #include "ephemeris/state.h"
 #include "text/text.h"
@@ -313,125 +314,104 @@ std::string AlmanacTable(const Almanac& a, const Heading& h) {
   return out;
 }
 
-std::string AlmanacSvg(const Almanac& a, const Heading& h) {
-  const civil::Zone& zone = *h.zone;
-  constexpr double kLeft = 60, kRight = 900, kTop = 50, kBottom = 500;
-  const double span = a.window.end - a.window.begin;
-  const auto x = [&](double t) { return kLeft + (t - a.window.begin) / span * (kRight - kLeft); };
-  const auto y = [&](double alt) {
-    const double clamped = std::clamp(alt, kChartLowest, kChartHighest);
-    return kBottom - (clamped - kChartLowest) / (kChartHighest - kChartLowest) * (kBottom - kTop);
-  };
-  const auto num = [](double v) { return Fixed(v, 2); };
+namespace {
 
-  // The sample instants: every ten minutes, and every event, so each curve passes
-  // through the transit altitudes and horizon crossings the other formats give.
-  std::vector<double> times;
-  constexpr double kStep = 600;
-  for (double t = a.window.begin; t < a.window.end; t += kStep) times.push_back(t);
-  times.push_back(a.window.end);
-  for (const Event& e : a.events) times.push_back(e.utcSeconds);
-  std::sort(times.begin(), times.end());
+std::string Num(double v) { return Fixed(v, 2); }
 
-  Sky sky(a.place);
-  std::string out =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"960\" height=\"540\" viewBox=\"0 0 960 540\" "
-      "font-family=\"sans-serif\" font-size=\"12\">\n";
-  out += "<title>Altitudes, " + text::XmlEscaped(h.date) + (h.night ? " night" : "") + ", " +
-         text::XmlEscaped(zone.label()) + "</title>\n";
-  out += "<rect x=\"0\" y=\"0\" width=\"960\" height=\"540\" fill=\"#ffffff\"/>\n";
+std::string SvgRect(double x, double y, double w, double h, const std::string& fill) {
+  return "<rect x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" width=\"" + Num(w) + "\" height=\"" + Num(h) + "\" fill=\"" +
+         fill + "\"/>\n";
+}
 
-  // Background: the Sun's altitude as day, civil, nautical, astronomical twilight, night.
-  const auto shade = [&](double sunAltitude) {
-    const double dayLimit = a.horizon == Horizon::kAlmanac ? -(kRefractionDegrees + 0.2666) : 0.0;
-    if (sunAltitude >= dayLimit) return "#cfe8ff";
-    if (sunAltitude >= kCivilTwilight) return "#9fbfe0";
-    if (sunAltitude >= kNauticalTwilight) return "#6f8fbf";
-    if (sunAltitude >= kAstronomicalTwilight) return "#44608f";
-    return "#1f2f4f";
-  };
-  out += "<g id=\"twilight\">\n";
-  constexpr double kShadeStep = 120;
-  double bandStart = a.window.begin;
-  const char* bandShade = shade(sky.At(ephemeris::kSun, bandStart).altitude);
-  for (double t = a.window.begin + kShadeStep;; t += kShadeStep) {
-    const double at = std::min(t, a.window.end);
-    const char* s = at < a.window.end ? shade(sky.At(ephemeris::kSun, at).altitude) : nullptr;
-    if (s != bandShade) {
-      out += "<rect x=\"" + num(x(bandStart)) + "\" y=\"" + num(kTop) + "\" width=\"" + num(x(at) - x(bandStart)) +
-             "\" height=\"" + num(kBottom - kTop) + "\" fill=\"" + bandShade + "\"/>\n";
-      bandStart = at;
-      bandShade = s;
-    }
-    if (at >= a.window.end) break;
+std::string SvgLine(double x1, double y1, double x2, double y2, const std::string& attributes) {
+  return "<line x1=\"" + Num(x1) + "\" y1=\"" + Num(y1) + "\" x2=\"" + Num(x2) + "\" y2=\"" + Num(y2) + "\" " +
+         attributes + "/>\n";
+}
+
+// The bands, the altitude lines with the horizon heavier, the hour ticks, midnight.
+std::string SvgBackground(const Chart& c, double horizonY) {
+  std::string out = "<g id=\"twilight\">\n";
+  for (const ChartBand& b : c.bands) out += SvgRect(b.x0, kPlotTop, b.x1 - b.x0, kPlotBottom - kPlotTop, b.colour);
+  out += "</g>\n<g id=\"grid\" stroke=\"#8899aa\" stroke-width=\"0.5\">\n";
+  const double span = kPlotBottom - kPlotTop;
+  for (const double alt : c.gridAltitudes) {
+    const double gy = kPlotBottom - (alt - c.gridAltitudes.front()) / (kChartHighest - c.gridAltitudes.front()) * span;
+    out += SvgLine(kPlotLeft, gy, kPlotRight, gy, "");
   }
   out += "</g>\n";
-
-  // Axes: altitude lines every 10 degrees, the horizon heavier, local hours.
-  out += "<g id=\"grid\" stroke=\"#888888\" stroke-width=\"0.5\">\n";
-  for (int alt = static_cast<int>(kChartLowest); alt <= static_cast<int>(kChartHighest); alt += 10) {
-    out += "<line x1=\"" + num(kLeft) + "\" y1=\"" + num(y(alt)) + "\" x2=\"" + num(kRight) + "\" y2=\"" + num(y(alt)) +
-           "\"/>\n";
-    out += "<text x=\"" + num(kLeft - 6) + "\" y=\"" + num(y(alt) + 4) + "\" text-anchor=\"end\" stroke=\"none\">" +
-           std::to_string(alt) + "\u00b0</text>\n";
-  }
-  out += "</g>\n<line id=\"horizon\" x1=\"" + num(kLeft) + "\" y1=\"" + num(y(0)) + "\" x2=\"" + num(kRight) +
-         "\" y2=\"" + num(y(0)) + "\" stroke=\"#000000\" stroke-width=\"1.5\"/>\n";
-  out += "<g id=\"hours\" font-size=\"11\">\n";
-  const std::int64_t firstMinute =
-      zone.At(static_cast<std::int64_t>(a.window.begin)).LocalMinutes(static_cast<std::int64_t>(a.window.begin));
-  for (std::int64_t m = (firstMinute + 59) / 60 * 60;; m += 60) {
-    std::int64_t instant = 0;
-    try {
-      instant = zone.InstantOf(m);
-    } catch (const civil::ZoneError&) {
-      continue;
-    }
-    if (static_cast<double>(instant) > a.window.end) break;
-    if (static_cast<double>(instant) < a.window.begin) continue;
-    const double tx = x(static_cast<double>(instant));
-    const long hour = static_cast<long>(((m / 60) % 24 + 24) % 24);
-    out += "<line x1=\"" + num(tx) + "\" y1=\"" + num(kBottom) + "\" x2=\"" + num(tx) + "\" y2=\"" + num(kBottom + 5) +
-           "\" stroke=\"#000000\"/>\n";
-    out += "<text x=\"" + num(tx) + "\" y=\"" + num(kBottom + 18) + "\" text-anchor=\"middle\">" +
-           std::to_string(hour) + "</text>\n";
-  }
+  out += SvgLine(kPlotLeft, horizonY, kPlotRight, horizonY, "id=\"horizon\" stroke=\"#000000\" stroke-width=\"1.5\"");
+  out += "<g id=\"hours\" stroke=\"#000000\">\n";
+  for (const double hx : c.hourTicks) out += SvgLine(hx, kPlotBottom, hx, kPlotBottom + 4, "");
   out += "</g>\n";
-  out += "<text x=\"" + num(kLeft) + "\" y=\"30\" font-size=\"14\">Altitude, " + text::XmlEscaped(h.date) +
-         (h.night ? " night" : "") + ", " + text::XmlEscaped(zone.label()) + " (" +
-         text::XmlEscaped(zone.At(static_cast<std::int64_t>(a.window.begin)).abbreviation) + "), " +
-         Latitude(a.place.latitude) + " " + Longitude(a.place.longitude) + ", horizon " + HorizonName(a.horizon) +
-         "</text>\n";
-
-  // One curve per body that is above its horizon at some time in the window.
-  static const char* kColours[] = {"#000000", "#a0a0a0", "#6a3d9a", "#e6ab02", "#e31a1c", "#ff7f00",
-                                   "#b15928", "#1f78b4", "#33a02c", "#fb9a99", "#ffff33", "#e0e0e0"};
-  for (const int body : AlmanacBodies()) {
-    bool down = false;
-    for (const Note& n : a.notes)
-      if (n.body == body && n.kind == NoteKind::kDownAllDay) down = true;
-    if (down) continue;
-    std::string points;
-    double bestAlt = -1e9, bestT = a.window.begin;
-    for (const double t : times) {
-      const double alt = ShownAltitude(sky.At(body, t), a.horizon);
-      if (alt > bestAlt) {
-        bestAlt = alt;
-        bestT = t;
-      }
-      if (!points.empty()) points += ' ';
-      points += num(x(t)) + "," + num(y(alt));
-    }
-    const char* colour = body == ephemeris::kSun ? "#ffd700" : kColours[body % 12];
-    const std::string name = BodyName(body);
-    out += "<g id=\"" + name + "\"><polyline fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"2\" points=\"" +
-           points + "\"/>";
-    out += "<text x=\"" + num(x(bestT)) + "\" y=\"" + num(y(bestAlt) - 6) + "\" text-anchor=\"middle\" fill=\"" +
-           colour + "\">" + name + "</text></g>\n";
-  }
-  out += "</svg>\n";
+  for (const double mx : c.midnight)
+    out += SvgLine(mx, kPlotTop, mx, kPlotBottom,
+                   "id=\"midnight\" stroke=\"#ffffff\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"") +
+           SvgLine(mx, kPlotTop, mx, kPlotBottom,
+                   "stroke=\"#000000\" stroke-width=\"1.5\" stroke-dasharray=\"4 6\" stroke-dashoffset=\"-6\"");
   return out;
+}
+
+// A curve per body, clipped to the plot, and the marks at its rises, transits and sets.
+std::string SvgCurves(const Chart& c) {
+  std::string out = "<clipPath id=\"plot\"><rect x=\"" + Num(kPlotLeft) + "\" y=\"" + Num(kPlotTop) + "\" width=\"" +
+                    Num(kPlotRight - kPlotLeft) + "\" height=\"" + Num(kPlotBottom - kPlotTop) + "\"/></clipPath>\n";
+  for (const ChartCurve& curve : c.curves) {
+    std::string points;
+    for (std::size_t i = 0; i < curve.xs.size(); ++i) {
+      if (i > 0) points += ' ';
+      points += Num(curve.xs[i]) + "," + Num(curve.ys[i]);
+    }
+    out += "<g id=\"" + BodyName(curve.body) + "\" clip-path=\"url(#plot)\"><polyline fill=\"none\" stroke=\"" +
+           curve.colour + "\" stroke-width=\"2.5\" points=\"" + points + "\"/>";
+    for (const ChartMark& m : c.marks)
+      if (m.body == curve.body)
+        out += "<circle cx=\"" + Num(m.x) + "\" cy=\"" + Num(m.y) + "\" r=\"4\" fill=\"" + m.colour +
+               "\" stroke=\"#ffffff\" stroke-width=\"1\"/>";
+    out += "</g>\n";
+  }
+  return out;
+}
+
+// Every text at its box: the baseline a fifth of the box's height above its bottom.
+std::string SvgLabels(const Chart& c) {
+  std::string out = "<g id=\"legend\">\n";
+  for (std::size_t i = 0; i < c.swatches.size() && i < c.curves.size(); ++i) {
+    const Box& b = c.swatches[i];
+    out += SvgRect(b.x, b.y, b.w, b.h, c.curves[i].colour);
+  }
+  out += "</g>\n<g id=\"labels\" font-size=\"" + Num(kChartFontSize) + "\">\n";
+  for (const ChartLabel& l : c.labels) {
+    const std::string fill = " fill=\"" + l.colour + "\"";
+    if (l.rotate != 0) {
+      const double cx = l.box.x + l.box.w / 2, cy = l.box.y + l.box.h / 2;
+      out += "<text transform=\"translate(" + Num(cx) + "," + Num(cy) + ") rotate(" + Num(l.rotate) +
+             ")\" text-anchor=\"middle\" dominant-baseline=\"central\"" + fill + ">" + text::XmlEscaped(l.text) +
+             "</text>\n";
+    } else {
+      out += "<text x=\"" + Num(l.box.x) + "\" y=\"" + Num(l.box.y + l.box.h * 0.78) + "\"" + fill + ">" +
+             text::XmlEscaped(l.text) + "</text>\n";
+    }
+  }
+  return out + "</g>\n";
+}
+
+}  // namespace
+
+std::string AlmanacSvg(const Almanac& a, const Heading& h) { return AlmanacSvg(a, h, DefaultChartBodies()); }
+
+std::string AlmanacSvg(const Almanac& a, const Heading& h, const std::vector<int>& bodies) {
+  const Chart c = ComputeChart(a, h, bodies);
+  const double lowest = c.gridAltitudes.front();
+  const double horizonY = kPlotBottom - (0 - lowest) / (kChartHighest - lowest) * (kPlotBottom - kPlotTop);
+  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+                    Num(kChartWidth) + "\" height=\"" + Num(kChartHeight) + "\" viewBox=\"0 0 " + Num(kChartWidth) +
+                    " " + Num(kChartHeight) + "\" font-family=\"sans-serif\">\n";
+  out += "<title>" + text::XmlEscaped(c.title) + "</title>\n";
+  out += SvgRect(0, 0, kChartWidth, kChartHeight, "#ffffff");
+  out += SvgBackground(c, horizonY);
+  out += SvgCurves(c);
+  out += SvgLabels(c);
+  return out + "</svg>\n";
 }
 
 }  // namespace sky::almanac

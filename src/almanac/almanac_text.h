@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "almanac/almanac.h"
 #include "civil/zone.h"
@@ -44,7 +45,9 @@ std::string AlmanacTable(const Almanac& a, const Heading& h);
 // The chart's lowest and highest altitude, degrees.
 inline constexpr double kChartLowest = -20;
 inline constexpr double kChartHighest = 90;
-// A standalone SVG document.
+// A standalone SVG document: the chart of almanac_chart.h for the bodies asked, or the
+// Sun, the Moon and the five bright planets.
 std::string AlmanacSvg(const Almanac& a, const Heading& h);
+std::string AlmanacSvg(const Almanac& a, const Heading& h, const std::vector<int>& bodies);
 
 }  // namespace sky::almanac

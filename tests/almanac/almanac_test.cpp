@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "almanac/almanac_chart.h"
 #include "almanac/almanac_text.h"
 #include "civil/calendar.h"
 #include "civil/zone.h"
@@ -441,23 +442,106 @@ TEST(Chart, DrawsTheEventsNumbers) {
   h.zone = &berlin;
   const std::string svg = AlmanacSvg(a, h);
   EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\""), std::string::npos);
-  EXPECT_NE(svg.find("viewBox=\"0 0 960 540\""), std::string::npos);
+  char viewBox[64];
+  std::snprintf(viewBox, sizeof viewBox, "viewBox=\"0 0 %.2f %.2f\"", kChartWidth, kChartHeight);
+  EXPECT_NE(svg.find(viewBox), std::string::npos);
   EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
   const Event* transit = nullptr;
   for (const Event& e : a.events)
     if (e.body == kSun && e.kind == EventKind::kTransit) transit = &e;
   ASSERT_NE(transit, nullptr);
-  // The plot's frame: 60..900 across the window, 500..50 for -20..90 degrees.
+  // The plot's frame: its left to right across the window, its bottom to top for -20..90
+  // degrees (the Sun climbs above -20 that day).
   char point[64];
-  std::snprintf(point, sizeof point, "%.2f,%.2f", 60 + (transit->utcSeconds - w.begin) / (w.end - w.begin) * 840,
-                500 - (transit->altitude - kChartLowest) / (kChartHighest - kChartLowest) * 450);
-  const std::size_t sun = svg.find("<g id=\"Sun\">");
+  std::snprintf(
+      point, sizeof point, "%.2f,%.2f",
+      kPlotLeft + (transit->utcSeconds - w.begin) / (w.end - w.begin) * (kPlotRight - kPlotLeft),
+      kPlotBottom - (transit->altitude - kChartLowest) / (kChartHighest - kChartLowest) * (kPlotBottom - kPlotTop));
+  const std::size_t sun = svg.find("<g id=\"Sun\"");
   ASSERT_NE(sun, std::string::npos);
   EXPECT_NE(svg.substr(sun, svg.find("</g>", sun) - sun).find(point), std::string::npos) << point;
   const std::string json = AlmanacJson(a, h);
   char altitude[32];
   std::snprintf(altitude, sizeof altitude, "\"altitude\":%.2f", transit->altitude);
   EXPECT_NE(json.find(altitude), std::string::npos);
+}
+
+// WCAG's contrast of two "#rrggbb" colours.
+double Contrast(const std::string& p, const std::string& q) {
+  const auto luminance = [](const std::string& c) {
+    double l = 0;
+    const double weights[] = {0.2126, 0.7152, 0.0722};
+    for (int i = 0; i < 3; ++i) {
+      const double v = std::stoi(c.substr(1 + 2 * static_cast<std::size_t>(i), 2), nullptr, 16) / 255.0;
+      l += weights[i] * (v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+    }
+    return l;
+  };
+  const double a = luminance(p), b = luminance(q);
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// A chart people can read, at four places, a polar night among them: no two texts'
+// boxes overlap and none leaves the drawing; every curve's colour differs and keeps 3:1
+// on the day's and the night's band; the Sun is drawn even when it never rises; every
+// rise, transit and set drawn has its mark; the time axis names the zone; the night's
+// chart marks midnight; every text is in the SVG as written.
+TEST(Chart, PeopleCanReadIt) {
+  const struct {
+    const char* zone;
+    Place place;
+    civil::CivilDate date;
+    bool night;
+  } rows[] = {
+      {"Europe/Berlin", {52.5, -13.4}, {2026, 12, 21}, false},
+      {"Europe/Helsinki", {60.17, -24.94}, {2026, 6, 21}, true},
+      {"Africa/Kampala", {0.35, -32.58}, {2026, 3, 20}, false},
+      {"America/Anchorage", {71.29, 156.79}, {2026, 12, 21}, true},  // Utqiagvik's polar night
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.zone);
+    const civil::Zone zone = civil::Zone::Named(r.zone);
+    const Window w = LocalWindow(zone, r.date, r.night);
+    const Almanac a = ComputeAlmanac(w, r.place, Horizon::kAlmanac, w.begin);
+    Heading h;
+    h.date = "d";
+    h.zone = &zone;
+    h.night = r.night;
+    const std::vector<int> all = AlmanacBodies();
+    const Chart c = ComputeChart(a, h, all);
+    const std::string svg = AlmanacSvg(a, h, all);
+    const Box frame{0, 0, kChartWidth, kChartHeight};
+    for (std::size_t i = 0; i < c.labels.size(); ++i) {
+      EXPECT_TRUE(c.labels[i].box.Within(frame)) << c.labels[i].text;
+      EXPECT_GE(c.labels[i].box.w, 0.5 * kChartFontSize * static_cast<double>(TextColumns(c.labels[i].text)) *
+                                       (c.labels[i].rotate != 0 ? 0 : 1));
+      for (std::size_t j = i + 1; j < c.labels.size(); ++j)
+        EXPECT_FALSE(c.labels[i].box.Overlaps(c.labels[j].box)) << c.labels[i].text << " / " << c.labels[j].text;
+      EXPECT_NE(svg.find(">" + c.labels[i].text + "</text>"), std::string::npos) << c.labels[i].text;
+    }
+    ASSERT_FALSE(c.curves.empty());
+    EXPECT_EQ(c.curves.front().body, kSun);
+    for (std::size_t i = 0; i < c.curves.size(); ++i) {
+      SCOPED_TRACE(BodyName(c.curves[i].body));
+      EXPECT_GE(Contrast(c.curves[i].colour, kDayBand), 3.0);
+      EXPECT_GE(Contrast(c.curves[i].colour, kNightBand), 3.0);
+      for (std::size_t j = i + 1; j < c.curves.size(); ++j) EXPECT_NE(c.curves[i].colour, c.curves[j].colour);
+      EXPECT_NE(svg.find("stroke=\"" + c.curves[i].colour + "\""), std::string::npos);
+      for (const Event& e : a.events) {
+        if (e.body != c.curves[i].body ||
+            !(e.kind == EventKind::kRise || e.kind == EventKind::kSet || e.kind == EventKind::kTransit))
+          continue;
+        const double x = kPlotLeft + (e.utcSeconds - w.begin) / (w.end - w.begin) * (kPlotRight - kPlotLeft);
+        EXPECT_TRUE(std::any_of(c.marks.begin(), c.marks.end(), [&](const ChartMark& m) {
+          return m.body == e.body && m.kind == e.kind && std::abs(m.x - x) < 0.01;
+        })) << EventKindName(e.kind);
+      }
+    }
+    EXPECT_TRUE(std::any_of(c.labels.begin(), c.labels.end(), [&](const ChartLabel& l) {
+      return l.text.find(std::string("Local time, ") + r.zone) == 0;
+    }));
+    EXPECT_EQ(c.midnight.size(), r.night ? 1u : 0u);
+  }
 }
 
 }  // namespace

@@ -1178,7 +1178,9 @@ test("the Chart button shows the day's altitude chart as skymerion-print draws i
       return { width: r.width, height: r.height, window: document.documentElement.clientWidth };
     });
     assert.ok(box.width > box.window * 0.9 && box.width <= box.window, JSON.stringify(box));
-    assert.ok(Math.abs(box.height / box.width - 540 / 960) < 0.01, JSON.stringify(box));
+    const [, , printedWidth, printedHeight] = printedChart(c.args)
+      .match(/viewBox="([^"]+)"/)[1].split(' ').map(Number);
+    assert.ok(Math.abs(box.height / box.width - printedHeight / printedWidth) < 0.01, JSON.stringify(box));
     // Keys while the chart is over the screen are not the program's (Enter would press
     // Close, which has the focus); Escape closes it.
     for (const key of ['a', 'x', 'Alt+c', 'ArrowDown']) await page.keyboard.press(key);
