@@ -3,6 +3,7 @@
 
 #include <exception>
 
+#include "mainflow/almanac_pages.h"
 #include "mainflow/civil_clock.h"
 #include "mainflow/completion_screen.h"
 #include "mainflow/error_trap.h"
@@ -69,6 +70,7 @@ std::string ApplyStartingOptions(Program& p, const ProgramOptions& options) {
 PassOutcome RunPass(Program& p, console::Console& console) {
   console::Display& d = console.display();
   CivilClock clock;
+  OptionOutcome outcome = OptionOutcome::kCalculate;
   for (;;) {  // choice 14 starts over from the data file
     LoadObservation(p, console);
     std::string message;
@@ -96,9 +98,17 @@ PassOutcome RunPass(Program& p, console::Console& console) {
     clock = zone.kind() == civil::Zone::Kind::kNumbered ? CivilClock() : CivilClock(zone);
     d.Clear();
     Tell(p, RunStep::kOptions);
-    if (OutputOptionPrompt(p, console) == OptionOutcome::kCalculate) break;
+    outcome = OutputOptionPrompt(p, console);
+    if (outcome != OptionOutcome::kBackToForm) break;
   }
 
+  if (outcome == OptionOutcome::kAlmanac) {
+    Tell(p, RunStep::kPage);
+    ShowAlmanacPages(p, console);
+    // The completion screen tells the observation's values: computed as choice 13
+    // computes them, without pages.
+    ApplyChoice(option::kComputeWithoutPages, p.dispatch);
+  }
   RunCalculation(p.state, p.dispatch, [&](Stage stage, bool pageShown) {
     if (pageShown) ShowPage(p, console, stage, clock);
   });

@@ -13,10 +13,12 @@ inline constexpr int kOptionColumn = 53;
 enum class OptionOutcome {
   kCalculate,   // p.dispatch holds the option of the pass
   kBackToForm,  // option::kBackToForm, choice 14
+  kAlmanac,     // choice 15, the extended form's only: the day's almanac
 };
 
 // Clears pagesSuppressed, shows the screen "outopt" and reads choices at row 18,
 // column 53 until one lies within 1..14; 13 becomes option 1 with pages suppressed.
+// The extended form's menu adds a line for 15, the day's almanac, and takes it too.
 OptionOutcome OutputOptionPrompt(Program& p, console::Console& console);
 
 }  // namespace sky::mainflow

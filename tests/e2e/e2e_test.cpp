@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -528,6 +529,99 @@ TEST_F(EndToEnd, StartedInBerlinTheSunRisesOnCetAndTheNextRunStartsThere) {
       "the form of the saved file");
   EXPECT_EQ(form.Ascii(13, 39, 14), "Europe/Berlin ");
   sunPage(t);
+}
+
+std::string EncodeUtf8(const std::u32string& text) {
+  std::string out;
+  for (const char32_t c : text) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// The extended form's almanac: option 15 shows the batch tool's almanac table for the
+// same texts as a page, then the altitude chart in the screen's characters, then the
+// completion screen. The classic menu has no option 15.
+TEST_F(EndToEnd, TheExtendedFormShowsTheDaysAlmanacAndItsChart) {
+  CopyBundledFiles(true, true);
+  Terminal& t = StartProgram("--tz Europe/Berlin");
+  t.PastBannerAndTitle();
+  t.WaitFor([](const Screen& s) { return s.Contains("Zone number, name or offset"); }, "the extended form");
+  t.Send("Enter");
+  for (const char* field : {"20.00", "21", "12", "2026", "52.5"}) {
+    t.Type(field);
+    t.Send("Enter");
+  }
+  t.Type("-13.4 ");
+  t.WaitFor([](const Screen& s) { return s.Ascii(19, 39, 5) == "-13.4"; }, "the typed longitude");
+  t.Send("M-c");
+  // The menu's screen is drawn first, the extended form's line over it.
+  Screen menu = t.WaitFor("Enter your choice (1-15):");
+  EXPECT_TRUE(menu.Contains(" 15  Almanac of the day")) << menu.text;
+  t.Type("15");
+  t.Send("Enter");
+  Screen page = t.WaitFor("Almanac 21/12/2026");
+  std::string table;
+  ASSERT_TRUE(Shell(Quote(kPrintTool) + " --almanac --tz Europe/Berlin --time 20.00 --date 21/12/2026 --lat 52.5 "
+                                        "--long -13.4",
+                    &table));
+  // Every line of the tool's table is a row of the page, from its first column.
+  int row = 1;
+  for (std::size_t at = 0; at < table.size(); ++row) {
+    const std::size_t end = table.find('\n', at);
+    const std::string line = table.substr(at, end - at);
+    std::string shown = EncodeUtf8(page.rows[static_cast<std::size_t>(row - 1)]);
+    shown.erase(shown.find_last_not_of(' ') + 1);
+    EXPECT_EQ(shown, line) << "row " << row;
+    at = end + 1;
+  }
+  EXPECT_NE(table.find("Sun       08:15"), std::string::npos) << table;
+  t.Send("Enter");
+  Screen chart = t.WaitFor("Local time, Europe/Berlin (CET)");
+  EXPECT_TRUE(chart.Contains("Altitudes 21/12/2026, Europe/Berlin")) << chart.text;
+  EXPECT_TRUE(chart.Contains("S Sun  M Moon")) << chart.text;
+  EXPECT_TRUE(chart.Contains("\u2500\u2500\u2500")) << chart.text;  // the horizon
+  EXPECT_TRUE(chart.Contains("\u2588")) << chart.text;              // the day in the sky's row
+  // The horizon is the row of line characters; the Sun's letter stands above it about
+  // noon (columns 40 to 45 of the 72 from column 7) and nowhere above it at midnight.
+  int horizon = 0;
+  for (int r = 1; r <= 25; ++r) {
+    const std::u32string& cells = chart.rows[static_cast<std::size_t>(r - 1)];
+    if (std::count(cells.begin(), cells.end(), U'\u2500') >= 30) horizon = r;
+  }
+  ASSERT_GT(horizon, 0) << chart.text;
+  bool sunAtNoon = false, sunUpAtMidnight = false;
+  for (int r = 1; r < horizon; ++r) {
+    const std::u32string& cells = chart.rows[static_cast<std::size_t>(r - 1)];
+    for (std::size_t c = 40; c <= 45 && c < cells.size(); ++c) sunAtNoon = sunAtNoon || cells[c] == U'S';
+    for (std::size_t c = 6; c <= 8 && c < cells.size(); ++c) sunUpAtMidnight = sunUpAtMidnight || cells[c] == U'S';
+  }
+  EXPECT_TRUE(sunAtNoon) << chart.text;
+  EXPECT_FALSE(sunUpAtMidnight) << chart.text;
+  t.Send("Enter");
+  Screen done = t.WaitFor("Calculations completed for:");
+  EXPECT_TRUE(done.Contains("21/12/2026")) << done.text;
+  t.Send("x");
+  EXPECT_EQ(ExitLine(t.WaitFor([](const Screen& s) { return s.Contains("MODE="); }, "the program's end")), "EXIT=0");
+
+  // The classic form, on the bundled observation again.
+  fs::copy_file(kBundledData, dir_ + "/skdata", fs::copy_options::overwrite_existing);
+  Terminal& classic = StartProgram();
+  classic.PastBannerAndTitle();
+  classic.WaitFor("Time zone number");
+  classic.Send("M-c");
+  Screen classicMenu = classic.WaitFor("Return to the input screen");
+  EXPECT_FALSE(classicMenu.Contains(" 15  ")) << classicMenu.text;
+  EXPECT_TRUE(classicMenu.Contains("Enter your choice (1-14):")) << classicMenu.text;
 }
 
 // Whether the shell waits for a command: its prompt on the last row written.
