@@ -29,6 +29,10 @@ constexpr std::array kOptions = {
     OptionSpec{"now", "",
                "start the form with the current date and time; implies\n"
                "--extended"},
+    OptionSpec{"elevation", "METRES",
+               "the observer's height above the sea, 0 to 9000 metres\n"
+               "(default 0), for the extended form's almanac (option 15):\n"
+               "risings and settings on the horizon lowered by its dip"},
     OptionSpec{"home", "",
                "run in the folder $XDG_DATA_HOME/skymerion, by default\n"
                "~/.local/share/skymerion, made on first use from the\n"
@@ -83,6 +87,7 @@ ParseResult ParseArguments(std::span<const std::string_view> args) {
     else if (name == "utc-offset") a.utcOffset = std::move(value);
     else if (name == "now") a.now = true;
     else if (name == "home") a.home = true;
+    else if (name == "elevation") a.elevation = std::move(value);
     else if (name == "help") a.help = true;
     else if (name == "version") a.version = true;
   }

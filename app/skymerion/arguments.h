@@ -29,6 +29,7 @@ struct Arguments {
   std::optional<std::string> utcOffset;
   bool now = false;
   bool home = false;
+  std::optional<std::string> elevation;  // metres, for the almanac, as given
   bool help = false;
   bool version = false;
 };

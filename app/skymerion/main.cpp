@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
   try {
     if (arguments.tz) options.zoneText = sky::mainflow::TzZoneText(*arguments.tz);
     if (arguments.utcOffset) options.zoneText = sky::mainflow::UtcOffsetZoneText(*arguments.utcOffset);
+    if (arguments.elevation) options.elevation = sky::mainflow::ElevationMetres(*arguments.elevation);
   } catch (const sky::mainflow::OptionError& e) {
     std::fprintf(stderr, "skymerion: %s\n", e.what());
     return 2;

@@ -148,7 +148,8 @@ void ShowAlmanacPages(Program& p, console::Console& console) {
   const civil::Zone zone = ZoneOfField(p.texts.zoneText, p.fields);
   const auto local = LocalMinutesOf(p.texts, p.fields);
   const std::int64_t utcSeconds = local ? zone.InstantOf(*local) : 0;
-  const ObservationAlmanac oa = AlmanacOfObservation(p.texts, zone, utcSeconds, AlmanacSettings{}, p.fields);
+  const ObservationAlmanac oa =
+      AlmanacOfObservation(p.texts, zone, utcSeconds, {almanac::Horizon::kAlmanac, false, p.elevation}, p.fields);
   console::Display& d = console.display();
   constexpr int kPageRows = 23;
   for (const std::vector<std::string>& page : Pages(almanac::AlmanacTable(oa.almanac, oa.heading), kPageRows)) {

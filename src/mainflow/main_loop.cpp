@@ -138,6 +138,7 @@ int RunProgram(console::Console& console, const std::string& directory, ProgramE
   p.directory = directory;
   p.fields = options.Extended() ? kExtendedFields : kFields;
   p.now = options.clock;
+  p.elevation = options.elevation;
   if (!options.zoneText.empty() || options.now) p.startOptions = options;
   p.observer = observer;
   console::Display& d = console.display();

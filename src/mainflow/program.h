@@ -44,6 +44,7 @@ struct Program {
   std::string optionText;  // the line typed at the option prompt
   int inputAccepted = 0;   // 1 once the calculate key has passed validation
   std::string anotherKey;  // "A" or "X" from the completion screen
+  double elevation = 0;    // the observer's metres above the sea, for the almanac
   EditorState editor;
   screens::ScreenShower screens;
 

@@ -2,6 +2,7 @@
 #include "mainflow/program_options.h"
 
 #include "civil/zone.h"
+#include "text/text.h"
 
 namespace sky::mainflow {
 
@@ -33,6 +34,13 @@ std::string UtcOffsetZoneText(std::string_view offset, std::string_view option) 
     throw OptionError(std::string(option) + ": " + e.what());
   }
   return Fitted(option, text);
+}
+
+double ElevationMetres(const std::string& text) {
+  const bool digits = !text.empty() && text.size() <= 4 && text.find_first_not_of("0123456789") == std::string::npos;
+  if (!digits || std::stoi(text) > 9000)
+    throw OptionError("--elevation " + text::Quoted(text) + " must be a whole number of metres from 0 to 9000");
+  return std::stoi(text);
 }
 
 }  // namespace sky::mainflow

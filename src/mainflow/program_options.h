@@ -19,6 +19,8 @@ struct ProgramOptions {
   // --now: the date and time fields at start hold the current minute in the starting zone
   // (zoneText, else the data file's zone).
   bool now = false;
+  // --elevation METRES: the observer's height for the almanac (option 15).
+  double elevation = 0;
   // Where now comes from, for --now and the form's Alt-N.
   NowSource clock = std::chrono::system_clock::now;
 
@@ -31,6 +33,10 @@ struct ProgramOptions {
 struct OptionError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+
+// The metres of `--elevation METRES`: a whole number from 0 to 9000. Throws OptionError
+// naming the option for any other text.
+double ElevationMetres(const std::string& text);
 
 // The zone text for ProgramOptions::zoneText of `--tz NAME` (a name of the system's zone
 // database, as given) or `--utc-offset ±H[.MM]` (east positive; given its sign, so that

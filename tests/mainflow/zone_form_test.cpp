@@ -259,5 +259,15 @@ TEST(ZoneForm, StartingZoneOptionsGiveTheFieldTextOrSayWhy) {
   }
 }
 
+TEST(ZoneForm, ElevationIsWholeMetresUpToNineThousand) {
+  EXPECT_EQ(ElevationMetres("0"), 0);
+  EXPECT_EQ(ElevationMetres("3640"), 3640);
+  EXPECT_EQ(ElevationMetres("9000"), 9000);
+  for (const char* text : {"9001", "-5", "3e3", "12.5", "", "00009001"}) {
+    SCOPED_TRACE(text);
+    EXPECT_THROW(ElevationMetres(text), OptionError);
+  }
+}
+
 }  // namespace
 }  // namespace sky::mainflow

@@ -49,6 +49,8 @@ TEST(SkymerionArguments, ReadsEveryOptionIntoItsField) {
   EXPECT_EQ(Parse({"--utc-offset", "-1"}).arguments.utcOffset, "-1");
   EXPECT_TRUE(Parse({"--now"}).arguments.extended);
   EXPECT_TRUE(Parse({"-h"}).arguments.help);
+  EXPECT_EQ(Parse({"--elevation", "3640"}).arguments.elevation, "3640");
+  EXPECT_FALSE(Parse({}).arguments.elevation);
 }
 
 TEST(SkymerionArguments, BadArgumentsAreOneLineNamingTheFault) {
@@ -66,6 +68,7 @@ TEST(SkymerionArguments, BadArgumentsAreOneLineNamingTheFault) {
       {{"--extended", "--utc-offset"}, "--utc-offset needs a value (+H[.MM])"},
       {{"--tz="}, "--tz needs a zone name"},
       {{"--tz", "UTC", "--utc-offset", "+1"}, "give only one of --tz and --utc-offset"},
+      {{"--elevation"}, "--elevation needs a value (METRES)"},
       // Control characters, quotes and bytes that are not UTF-8 are shown escaped.
       {{"a\x1b[2Jb\"\xc3\xa9\xff"}, "unexpected argument \"a\\x1b[2Jb\\\"\xc3\xa9\\xff\" (see --help)"},
   };
