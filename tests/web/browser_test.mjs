@@ -926,6 +926,27 @@ test("today's sky starts in the browser's zone: Berlin's CET, Kathmandu's +0545 
   }
 });
 
+// The extended form's option 15 reaches the page through the shared main flow: the
+// day's almanac as skymerion-print --almanac prints it, then the chart in characters.
+test("option 15 of the extended form shows the day's almanac and its chart", async () => {
+  const page = await openAt('/?extended&tz=Europe/Berlin&' + observationQuery(BERLIN_NIGHT));
+  await startToForm(page);
+  await page.keyboard.press('Alt+c');
+  await waitForText(page, 'Enter your choice (1-15):');
+  await page.keyboard.type('15');
+  await page.keyboard.press('Enter');
+  const table = execFileSync(printTool, ['--almanac', '--tz', 'Europe/Berlin', ...observationArgs(BERLIN_NIGHT)],
+    { encoding: 'utf8' }).replace(/\n$/, '').split('\n');
+  const rows = await waitForText(page, 'Almanac 21/12/2026');
+  table.forEach((line, r) => assert.ok(rowShows(rows[r], line), `row ${r + 1}: ${line}\n${rows[r]}`));
+  await page.keyboard.press('Enter');
+  const chart = await waitForText(page, 'Local time, Europe/Berlin (CET)');
+  assert.ok(chart.some((r) => r.includes('S Sun  M Moon')), chart.join('\n'));
+  await page.keyboard.press('Enter');
+  await waitForText(page, 'Calculations completed for:');
+  await closePage(page);
+});
+
 test('tz and utc-offset in the address: the form takes them, the address gives them back; bad ones are named', async () => {
   // The address's zone, not the browser's.
   const berlin = '?tz=Europe/Berlin&' + observationQuery(BERLIN_NIGHT);
