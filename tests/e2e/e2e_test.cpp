@@ -624,6 +624,87 @@ TEST_F(EndToEnd, TheExtendedFormShowsTheDaysAlmanacAndItsChart) {
   EXPECT_TRUE(classicMenu.Contains("Enter your choice (1-14):")) << classicMenu.text;
 }
 
+// The pages' text lines as the batch tool prints them, one vector of rows per page.
+std::vector<std::vector<std::string>> PrintedPages(const std::string& text) {
+  std::vector<std::vector<std::string>> pages(1);
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line == "\f") {
+      pages.emplace_back();
+      continue;
+    }
+    pages.back().push_back(line);
+  }
+  return pages;
+}
+
+// Every printed line stands in the window at its row and columns (the page's library
+// screen is around and between them).
+bool HoldsPage(const Screen& s, const std::vector<std::string>& page) {
+  for (std::size_t r = 0; r < page.size(); ++r) {
+    const std::size_t from = page[r].find_first_not_of(' ');
+    if (from == std::string::npos) continue;
+    const std::string text = page[r].substr(from);
+    if (s.Ascii(static_cast<int>(r) + 1, static_cast<int>(from) + 1, static_cast<int>(text.size())) != text)
+      return false;
+  }
+  return true;
+}
+
+// Today's sky in zones of every kind: the interactive Sun and Moon pages hold what the
+// batch tool prints for the same observation, on the clock in force at each event.
+TEST_F(EndToEnd, ZoneObservationsShowTheBatchToolsSunAndMoonPages) {
+  struct Case {
+    const char* what;
+    const char* lines[7];
+    const char* sunrise;  // the interactive page's sunrise line holds this
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"Chatham, 12:45 ahead of UTC", {"Pacific/Chatham", "20.00", "27", "9", "2026", "43.95S", "176.55W"},
+       "=   7 hr 12 min +1345"},
+      {"Berlin: the clocks go forward at 2:00", {"Europe/Berlin", "0.30", "29", "3", "2026", "52.52", "13.40E"},
+       "min CEST"},
+      {"Sydney: the clocks go forward at 2:00 in the southern spring", {"Australia/Sydney", "1.00", "4", "10", "2026", "33.87S", "151.21E"},
+       "min AEDT"},
+      {"New York: the clocks go back at 2:00", {"America/New_York", "1.30", "1", "11", "2026", "40.71", "74.01W"},
+       "min EST"},
+      {"an offset of 5:45", {"+5.45", "18.00", "15", "1", "2026", "27.70", "85.32E"}, "min +0545"},
+      {"Kiritimati, fourteen hours ahead", {"Pacific/Kiritimati", "12.00", "1", "1", "2026", "1.87", "157.4W"},
+       "min +14"},
+      {"Berlin in December", {"Europe/Berlin", "20.00", "21", "12", "2026", "52.52", "13.40E"},
+       "=   8 hr 15 min CET"},
+  };
+  // clang-format on
+  CopyBundledFiles(true, false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      std::ofstream out(dir_ + "/skdata", std::ios::binary);
+      for (const char* line : c.lines) out << line << "\r\n";
+    }
+    std::string printed;
+    ASSERT_TRUE(
+        Shell(Quote(kPrintTool) + " --extended --observation " + Quote(dir_ + "/skdata") + " --option 1 --format pages",
+              &printed))
+        << printed;
+    const auto pages = PrintedPages(printed);
+    ASSERT_GE(pages.size(), 2u) << printed;
+
+    Terminal& t = StartProgram("--extended");
+    t.PastBannerAndTitle();
+    t.WaitFor("Zone number, name or offset");
+    t.Send("M-c");
+    t.WaitFor("Output Options");
+    t.Type("1");
+    t.Send("Enter");
+    const Screen sun = t.WaitFor([&](const Screen& s) { return HoldsPage(s, pages[0]); }, "the batch tool's Sun page");
+    EXPECT_NE(sun.Ascii(19).find(c.sunrise), std::string::npos) << sun.text;
+    t.Send("Enter");
+    t.WaitFor([&](const Screen& s) { return HoldsPage(s, pages[1]); }, "the batch tool's Moon page");
+  }
+}
+
 // Whether the shell waits for a command: its prompt on the last row written.
 bool ShowsPrompt(const Screen& s) {
   for (std::size_t r = s.rows.size(); r >= 1; --r) {

@@ -983,6 +983,22 @@ test('tz and utc-offset in the address: the form takes them, the address gives t
   await closePage(page);
 });
 
+test("Chatham's Sun and Moon pages are skymerion-print's, on the clock in force at 12:45 ahead", async () => {
+  const chatham = { date: '27/9/2026', time: '20.00', lat: '-43.95', long: '176.55' };
+  const page = await openAt('/?tz=Pacific/Chatham&' + observationQuery(chatham), { timezoneId: 'Europe/Berlin' });
+  await startToForm(page);
+  await page.keyboard.press('Alt+c');
+  await waitForText(page, 'Output Options');
+  await page.keyboard.type('1');
+  await page.keyboard.press('Enter');
+  const printed = printedPages(['--tz', 'Pacific/Chatham', ...observationArgs(chatham), '--option', '1']);
+  // The searched sunrise of the local date, not the pass's hours past midnight.
+  assert.ok(printed[0].some((line) => /Sunrise for Date and Location = +7 hr 12 min \+1345/.test(line)),
+            printed[0].join('\n'));
+  await walkPages(page, printed.slice(0, 2), ['sun', 'moon']);
+  await closePage(page);
+});
+
 // The date the browser's clock gives in a zone, as the form writes it.
 function todayIn(timeZone) {
   const parts = Object.fromEntries(new Intl.DateTimeFormat('en-GB', { timeZone, day: 'numeric', month: 'numeric',
