@@ -587,5 +587,70 @@ TEST(Table, CivilZoneMarksTheClockInForceAndTheDaysWithoutEvents) {
   EXPECT_EQ(RiseSetCells(numbered.out).at({"21/6/1990", "Sun"}).first, "always up") << numbered.out;
 }
 
+// One rising and setting per mode: in a zone mode every format gives the almanac's
+// searched events of the local date (Berlin's sunrise 08:15 and moonset 05:15, as the
+// newspapers print them), whether the zone is a database name or an offset; the
+// numbered zones keep the pass's single estimate (7:22 and 5:09 GMT at the same instant).
+TEST(OneRiseAndSet, EveryFormatOfAZoneModeGivesTheAlmanacsEvents) {
+  struct Case {
+    std::vector<std::string> zone;
+    const char* time;
+    const char* sunrise;  // hh:mm
+    const char* moonset;
+    const char* abbreviation;  // as a pattern
+  };
+  const Case cases[] = {
+      {{"--tz", "Europe/Berlin"}, "20.00", "08:15", "05:15", "CET"},
+      {{"--utc-offset", "+1"}, "20.00", "08:15", "05:15", "\\+0100"},
+      {{"--zone", "1", "--extended"}, "19.00", "07:22", "05:09", "GMT"},
+  };
+  // "8 hr 15 min" (the Sun page), "5 hr  15 min" (the Moon's), "08:15", or the clock of
+  // a dated local time: as hh:mm.
+  const auto clock = [](const std::string& text, const std::regex& pattern) {
+    std::smatch m;
+    if (!std::regex_search(text, m, pattern)) return std::string("not found");
+    const int hours = std::stoi(m[1]);
+    return (hours < 10 ? "0" : "") + std::to_string(hours) + ":" + m[2].str();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zone[1]);
+    const bool numbered = c.zone[0] == "--zone";
+    const auto run = [&](const char* format) {
+      std::vector<std::string> args = c.zone;
+      for (const char* a : {"--date", "21/12/2026", "--lat", "52.52", "--long", "-13.40", "--format", format})
+        args.emplace_back(a);
+      args.emplace_back("--time");
+      args.emplace_back(c.time);
+      const auto r = RunTool(args);
+      EXPECT_EQ(r.status, 0) << r.err;
+      return r.out;
+    };
+    const std::string pages = run("pages");
+    EXPECT_EQ(clock(pages, std::regex("Sunrise for Date and Location = +(\\d+) hr (\\d\\d) min " +
+                                      std::string(c.abbreviation))),
+              c.sunrise);
+    EXPECT_EQ(clock(pages, std::regex("Moonset for Date and Location = +(\\d+) hr  (\\d\\d) min")), c.moonset);
+    if (numbered) continue;  // the numbered zones' data formats are the reference tests'
+    const std::string table = run("table");
+    EXPECT_EQ(clock(table, std::regex("\nSun .*\u00B0  (\\d\\d):(\\d\\d)")), c.sunrise) << table;
+    EXPECT_EQ(clock(table, std::regex("\nMoon .*\u00B0  \\d\\d:\\d\\d  (\\d\\d):(\\d\\d)")), c.moonset) << table;
+    const std::string csv = run("csv");
+    EXPECT_EQ(clock(csv, std::regex(",Sun,normal,.*?,2026-12-21T(\\d\\d):(\\d\\d)\\+01:00,")), c.sunrise) << csv;
+    EXPECT_EQ(clock(csv, std::regex(",Moon,normal,.*?T\\d\\d:\\d\\d\\+01:00,2026-12-21T(\\d\\d):(\\d\\d)\\+01:00,")),
+              c.moonset)
+        << csv;
+    const JsonValue json = ParseJson(run("json"));
+    const auto& blocks = json["blocks"].items;
+    ASSERT_EQ(blocks.size(), 3u + 2 * 8);  // the time base, the Sun, the Moon, two per planet
+    EXPECT_EQ(blocks.at(1)["name"].text, "sun");
+    EXPECT_EQ(blocks.at(1)["riseLocal"].text.substr(11, 5), c.sunrise);
+    EXPECT_EQ(blocks.at(2)["name"].text, "moon");
+    EXPECT_EQ(blocks.at(2)["setLocal"].text.substr(11, 5), c.moonset);
+    // The decimal hours are the same clock times.
+    EXPECT_NEAR(std::stod(blocks.at(1)["values"]["riseZoneTime"].text), 8.25, 1e-5);
+    EXPECT_NEAR(std::stod(blocks.at(2)["values"]["setZoneTime"].text), 5.25, 1e-5);
+  }
+}
+
 }  // namespace
 }  // namespace sky::print
