@@ -80,16 +80,16 @@ const StageClock& CivilClock::Read(const ephemeris::State& s, Stage stage) {
   // The observation's local date (the day as entered, once the time base has run) and
   // place; a new one drops the events of the last.
   const ephemeris::Observation& o = s.observation;
-  const civil::CivilDate date = civil::DateOf(
-      civil::DaysFrom1900(static_cast<int>(o.year), static_cast<int>(o.month), static_cast<int>(o.dayOfMonth)));
-  const almanac::Window window = almanac::LocalWindow(readings_->zone(), date, false);
+  const std::int64_t date =
+      civil::DaysFrom1900(static_cast<int>(o.year), static_cast<int>(o.month), static_cast<int>(o.dayOfMonth));
   const almanac::Place place{o.latitude, o.longitude};
   if (!sky_ || sky_->place().latitude != place.latitude || sky_->place().longitude != place.longitude) {
     sky_.emplace(place);
-    day_ = {-1, -1};
+    date_.reset();
   }
-  if (window.begin != day_.begin || window.end != day_.end) {
-    day_ = window;
+  if (date != date_) {
+    date_ = date;
+    day_ = almanac::LocalWindow(readings_->zone(), civil::DateOf(date), false);
     for (auto& b : bodies_) b.reset();
     twilight_.reset();
   }
@@ -99,8 +99,9 @@ const StageClock& CivilClock::Read(const ephemeris::State& s, Stage stage) {
 }
 
 const almanac::BodyDay& CivilClock::Day(int body) {
+  // The Sun's with its twilights, for the twilight's duration.
   std::optional<almanac::BodyDay>& day = bodies_[static_cast<std::size_t>(body)];
-  if (!day) day = almanac::BodyEvents(*sky_, body, day_, horizon_, false);
+  if (!day) day = almanac::BodyEvents(*sky_, body, day_, horizon_, body == ephemeris::kSun);
   return *day;
 }
 
@@ -145,30 +146,42 @@ void CivilClock::ReadEvents(const ephemeris::State& s, int body) {
 }
 
 void CivilClock::ReadTwilight() {
-  if (!twilight_) {
-    reports::ShownEvent t;
-    const reports::ShownEvent& set = stage_.shown.set;
-    if (!stage_.set.happens) {
-      t.missing = set.missing;
-    } else {
-      // From the sunset to the end of astronomical twilight, or to the next sunrise when
-      // the Sun never sinks that far; none when it does not rise again within the day
-      // after.
-      const auto from = static_cast<double>(stage_.set.utcSeconds);
-      const almanac::BodyDay night =
-          almanac::BodyEvents(*sky_, ephemeris::kSun, {from, from + kSecondsPerDay}, horizon_, true);
-      t.missing = reports::Missing::kNotOnDate;
-      for (const almanac::Event& e : night.events) {
-        const bool dusk = e.kind == almanac::TwilightDusk(almanac::Twilight::kAstronomical);
-        if (!dusk && e.kind != almanac::EventKind::kRise) continue;
-        t.hours = MinutesAsHours(ShownMinute(e.utcSeconds) - stage_.set.utcSeconds / 60);
-        t.missing = reports::Missing::kNo;
-        break;
-      }
-    }
-    twilight_ = t;
-  }
+  if (!twilight_) twilight_ = Twilight();
   stage_.shown.twilight = *twilight_;
+}
+
+reports::ShownEvent CivilClock::Twilight() {
+  // From the sunset to the end of astronomical twilight, or to the next sunrise when the
+  // Sun never sinks that far; none when it does not set, or does not rise again within
+  // the day after.
+  reports::ShownEvent t;
+  if (!stage_.set.happens) {
+    t.missing = stage_.shown.set.missing;
+    return t;
+  }
+  const std::int64_t set = stage_.set.utcSeconds / 60;
+  const auto after = [&](const almanac::BodyDay& day, double from) -> std::optional<std::int64_t> {
+    for (const almanac::Event& e : day.events) {
+      if (e.utcSeconds < from) continue;
+      if (e.kind == almanac::TwilightDusk(almanac::Twilight::kAstronomical) || e.kind == almanac::EventKind::kRise)
+        return ShownMinute(e.utcSeconds);
+    }
+    return std::nullopt;
+  };
+  // Mostly within the date, whose search has the twilights; a dusk after midnight (or
+  // a night the Sun stays above -18 degrees) takes the search on into the next day.
+  std::optional<std::int64_t> end = after(Day(ephemeris::kSun), static_cast<double>(stage_.set.utcSeconds));
+  if (!end) {
+    const almanac::BodyDay next =
+        almanac::BodyEvents(*sky_, ephemeris::kSun, {day_.end, day_.end + kSecondsPerDay}, horizon_, true);
+    end = after(next, day_.end);
+  }
+  if (!end) {
+    t.missing = reports::Missing::kNotOnDate;
+    return t;
+  }
+  t.hours = MinutesAsHours(*end - set);
+  return t;
 }
 
 }  // namespace sky::mainflow

@@ -93,11 +93,13 @@ class CivilClock {
   const almanac::BodyDay& Day(int body);
   void ReadEvents(const ephemeris::State& s, int body);
   void ReadTwilight();
+  reports::ShownEvent Twilight();
 
   std::optional<ZoneReadings> readings_;
   almanac::Horizon horizon_ = almanac::Horizon::kAlmanac;
   // The local date searched last, its place, and each body's events in it.
   std::optional<almanac::Sky> sky_;
+  std::optional<std::int64_t> date_;  // days from 1900
   almanac::Window day_{-1, -1};
   ephemeris::BodyTable<std::optional<almanac::BodyDay>> bodies_{};
   std::optional<reports::ShownEvent> twilight_;  // of that date
