@@ -137,16 +137,20 @@ BENCHMARK(BM_Tool)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// A year of hourly observations in a named zone against the same year in the numbered
-// GMT zone and at a fixed offset, on one worker, CSV. The fixed offset writes the named
-// zone's columns (utcOffset, riseLocal, setLocal) without its database, so the pair of
-// them is what the database costs per observation (the offset at each instant, the
-// events read at their own), and the numbered zone what the extra columns cost beside.
+// A year of hourly, then daily, observations in a named zone against the same year in
+// the numbered GMT zone and at a fixed offset, on one worker, CSV. The fixed offset
+// writes the named zone's columns (utcOffset, riseLocal, setLocal) and searches its
+// risings and settings as the named zone does, without its database; the numbered zone
+// keeps the pass's single estimate. So the offset against the numbered zone is what the
+// search costs (once per local date: a day of hourly observations shares one), and the
+// named zone against the offset what the database costs per observation.
 void BM_ZoneSeries(benchmark::State& st) {
   static const std::vector<std::string_view> kZones[] = {
       {"--zone", "1", "--extended"}, {"--utc-offset", "+1"}, {"--tz", "Europe/Berlin"}};
-  std::vector<std::string_view> args = {"--time", "0",       "--date",     "1/1/2026", "--lat", "52.5",   "--long",
-                                        "-13.4",  "--until", "31/12/2026", "--format", "csv",   "--jobs", "1"};
+  const std::string every = std::to_string(st.range(1));
+  std::vector<std::string_view> args = {"--time",   "0",     "--date",  "1/1/2026",   "--lat",   "52.5",
+                                        "--long",   "-13.4", "--until", "31/12/2026", "--every", every,
+                                        "--format", "csv",   "--jobs",  "1"};
   for (const std::string_view a : kZones[st.range(0)]) args.push_back(a);
   CommandLineDefaults defaults;
   defaults.dataFile = "/nonexistent/skdata";
@@ -155,10 +159,14 @@ void BM_ZoneSeries(benchmark::State& st) {
   for (auto _ : st) {
     if (PrintMain(args, defaults, streams) != kExitOk) st.SkipWithError("tool failed");
   }
-  st.SetItemsProcessed(st.iterations() * 8760);
+  // 8760 hours or 365 days, through 23.59 of the last day.
+  st.SetItemsProcessed(st.iterations() * (st.range(1) == 60 ? 8760 : 365));
   st.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
-BENCHMARK(BM_ZoneSeries)->ArgName("zone")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoneSeries)
+    ->ArgNames({"zone", "every"})
+    ->ArgsProduct({{0, 1, 2}, {60, 1440}})
+    ->Unit(benchmark::kMillisecond);
 
 // The same pair below the command line: one writer over a year of hourly observations in
 // Berlin's zone against the numbered GMT zone, CSV and pages, so that the zone's cost per
