@@ -567,9 +567,11 @@ Pass ObservationWriter::PassNow() const {
 }
 
 void ObservationWriter::OnStage(mainflow::Stage stage, bool pageShown) {
-  // Every clock time a format writes is the route's; the heliocentric stage shows none.
-  // (JSON writes the blocks of pages not shown too.)
-  if (stage != mainflow::Stage::kHeliocentric) stage_ = &clock_.Read(state_, stage);
+  // Every clock time a format writes is the route's; the heliocentric stage shows none,
+  // and only JSON writes the blocks of pages not shown (a zone mode searches only the
+  // bodies written).
+  const bool written = pageShown || settings_.format == Format::kJson;
+  if (written && stage != mainflow::Stage::kHeliocentric) stage_ = &clock_.Read(state_, stage);
   format_->Stage(PassNow(), stage, pageShown);
 }
 

@@ -67,6 +67,8 @@ TEST(CivilClock, EachSearchedEventOnTheClockInForceWhenItHappens) {
        "", "", "", "", "", 22.0f, "", ""},
       {"New York: the clocks go back at 2:00 EDT, before the sunset", {"America/New_York", "1.30", "1", "11", "2026", "40.7", "74"},
        "", "EST", "", "EST", "", 5.3f, "", ""},
+      {"Berlin half an hour after midnight: the GMT line is the day before's 23:30", {"Europe/Berlin", "0.30", "29", "3", "2026", "52.52", "13.40E"},
+       "", "CEST", "", "CEST", "", 23.3f, "", ""},
       {"Berlin in December, an evening of full astronomical twilight", {"Europe/Berlin", "20.00", "21", "12", "2026", "52.52", "13.40E"},
        "08:15", "", "15:54", "", "", 19.0f, "", "05:15"},
   };
