@@ -55,6 +55,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The batch tool's --tz reads the system's zone database at run time.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS tzdata)
+# The completion of both programs' options needs the bash-completion framework; the
+# programs run without it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS bash-completion)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The synopsis line is the summary above; this is the paragraph under it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
