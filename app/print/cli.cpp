@@ -14,6 +14,7 @@
 #include "civil/zone.h"
 #include "mainflow/datafile.h"
 #include "mainflow/dispatch.h"
+#include "mainflow/zone_place.h"
 #include "text/text.h"
 
 namespace sky::print {
@@ -91,6 +92,16 @@ void CheckFields(const ObservationTexts& texts, const FieldSource& source, const
   for (int i = 0; i < mainflow::kFieldCount; ++i) {
     const std::string& text = texts.field(i);
     const auto& f = fields[static_cast<std::size_t>(i)];
+    // The classic form reads "13.4E" as 13.4 and "8:30" as 8; rather than take a value
+    // other than the one meant, a text that only the extended reading understands is
+    // refused, with the way to have it read.
+    const bool readOtherwise = !f.asWritten && mainflow::FieldValue(texts, i, mainflow::kExtendedFields) !=
+                                                   mainflow::FieldValue(texts, i, fields);
+    const std::string giveInstead = i == mainflow::kTimeField ? "hh.mm" : "a signed number (north and west positive)";
+    if (readOtherwise && !source.typed[i])
+      throw UsageError(std::string(f.label) + " " + text::Quoted(text) + " (from " + text::Unquoted(source.from[i]) +
+                       ") is read this way only with --extended (or --tz, --utc-offset, --now); here give " +
+                       giveInstead);
     // A file's texts are taken as the form takes them (cut to the field, any bytes);
     // what is typed here must be what could be typed into the form.
     if (!source.typed[i]) continue;
@@ -102,14 +113,10 @@ void CheckFields(const ObservationTexts& texts, const FieldSource& source, const
                  "is longer than the form's field of " + std::to_string(f.width) +
                      (f.width == 1 ? " character" : " characters"),
                  fields);
-    // The classic form reads "13.4E" as 13.4 and "8:30" as 8; rather than take a value
-    // other than the one meant, a typed text that only the extended reading understands
-    // is refused here, with the way to have it read.
-    if (!f.asWritten &&
-        mainflow::FieldValue(texts, i, mainflow::kExtendedFields) != mainflow::FieldValue(texts, i, fields))
+    if (readOtherwise)
       throw UsageError(source.from[i] + " " + text::Quoted(text) +
                        " is read this way only with --extended (or --tz, --utc-offset, --now); here give " +
-                       (i == mainflow::kTimeField ? "hh.mm" : "a signed number (north and west positive)"));
+                       giveInstead);
   }
   const int bad = mainflow::FirstInvalidField(texts, fields);
   if (bad == mainflow::kTimeField && !mainflow::MinutesBelow60(texts, fields)) {
@@ -183,7 +190,8 @@ ObservationTexts AsTheFieldsReadThem(ObservationTexts texts, const FieldTable& f
 
 struct RawOptions {
   std::optional<std::string> zone, time, date, lat, lon;
-  std::optional<std::string> observation, option, format, until, every, jobs, tz, utcOffset, horizon, elevation, bodies;
+  std::optional<std::string> observation, option, format, until, every, jobs, tz, utcOffset, horizon, elevation, bodies,
+      place;
   bool help = false, version = false, extended = false, now = false, almanac = false, night = false;
 };
 
@@ -232,6 +240,13 @@ const OptionSpec kOptions[] = {
       "--zone or else the system's zone; not with --until,",
       "--time or --date",
       "(--tz, --utc-offset and --now imply --extended)"}},
+    {"place", "NAME", &RawOptions::place, nullptr, {}, nullptr,
+     {"a place of the zone database by its city (Berlin,",
+      "\"new york\", Sao_Paulo): its latitude and longitude, and",
+      "its zone unless --zone, --tz or --utc-offset gives one;",
+      "implies --extended. A zone given without --lat and",
+      "--long (or with a file saved in another zone) takes",
+      "the zone's principal place in the same way"}},
     {"observation", "FILE", &RawOptions::observation, nullptr, {}, nullptr,
      {"read the observation from FILE instead of ./skdata"}},
     {"option", "K", &RawOptions::option, nullptr, {}, OptionHelp, {}},
@@ -340,9 +355,13 @@ ZoneOption ZoneOfOptions(const RawOptions& raw, const CommandLineDefaults& defau
   if (raw.now && raw.until)
     throw UsageError("--now cannot start a series (--until): a series starts at a given date and time");
   if (raw.now && (raw.time || raw.date)) throw UsageError("--now gives the date and time; leave out --time and --date");
+  if (raw.place && (raw.lat || raw.lon))
+    throw UsageError("--place gives the latitude and longitude; leave out --lat and --long");
   if (raw.tz) return {Given("--tz ", [&] { return civil::Zone::Named(*raw.tz); }), "--tz"};
   if (raw.utcOffset)
     return {Given("--utc-offset ", [&] { return civil::Zone::FixedOffset(*raw.utcOffset); }), "--utc-offset"};
+  if (raw.place && !raw.zone)
+    return {Given("--place ", [&] { return civil::Zone::Named(mainflow::PlaceNamed(*raw.place).zone); }), "--place"};
   if (raw.now && !raw.zone)
     return {Given("--now: ",
                   [&] {
@@ -376,7 +395,7 @@ void ReadDataFile(GivenTexts& g, const RawOptions& raw, bool zoneGiven, const Fi
                   const CommandLineDefaults& defaults) {
   // ./skdata is only needed for the fields no option gives.
   const bool allFieldsGiven =
-      (raw.zone || zoneGiven) && (raw.time || raw.now) && (raw.date || raw.now) && raw.lat && raw.lon;
+      (raw.zone || zoneGiven) && (raw.time || raw.now) && (raw.date || raw.now) && ((raw.lat && raw.lon) || raw.place);
   if (raw.observation) {
     g.path = *raw.observation;
   } else if (!allFieldsGiven && FileExists(defaults.dataFile)) {
@@ -433,11 +452,35 @@ std::int64_t SetNow(GivenTexts& g, std::optional<civil::Zone>& zone, const Field
   return nowUtc;
 }
 
+bool ZoneGiven(const RawOptions& raw) { return raw.zone || raw.tz || raw.utcOffset || raw.now || raw.place; }
+
+// The place of --place, or where a zone comes from the command line without a place, and
+// no file or one saved in another zone gives it, the zone's principal place; the note
+// says which place that is.
+void SetPlace(GivenTexts& g, const RawOptions& raw, std::vector<std::string>& notes) {
+  if (raw.place) {
+    const mainflow::PlaceTexts place = Given("--place ", [&] { return mainflow::PlaceNamed(*raw.place); });
+    g.Set(mainflow::kLatitudeField, place.latitudeText, "--place");
+    g.Set(mainflow::kLongitudeField, place.longitudeText, "--place");
+    return;
+  }
+  if (!ZoneGiven(raw) || raw.lat || raw.lon || !g.given[0]) return;
+  if (g.fromFile && mainflow::SameZone(g.fileZoneText, g.texts.zoneText)) return;
+  const auto place = mainflow::PrincipalPlace(g.texts.zoneText);
+  if (!place) return;
+  g.Set(mainflow::kLatitudeField, place->latitudeText, "the zone's place");
+  g.Set(mainflow::kLongitudeField, place->longitudeText, "the zone's place");
+  notes.push_back(mainflow::PlaceNote(*place) +
+                  (g.fromFile ? " (" + text::Unquoted(g.path) + " holds a place of another zone)" : "") +
+                  "; --lat and --long, or --place, give another");
+}
+
 // A place saved with the data file belongs to the file's zone: a zone from the command
-// line takes a place from the command line too.
+// line takes a place from the command line too, or the zone's own (SetPlace).
 void CheckPlaceOfZone(const GivenTexts& g, const RawOptions& raw) {
-  const bool zoneGiven = raw.zone || raw.tz || raw.utcOffset || raw.now;
-  if (!zoneGiven || !g.fromFile || (raw.lat && raw.lon) || g.fileZoneText == g.texts.zoneText) return;
+  if (!ZoneGiven(raw) || !g.fromFile || (g.given[mainflow::kLatitudeField] && g.given[mainflow::kLongitudeField]) ||
+      mainflow::SameZone(g.fileZoneText, g.texts.zoneText))
+    return;
   const char* option = raw.tz ? "--tz" : raw.utcOffset ? "--utc-offset" : raw.zone ? "--zone" : "--now";
   throw UsageError(std::string(option) + " " + text::Quoted(g.texts.zoneText) + " is not the zone " +
                    text::Quoted(g.fileZoneText) + " that " + text::Unquoted(g.path) +
@@ -611,7 +654,7 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args, const C
   // the zone number.
   ZoneOption given = ZoneOfOptions(raw, defaults);
   std::optional<civil::Zone>& zone = given.zone;
-  const bool extended = raw.extended || raw.tz || raw.utcOffset || raw.now || raw.almanac;
+  const bool extended = raw.extended || raw.tz || raw.utcOffset || raw.now || raw.almanac || raw.place;
   const FieldTable& fields = extended ? mainflow::kExtendedFields : kFields;
 
   // The observation: a data file, then the field options over it.
@@ -619,6 +662,7 @@ PrintRequest ParseCommandLine(const std::vector<std::string_view>& args, const C
   ReadDataFile(g, raw, zone.has_value(), fields, defaults);
   SetFieldOptions(g, raw);
   if (zone) g.Set(0, zone->label(), given.option);
+  SetPlace(g, raw, request.notes);
   std::optional<std::int64_t> nowUtc;
   if (raw.now) nowUtc = SetNow(g, zone, fields, defaults);
   if (!g.fromFile) {

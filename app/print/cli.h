@@ -38,6 +38,9 @@ struct PrintRequest {
   Series series;  // count 1 for a single observation; its zone, numbered or given
   unsigned jobs = 1;
   AlmanacRequest almanac;
+  // Lines for standard error before the output (the place taken for a zone), each
+  // without the program's name.
+  std::vector<std::string> notes;
 };
 
 struct CommandLineDefaults {

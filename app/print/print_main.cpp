@@ -51,6 +51,7 @@ int PrintMain(const std::vector<std::string_view>& args, const CommandLineDefaul
     streams.err("skymerion-print: cannot write the output: " + (why.empty() ? "reason unknown" : why) + "\n");
     return kExitOutputFailed;
   };
+  for (const std::string& note : request.notes) streams.err("skymerion-print: " + note + "\n");
   if (request.help) return streams.out(HelpText()) ? kExitOk : writeFailed();
   if (request.version) return streams.out(VersionText()) ? kExitOk : writeFailed();
   if (request.almanac.on) {

@@ -26,6 +26,10 @@ constexpr std::array kOptions = {
     OptionSpec{"utc-offset", "+H[.MM]",
                "start the form at this fixed offset from UTC, east\n"
                "positive (+1, -3.30, +5.45); implies --extended"},
+    OptionSpec{"place", "NAME",
+               "start the form at this place of the zone database, by its\n"
+               "city (Berlin, \"new york\", Sao_Paulo), in its zone unless\n"
+               "--tz or --utc-offset gives one; implies --extended"},
     OptionSpec{"now", "",
                "start the form with the current date and time; implies\n"
                "--extended"},
@@ -86,6 +90,7 @@ ParseResult ParseArguments(std::span<const std::string_view> args) {
     else if (name == "tz") a.tz = std::move(value);
     else if (name == "utc-offset") a.utcOffset = std::move(value);
     else if (name == "now") a.now = true;
+    else if (name == "place") a.place = std::move(value);
     else if (name == "home") a.home = true;
     else if (name == "elevation") a.elevation = std::move(value);
     else if (name == "help") a.help = true;
@@ -94,7 +99,8 @@ ParseResult ParseArguments(std::span<const std::string_view> args) {
   if (a.tz && a.utcOffset) return fail("give only one of --tz and --utc-offset");
   if (a.tz && a.tz->empty()) return fail("--tz needs a zone name");
   if (a.utcOffset && a.utcOffset->empty()) return fail("--utc-offset needs an offset (+H[.MM])");
-  if (a.tz || a.utcOffset || a.now) a.extended = true;
+  if (a.place && a.place->empty()) return fail("--place needs a place name (Berlin, \"new york\")");
+  if (a.tz || a.utcOffset || a.now || a.place) a.extended = true;
   return result;
 }
 

@@ -21,12 +21,13 @@ struct OptionSpec {
 // Every option, in the order --help lists them.
 std::span<const OptionSpec> Options();
 
-// What the command line asked for. --tz, --utc-offset and --now imply --extended, and
+// What the command line asked for. --tz, --utc-offset, --now and --place imply --extended, and
 // they set `extended` too; the zone texts are kept as given.
 struct Arguments {
   bool extended = false;
   std::optional<std::string> tz;
   std::optional<std::string> utcOffset;
+  std::optional<std::string> place;
   bool now = false;
   bool home = false;
   std::optional<std::string> elevation;  // metres, for the almanac, as given

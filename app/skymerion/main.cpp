@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
     if (arguments.tz) options.zoneText = sky::mainflow::TzZoneText(*arguments.tz);
     if (arguments.utcOffset) options.zoneText = sky::mainflow::UtcOffsetZoneText(*arguments.utcOffset);
     if (arguments.elevation) options.elevation = sky::mainflow::ElevationMetres(*arguments.elevation);
+    if (arguments.place) options.place = sky::mainflow::PlaceOption(*arguments.place);
   } catch (const sky::mainflow::OptionError& e) {
     std::fprintf(stderr, "skymerion: %s\n", e.what());
     return 2;

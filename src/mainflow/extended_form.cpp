@@ -98,6 +98,16 @@ void ShowFormMessage(console::Display& d, std::string_view message) {
   d.Locate(row, column);
 }
 
+void ShowFormHint(console::Display& d, std::string_view hint) {
+  const int row = d.cursorRow(), column = d.cursorColumn();
+  const std::uint8_t attribute = d.attribute();
+  constexpr int kFirst = 4;
+  ClearColumns(d, kFormHintRow, kFirst, kInnerRight);
+  PrintAt(d, kFormHintRow, kFirst, kHint, hint.substr(0, static_cast<std::size_t>(kInnerRight - kFirst)));
+  d.SetAttribute(attribute);
+  d.Locate(row, column);
+}
+
 void ClearFormMessage(console::Display& d) {
   const int row = d.cursorRow(), column = d.cursorColumn();
   const std::uint8_t attribute = d.attribute();

@@ -48,4 +48,10 @@ void ShowExtendedLabels(console::Display& display);
 void ShowFormMessage(console::Display& display, std::string_view message);
 void ClearFormMessage(console::Display& display);
 
+// The form's hint row (row 20, below the fields, from column 4): a line that stays for
+// the pass, such as the place taken for the zone. Cut to the row; the colours and the
+// cursor are left as they were.
+inline constexpr int kFormHintRow = 20;
+void ShowFormHint(console::Display& display, std::string_view hint);
+
 }  // namespace sky::mainflow

@@ -49,10 +49,13 @@ void ShowUntilKey(Program& p, console::Console& console, const char* key) {
   console.WaitKey();
 }
 
-// The starting zone and --now, over the texts of the data file. Returns the message to
-// show on the form when --now finds no zone to read the clock in, else "".
-std::string ApplyStartingOptions(Program& p, const ProgramOptions& options) {
-  if (!options.zoneText.empty()) p.texts.zoneText = options.zoneText;
+// The starting zone, place and --now, over the texts of the data file. Returns the
+// message to show on the form when --now finds no zone to read the clock in, else "";
+// `hint` says which place was taken for the zone, when one was.
+std::string ApplyStartingOptions(Program& p, const ProgramOptions& options, std::string& hint) {
+  const ObservationTexts stored = p.texts;
+  if (const std::string zone = StartingZoneText(options, stored); !zone.empty()) p.texts.zoneText = zone;
+  hint = ApplyStartingPlace(p.texts, stored, options);
   if (!options.now) return "";
   std::string error;
   const auto zone = ZoneOfText(p.texts.zoneText, &error);
@@ -73,17 +76,23 @@ PassOutcome RunPass(Program& p, console::Console& console) {
   OptionOutcome outcome = OptionOutcome::kCalculate;
   for (;;) {  // choice 14 starts over from the data file
     LoadObservation(p, console);
-    std::string message;
+    std::string message, hint;
     if (p.startOptions) {
-      message = ApplyStartingOptions(p, *p.startOptions);
+      message = ApplyStartingOptions(p, *p.startOptions, hint);
       p.startOptions.reset();
+    }
+    // The classic program on an observation the extended form saved: that form, saying so.
+    if (!p.extendedForm() && WrittenByExtendedForm(p.texts)) {
+      p.fields = kExtendedFields;
+      message = kExtendedFormNote;
     }
     d.Clear();
     p.screens.Show(console, "input");
     // The text colour of everything printed from here on, in every pass.
     d.SetColour(14, 1);
     if (p.extendedForm()) ShowExtendedLabels(d);
-    ShowObservationFields(p.texts, d);
+    ShowObservationFields(p.texts, d, p.fields);
+    if (!hint.empty()) ShowFormHint(d, hint);
     if (!message.empty()) {
       ShowFormMessage(d, message);
       p.editor.messageShown = true;
@@ -139,7 +148,7 @@ int RunProgram(console::Console& console, const std::string& directory, ProgramE
   p.fields = options.Extended() ? kExtendedFields : kFields;
   p.now = options.clock;
   p.elevation = options.elevation;
-  if (!options.zoneText.empty() || options.now) p.startOptions = options;
+  if (!options.zoneText.empty() || options.now || options.place) p.startOptions = options;
   p.observer = observer;
   console::Display& d = console.display();
 

@@ -116,9 +116,18 @@ int FirstInvalidField(const ObservationTexts& texts, const FieldTable& fields) {
     }
     const double v = FieldValue(texts, i, fields);
     if (v < f.low || v > f.high) return i;
+    // A text the classic reading would take for another value ("13.4E" as 13.4 west,
+    // "8:30" as 8.00) is refused rather than computed for a place or time not meant.
+    if (!f.asWritten && FieldValue(texts, i, kExtendedFields) != v) return i;
     if (i == kTimeField && !MinutesBelow60(texts, fields)) return i;
   }
   return -1;
+}
+
+bool WrittenByExtendedForm(const ObservationTexts& texts) {
+  if (FirstInvalidField(texts, kExtendedFields) >= 0) return false;
+  const double year = ConvertNumber(texts.yearText);
+  return ZoneByName(texts.zoneText) || year < kFields[kYearField].low || year > kFields[kYearField].high;
 }
 
 civil::Zone ZoneOfField(std::string_view zoneText, const FieldTable& fields) {

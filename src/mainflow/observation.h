@@ -117,6 +117,12 @@ bool MinutesBelow60(const ObservationTexts& texts, const FieldTable& fields = kF
 // minutes must be below 60 is valid only then.
 int FirstInvalidField(const ObservationTexts& texts, const FieldTable& fields = kFields);
 
+// Whether texts the classic form refuses are an observation the extended form saved:
+// every field passes the extended form's checks, and the zone is a name or an offset or
+// the year lies outside 1900 to 1999, which only that form writes. A "13.4E" beside a
+// numbered zone and a year of the century is not enough: the classic form refuses it.
+bool WrittenByExtendedForm(const ObservationTexts& texts);
+
 // The zone the zone field's text selects. A number is the numbered zone it rounds to,
 // as the time base rounds it (the checks keep it within 1..9); where the table takes
 // names, a text that begins with a sign is an offset and one that begins with a letter a

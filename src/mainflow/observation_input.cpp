@@ -31,12 +31,20 @@ void LoadObservation(Program& p, console::Console& console) {
   p.texts = ReadDataFileAsked(console, p.DataFilePath());
 }
 
-void ShowObservationFields(const ObservationTexts& texts, console::Display& display) {
+void ShowObservationFields(const ObservationTexts& texts, console::Display& display, const FieldTable& fields) {
   // Only what fits between column 39 and the right edge is printed: a longer text would
   // wrap onto the next row and cover the field below it.
   constexpr std::size_t kRoom = console::kColumns - kFieldColumn + 1;
   for (int i = 0; i < kFieldCount; ++i) {
     const std::string& text = texts.field(i);
+    const FieldSpec& f = fields[static_cast<std::size_t>(i)];
+    // A refused text longer than its field would run into the hint beside it and read
+    // as one word with it ("Europe/Berlinm the list above"): the row is cleared to the
+    // frame first, so that the text stands alone where it can be typed over.
+    if (text.size() > static_cast<std::size_t>(f.width) && !FieldPasses(texts, i, fields)) {
+      display.Locate(f.row, kFieldColumn);
+      display.Print(std::string(console::kColumns - kFieldColumn, ' '));
+    }
     display.Locate(kFields[static_cast<std::size_t>(i)].row, kFieldColumn);
     display.PrintLine(std::string_view(text).substr(0, std::min(text.size(), kRoom)));
   }

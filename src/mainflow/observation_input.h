@@ -26,8 +26,10 @@ enum class EditOutcome {
 void LoadObservation(Program& p, console::Console& console);
 
 // Field text i at row 12 + i, column 39, each followed by a line end. A text never runs
-// past column 80, so an overlong one cannot spill over the rows below.
-void ShowObservationFields(const ObservationTexts& texts, console::Display& display);
+// past column 80, so an overlong one cannot spill over the rows below; one that is
+// longer than its field of `fields` and refused by it clears its row to the frame first.
+void ShowObservationFields(const ObservationTexts& texts, console::Display& display,
+                           const FieldTable& fields = kFields);
 
 // The editing loop: returns kCalculate once the calculate key has passed validation
 // (cursor hidden), or kLeave after the leave key has saved the texts.

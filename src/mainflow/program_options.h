@@ -2,11 +2,13 @@
 // Without any of them the program is the default one, byte for byte.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "mainflow/extended_form.h"
+#include "mainflow/zone_place.h"
 
 namespace sky::mainflow {
 
@@ -23,10 +25,36 @@ struct ProgramOptions {
   double elevation = 0;
   // Where now comes from, for --now and the form's Alt-N.
   NowSource clock = std::chrono::system_clock::now;
+  // --place NAME: the latitude and longitude at start (and its zone in zoneText unless
+  // --tz or --utc-offset gave one).
+  std::optional<PlaceTexts> place;
+  // The user's own zone, for --now over a data file of a numbered zone: a name of the
+  // zone database; empty for the system's (civil::Zone::SystemLocal). Tests fix it.
+  std::string localZone;
 
-  // --tz, --utc-offset and --now imply --extended.
-  bool Extended() const { return extended || !zoneText.empty() || now; }
+  // --tz, --utc-offset, --now and --place imply --extended.
+  bool Extended() const { return extended || !zoneText.empty() || now || place.has_value(); }
 };
+
+// The zone field's text at the start of a run over the data file's `stored` texts:
+// --tz's or --utc-offset's (or --place's); for --now alone, the data file's zone when it
+// is a name or an offset, else (a numbered zone of the classic form) the user's own zone
+// when it is a name of the database. Empty: the data file's zone stays.
+std::string StartingZoneText(const ProgramOptions& options, const ObservationTexts& stored);
+
+// The place at start, put into `texts` (which hold the starting zone over the data
+// file's `stored` texts): --place's, else, where the zone is not the one the data file
+// was saved in, the zone's principal place. Returns the form's hint that says so, or ""
+// when the data file's place stands.
+std::string ApplyStartingPlace(ObservationTexts& texts, const ObservationTexts& stored, const ProgramOptions& options);
+
+// The note on the form when the classic program opens the extended form for a data
+// file that form saved.
+inline constexpr const char* kExtendedFormNote =
+    "This observation was saved by the extended form: it opens in that form.";
+
+// A --place that names no place; one line naming up to three close names.
+PlaceTexts PlaceOption(std::string_view name);
 
 // A value of --tz or --utc-offset that cannot start a run; the message is one line and
 // names the option.

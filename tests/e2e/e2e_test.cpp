@@ -32,6 +32,9 @@ const std::string kProgram = std::string(SKY_BINARY_DIR) + "/run/skymerion";
 const std::string kLibrary = std::string(SKY_BINARY_DIR) + "/run/skymr1.slb";
 const std::string kBundledData = std::string(SKY_SOURCE_DIR) + "/data/skdata";
 const std::string kPrintTool = std::string(SKY_BINARY_DIR) + "/app/print/skymerion-print";
+// The line of the form when the classic program opens an observation the extended form
+// saved (mainflow's kExtendedFormNote).
+const std::string kExtendedFormNote = "This observation was saved by the extended form: it opens in that form.";
 
 // Output of a shell command, and whether it succeeded.
 bool Shell(const std::string& command, std::string* output = nullptr) {
@@ -435,7 +438,7 @@ TEST_F(EndToEnd, WithoutTheDataFileBannerAndTitleComeFirst) {
 // With --extended the form takes a year of today, typed over all four digits, and the
 // pages show it; started again without the flag, the program shows the stored year and
 // refuses it as any value out of range, and the data file keeps it.
-TEST_F(EndToEnd, ExtendedTakesTheYear2026AndTheDefaultRefusesIt) {
+TEST_F(EndToEnd, ExtendedTakesTheYear2026AndTheClassicProgramOpensItsForm) {
   CopyBundledFiles(true, true);
   {
     Terminal& t = StartProgram("--extended");
@@ -462,15 +465,21 @@ TEST_F(EndToEnd, ExtendedTakesTheYear2026AndTheDefaultRefusesIt) {
   const std::string saved = ReadFile(dir_ + "/skdata");
   EXPECT_EQ(saved, "2\r\n21.30\r\n4 \r\n7 \r\n2026 \r\n40.4 \r\n80    \r\n");
 
+  // Started without --extended on the file that form saved: that form, saying so.
   Terminal& t = StartProgram();
   t.PastBannerAndTitle();
-  t.WaitFor("Time zone number");
-  t.WaitForAt(17, 39, "2026");
+  Screen form = t.WaitFor(kExtendedFormNote);
+  EXPECT_TRUE(form.Contains("Zone number, name or offset")) << form.text;
+  EXPECT_EQ(form.Ascii(17, 39, 4), "2026");
   t.Send("M-c");
-  t.WaitFor("Input data is incorrect");
+  t.WaitFor("Output Options");
+  t.Type("2");
   t.Send("Enter");
-  t.WaitFor([](const Screen& s) { return !s.Contains("Input data is incorrect"); }, "the error line to go");
-  t.Send("Escape x");
+  Screen sun = t.WaitFor("Data for the Sun");
+  EXPECT_TRUE(sun.Contains("Astronomical Data for 4/7/2026 at 21:30 EST Lat= 40.4 Long= 80")) << sun.text;
+  t.Send("Enter");
+  t.WaitFor("Calculations completed for:");
+  t.Send("x");
   Screen after = t.WaitFor([](const Screen& s) { return s.Contains("MODE="); }, "the program's end");
   EXPECT_EQ(ExitLine(after), "EXIT=0");
   EXPECT_EQ(ReadFile(dir_ + "/skdata"), saved);
@@ -500,11 +509,14 @@ TEST_F(EndToEnd, StartedInBerlinTheSunRisesOnCetAndTheNextRunStartsThere) {
   {
     Terminal& t = StartProgram("--tz Europe/Berlin");
     t.PastBannerAndTitle();
+    // The data file's place is Pittsburgh's, of zone 2: Berlin's principal place stands in.
     Screen form = t.WaitFor(
-        [](const Screen& s) { return s.Contains("Zone number, name or offset") && s.Ascii(19, 39, 2) == "80"; },
-        "the extended form");
+        [](const Screen& s) { return s.Contains("Zone number, name or offset") && s.Contains("Place: Berlin"); },
+        "the extended form at Berlin");
     EXPECT_EQ(form.Ascii(13, 39, 32), "Europe/Berlin                   ");
     EXPECT_EQ(form.Ascii(14, 39, 5), "21.30");
+    EXPECT_EQ(form.Ascii(18, 39, 6), "52.5  ");
+    EXPECT_EQ(form.Ascii(19, 39, 7), "-13.37 ");
     t.Send("Enter");
     t.Type("20.00");
     t.Send("Enter");
@@ -522,12 +534,21 @@ TEST_F(EndToEnd, StartedInBerlinTheSunRisesOnCetAndTheNextRunStartsThere) {
   }
   EXPECT_EQ(ReadFile(dir_ + "/skdata"), "Europe/Berlin\r\n20.00\r\n21\r\n12\r\n2026 \r\n52.5 \r\n-13.4 \r\n");
 
-  Terminal& t = StartProgram("--extended");
+  {
+    Terminal& t = StartProgram("--extended");
+    t.PastBannerAndTitle();
+    Screen form = t.WaitFor(
+        [](const Screen& s) { return s.Contains("Zone number, name or offset") && s.Ascii(19, 39, 5) == "-13.4"; },
+        "the form of the saved file");
+    EXPECT_EQ(form.Ascii(13, 39, 14), "Europe/Berlin ");
+    sunPage(t);
+  }
+  // Plain skymerion on the same file: the extended form, with the line that says why.
+  Terminal& t = StartProgram();
   t.PastBannerAndTitle();
-  Screen form = t.WaitFor(
-      [](const Screen& s) { return s.Contains("Zone number, name or offset") && s.Ascii(19, 39, 5) == "-13.4"; },
-      "the form of the saved file");
-  EXPECT_EQ(form.Ascii(13, 39, 14), "Europe/Berlin ");
+  Screen form = t.WaitFor(kExtendedFormNote);
+  EXPECT_TRUE(form.Contains("Zone number, name or offset")) << form.text;
+  EXPECT_EQ(form.Ascii(13, 39, 41), "Europe/Berlin" + std::string(28, ' '));
   sunPage(t);
 }
 

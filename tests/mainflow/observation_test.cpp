@@ -260,12 +260,35 @@ TEST(FieldValue, PlaceAndTimeAsPeopleWriteThemOnlyInTheExtendedTable) {
   }
 }
 
+// The classic form reads only the number a text begins with: a text the extended
+// reading takes for another value is refused there, and one it reads alike is not.
+TEST(FieldValue, TheClassicFormRefusesWhatItWouldReadAsAnotherValue) {
+  struct Case {
+    int field;
+    const char* text;
+    bool refused;
+  };
+  const Case cases[] = {
+      {kLongitudeField, "13.4E", true}, {kLongitudeField, "13.4e", true}, {kLongitudeField, "13.4W", false},
+      {kLatitudeField, "33.9S", true},  {kLatitudeField, "40.4N", false}, {kLatitudeField, "-33.9", false},
+      {kTimeField, "8:30", true},       {kTimeField, "0:00", false},      {kTimeField, "8.30", false},
+  };
+  for (const Case& c : cases) {
+    ObservationTexts texts{"1", "12", "1", "1", "1990", "0", "0"};
+    texts.field(c.field) = c.text;
+    EXPECT_EQ(FirstInvalidField(texts), c.refused ? c.field : -1) << c.text;
+    EXPECT_EQ(FirstInvalidField(texts, kExtendedFields), -1) << c.text;
+  }
+}
+
 TEST(FieldValue, MinutesOf60OrMoreAreRefusedOnlyInTheExtendedTable) {
   for (const char* time : {"8.75", "8:60", "0.60", "23.99"}) {
     const ObservationTexts texts{"1", time, "1", "1", "1990", "0", "0"};
     EXPECT_FALSE(MinutesBelow60(texts, kExtendedFields)) << time;
     EXPECT_EQ(FirstInvalidField(texts, kExtendedFields), kTimeField) << time;
-    EXPECT_EQ(FirstInvalidField(texts), -1) << time;  // 9.75 is 10:15 on the form
+    // 9.75 is 10:15 on the classic form; "8:60" it would read as 8.00, so it refuses it.
+    EXPECT_EQ(FirstInvalidField(texts), std::string_view(time).find(':') == std::string_view::npos ? -1 : kTimeField)
+        << time;
   }
   for (const char* time : {"8.59", "8:59", "0", "24", "12.5"}) {
     const ObservationTexts texts{"1", time, "1", "1", "1990", "0", "0"};

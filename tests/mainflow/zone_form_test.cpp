@@ -190,13 +190,14 @@ TEST(ZoneForm, AClockTimeTheZoneSkipsIsRefusedOnTheForm) {
   EXPECT_NE(run.Last().display.RowText(13).find("Zone number, name or offset"), std::string::npos);
 }
 
-// Without --extended a stored year 2026 or zone name is refused, but the cursor reaches
-// every column it shows in, so that it can be typed over and calculated.
+// Without --extended a stored year or zone that not even the extended form takes is
+// refused, but the cursor reaches every column it shows in, so that it can be typed over
+// and calculated.
 TEST(ZoneForm, ARefusedStoredTextCanBeTypedOverOnTheClassicForm) {
   {
-    SCOPED_TRACE("year 2026");
+    SCOPED_TRACE("year 2526");
     ObservationTexts texts = kPittsburgh;
-    texts.yearText = "2026 ";
+    texts.yearText = "2526 ";
     ZoneRun run(texts);
     run.Key(keys::kAltC).Keys("\r");  // refused, and the error line answered
     for (int i = 0; i < 4; ++i) run.Key(keys::kDown);
@@ -216,7 +217,7 @@ TEST(ZoneForm, ARefusedStoredTextCanBeTypedOverOnTheClassicForm) {
   {
     SCOPED_TRACE("zone name");
     ObservationTexts texts = kPittsburgh;
-    texts.zoneText = "Europe/Berlin";
+    texts.zoneText = "Europe/Berlix";  // no zone of the database
     ZoneRun run(texts);
     run.Key(keys::kAltC).Keys("\r");
     for (int i = 0; i < 20; ++i) run.Key(keys::kRight);
@@ -238,8 +239,112 @@ TEST(ZoneForm, ARefusedStoredTextCanBeTypedOverOnTheClassicForm) {
     EXPECT_EQ(refusals, 2);
     const Wait* cleared = run.FirstShowing(13, "Europe/Berli ");
     ASSERT_NE(cleared, nullptr);
+    // The name stands alone on its row, not run into the hint beside the field.
+    const std::string shown = run.console.waits()[2].display.RowText(13).substr(kFieldColumn - 1, 41);
+    EXPECT_EQ(shown, "Europe/Berlix" + std::string(28, ' '));
     EXPECT_NE(run.FirstShowing(3, "19/4/1990 at 9:30 EST"), nullptr);
     EXPECT_EQ(run.DataFile().substr(0, 3), "2\r\n");
+  }
+}
+
+// A data file the extended form saved (a zone name, a year past 1999) opens that form in
+// the classic program, saying so, and is calculated as saved.
+TEST(ZoneForm, AnObservationTheExtendedFormSavedOpensThatForm) {
+  struct Case {
+    ObservationTexts texts;
+    const char* header;  // of the Sun page
+  };
+  const Case cases[] = {
+      {{"Europe/Berlin", "20.00", "21", "12", "2026", "52.5", "-13.4"},
+       "Astronomical Data for 21/12/2026 at 20:00 CET Lat= 52.5 Long= -13.4"},
+      {{"2", "9.30", "19", "4", "2026", "40.4", "80"},
+       "Astronomical Data for 19/4/2026 at 9:30 EST Lat= 40.4 Long= 80"},
+      {{"+5.45", "6.00", "1", "1", "1650", "27.7", "-85.3"},
+       "Astronomical Data for 1/1/1650 at 6:00 +0545 Lat= 27.7 Long= -85.3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.texts.zoneText + " " + c.texts.yearText);
+    ZoneRun run(c.texts);
+    run.Key(keys::kAltC);
+    run.console.PushLine("2");
+    run.Keys("\rx");
+    EXPECT_EQ(run.Run(), kExitOk);
+    const Wait& form = run.console.waits()[2];
+    EXPECT_NE(form.display.RowText(13).find("Zone number, name or offset"), std::string::npos);
+    EXPECT_EQ(testing::TrimRight(form.display.RowText(kFormMessageRow).substr(2, kFormMessageWidth)),
+              std::string(kExtendedFormNote));
+    EXPECT_NE(run.FirstShowing(3, c.header), nullptr);
+  }
+}
+
+// The classic form reads "13.4E" as 13.4 west, "33.9S" as 33.9 north and "8:30" as 8.00:
+// from a data file such a text gets the form's error line, not a calculation.
+TEST(ZoneForm, TheClassicFormRefusesATextItWouldMisread) {
+  for (const auto& [field, text] :
+       {std::pair{kLongitudeField, "13.4E"}, std::pair{kLatitudeField, "33.9S"}, std::pair{kTimeField, "8:30"}}) {
+    SCOPED_TRACE(text);
+    ObservationTexts texts = kPittsburgh;
+    texts.field(field) = text;
+    ZoneRun run(texts);
+    run.Key(keys::kAltC).Keys("\r").Key(keys::kAltX);
+    EXPECT_EQ(run.Run(), kExitOk);
+    const Wait* refused = run.FirstShowing(24, "Input data is incorrect");
+    ASSERT_NE(refused, nullptr);
+    EXPECT_NE(refused->display.RowText(13).find("Time zone number"), std::string::npos);  // the classic form
+    EXPECT_EQ(run.FirstShowing(3, "Output Options"), nullptr);
+  }
+}
+
+// A zone at start without a place takes the zone's principal place where the data file
+// was saved in another zone, and the hint row says so; --place gives a place and its
+// zone; --now alone over a classic data file starts in the user's own zone.
+TEST(ZoneForm, AZoneAtStartTakesItsPlace) {
+  struct Case {
+    const char* what;
+    ObservationTexts stored;
+    ProgramOptions options;
+    const char* zone;
+    const char* latitude;
+    const char* longitude;
+    const char* hint;  // row 20; "" for none
+  };
+  const ObservationTexts berlin{"Europe/Berlin", "20.00", "21", "12", "2026", "52.52", "-13.4"};
+  ProgramOptions tokyo, newYork, now, berlinNow, sameZone, tokyoAtBerlin;
+  tokyo.zoneText = "Asia/Tokyo";
+  newYork.place = PlaceOption("new york");
+  now.now = true;
+  now.localZone = "Asia/Tokyo";
+  berlinNow = now;
+  sameZone.zoneText = "Europe/Berlin";
+  tokyoAtBerlin = newYork;
+  tokyoAtBerlin.zoneText = "Asia/Tokyo";
+  const Case cases[] = {
+      {"--tz", kPittsburgh, tokyo, "Asia/Tokyo", "35.65", "-139.74",
+       "Place: Tokyo, 35.65 N 139.74 E, the zone's principal place"},
+      {"--place", kPittsburgh, newYork, "America/New_York", "40.71", "74.01", "Place: New York, 40.71 N 74.01 W"},
+      {"--place --tz", kPittsburgh, tokyoAtBerlin, "Asia/Tokyo", "40.71", "74.01", "Place: New York"},
+      {"--now", kPittsburgh, now, "Asia/Tokyo", "35.65", "-139.74", "Place: Tokyo"},
+      {"--now, zone saved by name", berlin, berlinNow, "Europe/Berlin", "52.52", "-13.4", ""},
+      {"--tz of the saved zone", berlin, sameZone, "Europe/Berlin", "52.52", "-13.4", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZoneRun run(c.stored);
+    const NowSource clock = run.options.clock;
+    run.options = c.options;
+    run.options.clock = clock;
+    run.Key(keys::kAltX);
+    EXPECT_EQ(run.Run(), kExitOk);
+    const console::Display& form = run.console.waits()[2].display;
+    EXPECT_EQ(FieldShown(form, kZoneField, kZoneNameWidth), c.zone);
+    EXPECT_EQ(FieldShown(form, kLatitudeField, 6), c.latitude);
+    EXPECT_EQ(FieldShown(form, kLongitudeField, 7), c.longitude);
+    const std::string hint = testing::TrimRight(form.RowText(kFormHintRow).substr(1, 78));
+    if (*c.hint == '\0') {
+      EXPECT_EQ(hint, "") << hint;
+    } else {
+      EXPECT_NE(hint.find(c.hint), std::string::npos) << hint;
+    }
   }
 }
 

@@ -74,6 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The classic reading would take these as 33.9 north, 13.4 west and 8:00.
         BadCase{"HemisphereLetterOutsideExtended", With({"--lat", "33.9S"}), {"--lat \"33.9S\"", "--extended"}},
         BadCase{"EastLetterOutsideExtended", With({"--long", "13.4E"}), {"--long \"13.4E\"", "--extended"}},
+        BadCase{"PlaceSlip", {"--place", "Berln", "--now"}, {"--place", "\"Berln\"", "did you mean Berlin?"}},
+        BadCase{"PlaceNoneNear", {"--place", "Qqqqqqqqqq", "--now"}, {"\"Qqqqqqqqqq\" is not a place", "such as"}},
+        BadCase{"PlaceAndLatitude", {"--place", "Berlin", "--lat", "52", "--now"}, {"--place", "--lat"}},
         BadCase{"ColonTimeOutsideExtended", With({"--time", "8:30"}), {"--time \"8:30\"", "hh.mm"}},
         BadCase{"TimeTooWide", With({"--time", "12.305"}), {"time", "5 characters", "0 to 24"}},
         BadCase{"DayZero", With({"--date", "0/4/1990"}), {"day \"0\"", "1 to 31"}},
@@ -321,6 +324,20 @@ TEST(PrintCommandLine, OptionRangeIsTestedOnTheStoredSingle) {
   }
 }
 
+// The synopsis of the man page names every option --help lists.
+TEST(PrintCommandLine, ManPageSynopsisNamesEveryOption) {
+  const std::string synopsis = Between(ManPage(), ".SH SYNOPSIS", ".SH DESCRIPTION");
+  std::istringstream help(RunTool({"--help"}).out);
+  int options = 0;
+  for (std::string line; std::getline(help, line);) {
+    if (line.rfind("  --", 0) != 0) continue;
+    const std::string option = line.substr(2, line.find(' ', 2) - 2);
+    EXPECT_NE(synopsis.find("\\fB" + option + "\\fR"), std::string::npos) << option;
+    ++options;
+  }
+  EXPECT_GT(options, 15);  // the help's list was read
+}
+
 // The man page documents every option and range that --help lists.
 TEST(PrintCommandLine, ManPageSaysWhatHelpSays) {
   const std::string page = ManPage();
@@ -398,21 +415,27 @@ TEST_F(PrintDataFile, ShortFileIsAnError) {
   EXPECT_EQ(RunTool(With({"--observation", path_}), path_).status, 2);
 }
 
-// A zone from the command line never takes the place saved with a file for another zone.
+// A zone from the command line never takes the place saved with a file for another zone:
+// a database zone takes its principal place, saying so; one without such a place (a
+// number, an offset) needs a place of its own.
 TEST_F(PrintDataFile, AZoneOfItsOwnNeedsAPlaceOfItsOwn) {
   struct Case {
     std::vector<std::string> args;
     int status;
+    const char* latitude = "";  // the place computed, as the CSV's field texts give it
+    const char* longitude = "";
+    bool said = false;  // the place taken for the zone is named on standard error
   };
   // clang-format off
   const Case cases[] = {
-      {{"--tz", "Europe/Berlin"}, 2},
+      {{"--tz", "Europe/Berlin"}, 0, "52.5", "-13.37", true},
       {{"--utc-offset", "+1"}, 2},
       {{"--zone", "3"}, 2},
       {{"--tz", "Europe/Berlin", "--lat", "52.5"}, 2},
-      {{"--tz", "Europe/Berlin", "--lat", "52.5", "--long", "-13.4"}, 0},
-      {{"--zone", "2"}, 0},  // the file's own zone
-      {{"--zone", "3", "--lat", "40.4", "--long", "80"}, 0},
+      {{"--tz", "Europe/Berlin", "--lat", "52.5", "--long", "-13.4"}, 0, "52.5", "-13.4"},
+      {{"--zone", "2"}, 0, "40.4", "80"},  // the file's own zone
+      {{"--zone", "3", "--lat", "40.4", "--long", "80"}, 0, "40.4", "80"},
+      {{"--tz", "America/New_York"}, 0, "40.71", "74.01", true},  // EST's zone 2 is not a name
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -424,8 +447,95 @@ TEST_F(PrintDataFile, AZoneOfItsOwnNeedsAPlaceOfItsOwn) {
       EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
       EXPECT_NE(run.err.find("give its place with --lat and --long"), std::string::npos) << run.err;
       EXPECT_NE(run.err.find(args[0]), std::string::npos) << run.err;
+      continue;
+    }
+    const std::string row = run.out.substr(run.out.find('\n') + 1);
+    EXPECT_NE(row.find(std::string(",") + c.latitude + "," + c.longitude + ",Sun,"), std::string::npos)
+        << args[0] << " " << args[1] << ": " << row;
+    EXPECT_EQ(run.err.find("the place is ") != std::string::npos, c.said) << args[1] << ": " << run.err;
+    if (c.said) {
+      EXPECT_NE(run.err.find(path_ + " holds a place of another zone"), std::string::npos) << run.err;
     }
   }
+}
+
+// The classic reading takes "13.4E" as 13.4 west and "8:30" as 8.00: a data file holding
+// such a text is refused, naming the field and the option that reads it as meant.
+TEST_F(PrintDataFile, AFileTextOnlyTheExtendedReadingUnderstandsIsRefused) {
+  struct Case {
+    int line;  // of the file, 0 to 6
+    const char* text;
+    const char* field;
+  };
+  for (const Case& c : {Case{6, "13.4E", "longitude"}, Case{5, "33.9S", "latitude"}, Case{1, "8:30", "time"}}) {
+    std::vector<std::string> lines = {"2", "9.30", "19", "4", "1990", "40.4", "80"};
+    lines[static_cast<std::size_t>(c.line)] = c.text;
+    {
+      std::ofstream out(path_, std::ios::binary);
+      for (const std::string& line : lines) out << line << "\r\n";
+    }
+    const auto run = RunTool({"--option", "2"}, path_);
+    EXPECT_EQ(run.status, 2) << c.text;
+    EXPECT_EQ(run.out, "") << c.text;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_EQ(run.err.find(std::string("skymerion-print: ") + c.field + " \"" + c.text + "\" (from /tmp/skdata-print"),
+              0u)
+        << run.err;
+    EXPECT_NE(run.err.find("--extended"), std::string::npos) << run.err;
+    // Read as meant where it is meant.
+    const auto extended = RunTool({"--extended", "--option", "2", "--format", "csv"}, path_);
+    EXPECT_EQ(extended.status, 0) << c.text << ": " << extended.err;
+  }
+}
+
+// A zone given without a place, and no data file, is at the zone's principal place of the
+// zone database (its zone1970.tab), said on standard error; --place names such a place
+// and gives its zone. The figures are the table's: Tokyo +353916+1394441 is 35.654 N
+// 139.745 E, New York +404251-0740023 is 40.714 N 74.006 W.
+TEST(PrintCommandLine, TheZoneGivesThePlaceWhenNoneIsGiven) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* zone;
+    const char* latitude;
+    const char* longitude;  // west positive, as the field holds it
+    const char* said;       // on standard error; "" for nothing
+  };
+  // clang-format off
+  const Case cases[] = {
+      {{"--tz", "Asia/Tokyo"}, "Asia/Tokyo", "35.65", "-139.74",
+       "skymerion-print: the place is Tokyo, 35.65 N 139.74 E, the principal place of Asia/Tokyo in the zone database"},
+      {{"--place", "new york"}, "America/New_York", "40.71", "74.01", ""},
+      {{"--place", "Sao_Paulo"}, "America/Sao_Paulo", "-23.53", "46.62", ""},
+      {{"--place", "BERLIN", "--utc-offset", "+1"}, "+1", "52.5", "-13.37", ""},
+      {{"--place", "australia/lord howe"}, "Australia/Lord_Howe", "-31.55", "-159.08", ""},
+      // An alias of the database takes its zone's place; a zone the table folds into
+      // another keeps its own (zone.tab's).
+      {{"--tz", "Asia/Calcutta"}, "Asia/Calcutta", "22.53", "-88.37", "the place is Kolkata, 22.53 N 88.37 E"},
+      {{"--tz", "Europe/Oslo"}, "Europe/Oslo", "59.92", "-10.75", "the place is Oslo, 59.92 N 10.75 E"},
+      {{"--tz", "America/Argentina/Ushuaia"}, "America/Argentina/Ushuaia", "-54.8", "68.3",
+       "the place is Ushuaia, 54.8 S 68.3 W"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    for (const char* a : {"--now", "--option", "3", "--format", "json"}) args.emplace_back(a);
+    const auto run = RunTool(args);
+    ASSERT_EQ(run.status, 0) << c.args[1] << ": " << run.err;
+    const auto json = testing::ParseJson(run.out);
+    EXPECT_EQ(json["fields"]["zoneText"].text, c.zone);
+    EXPECT_EQ(json["fields"]["latitudeText"].text, c.latitude) << c.args[1];
+    EXPECT_EQ(json["fields"]["longitudeText"].text, c.longitude) << c.args[1];
+    if (*c.said == '\0') {
+      EXPECT_EQ(run.err, "") << c.args[1];
+    } else {
+      EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+      EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    }
+  }
+  // A zone with no place in the tables still needs one.
+  const auto utc = RunTool({"--tz", "UTC", "--now"});
+  EXPECT_EQ(utc.status, 2);
+  EXPECT_NE(utc.err.find("no observation"), std::string::npos) << utc.err;
 }
 
 TEST(PrintCommandLine, PlaceAndTimeAsPeopleWriteThemInTheExtendedModes) {
