@@ -2,6 +2,7 @@
 #include "mainflow/extended_form.h"
 
 #include <string_view>
+#include <vector>
 
 #include "civil/calendar.h"
 
@@ -89,11 +90,39 @@ void ShowExtendedLabels(console::Display& d) {
   d.Locate(row, column);
 }
 
-void ShowFormMessage(console::Display& d, std::string_view message) {
+std::vector<std::string> WrapMessage(std::string_view message, std::size_t width, std::size_t rows) {
+  std::vector<std::string> lines;
+  while (!message.empty() && lines.size() < rows) {
+    if (message.size() <= width || lines.size() + 1 == rows) {
+      lines.emplace_back(message.substr(0, width));
+      break;
+    }
+    // Broken after the last blank that leaves the line within the width; a word
+    // longer than the line is broken where the line ends.
+    std::size_t cut = message.rfind(' ', width);
+    const bool atBlank = cut != std::string_view::npos && cut > 0;
+    if (!atBlank) cut = width;
+    lines.emplace_back(message.substr(0, cut));
+    message.remove_prefix(atBlank ? cut + 1 : cut);
+  }
+  return lines;
+}
+
+void ShowFormMessage(console::Display& d, std::string_view message, CoveredRow* covered) {
   const int row = d.cursorRow(), column = d.cursorColumn();
   const std::uint8_t attribute = d.attribute();
+  const auto lines = WrapMessage(message, kFormMessageWidth, covered != nullptr ? 2 : 1);
+  int first = kFormMessageRow;
+  if (lines.size() == 2) {
+    // The row above the message row gives way, and comes back with ClearFormMessage.
+    first = kFormMessageRow - 1;
+    covered->emplace();
+    for (int c = 1; c <= console::kColumns; ++c) (**covered)[static_cast<std::size_t>(c - 1)] = d.cell(first, c);
+    ClearColumns(d, first, kFormMessageColumn - 1, kInnerRight);
+  }
   ClearColumns(d, kFormMessageRow, kFormMessageColumn, kFormMessageColumn + kFormMessageWidth - 1);
-  PrintAt(d, kFormMessageRow, kFormMessageColumn, kText, message.substr(0, kFormMessageWidth));
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    PrintAt(d, first + static_cast<int>(i), kFormMessageColumn, kText, lines[i]);
   d.SetAttribute(attribute);
   d.Locate(row, column);
 }
@@ -108,10 +137,15 @@ void ShowFormHint(console::Display& d, std::string_view hint) {
   d.Locate(row, column);
 }
 
-void ClearFormMessage(console::Display& d) {
+void ClearFormMessage(console::Display& d, CoveredRow* covered) {
   const int row = d.cursorRow(), column = d.cursorColumn();
   const std::uint8_t attribute = d.attribute();
   ClearColumns(d, kFormMessageRow, kFormMessageColumn, kFormMessageColumn + kFormMessageWidth - 1);
+  if (covered != nullptr && covered->has_value()) {
+    for (int c = 1; c <= console::kColumns; ++c)
+      d.cell(kFormMessageRow - 1, c) = (**covered)[static_cast<std::size_t>(c - 1)];
+    covered->reset();
+  }
   d.SetAttribute(attribute);
   d.Locate(row, column);
 }

@@ -4,11 +4,13 @@
 // uses none of this.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "civil/zone.h"
 #include "console/console.h"
@@ -43,10 +45,19 @@ ClockTexts ClockTextsAt(const civil::Zone& zone, std::chrono::system_clock::time
 // field reaches column 70. The colours and the cursor are left as they were.
 void ShowExtendedLabels(console::Display& display);
 
-// A one-line message on the form's message row (cut to its width), and its removal.
-// Both leave the colours and the cursor as they were.
-void ShowFormMessage(console::Display& display, std::string_view message);
-void ClearFormMessage(console::Display& display);
+// What a two-row message covered of the row above the message row.
+using CoveredRow = std::optional<std::array<console::Cell, console::kColumns>>;
+
+// A message on the form's message row, and its removal. Given `covered`, a message longer
+// than the row is wrapped onto the row above it too (kept in `covered` until the
+// removal puts it back); else, or past two rows, it is cut. Both leave the colours and
+// the cursor as they were.
+void ShowFormMessage(console::Display& display, std::string_view message, CoveredRow* covered = nullptr);
+void ClearFormMessage(console::Display& display, CoveredRow* covered = nullptr);
+
+// The lines of `message` within `width` columns, broken at blanks, at most `rows` of
+// them (the last cut to the width).
+std::vector<std::string> WrapMessage(std::string_view message, std::size_t width, std::size_t rows);
 
 // The form's hint row (row 20, below the fields, from column 4): a line that stays for
 // the pass, such as the place taken for the zone. Cut to the row; the colours and the

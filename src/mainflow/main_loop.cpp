@@ -94,7 +94,7 @@ PassOutcome RunPass(Program& p, console::Console& console) {
     ShowObservationFields(p.texts, d, p.fields);
     if (!hint.empty()) ShowFormHint(d, hint);
     if (!message.empty()) {
-      ShowFormMessage(d, message);
+      ShowFormMessage(d, message, &p.editor.covered);
       p.editor.messageShown = true;
     }
     p.inputAccepted = 0;

@@ -2,12 +2,14 @@
 #include "mainflow/observation_input.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 
 #include "mainflow/datafile.h"
 #include "mainflow/held_data_file.h"
 #include "mainflow/main_loop.h"
+#include "text/text.h"
 
 namespace sky::mainflow {
 
@@ -22,6 +24,112 @@ int ShownLength(const std::string& text) {
   const std::size_t end = text.find_last_not_of(' ');
   const std::size_t length = end == std::string::npos ? 0 : end + 1;
   return static_cast<int>(std::min<std::size_t>(length, console::kColumns - kFieldColumn + 1));
+}
+
+const FieldSpec* FieldOnRow(const FieldTable& fields, int row) {
+  for (const FieldSpec& f : fields)
+    if (f.row == row) return &f;
+  return nullptr;
+}
+
+// Takes the character at `column` out of the field: the rest of the field moves one
+// column left, and its last column becomes blank.
+void CloseUp(console::Display& d, const FieldSpec& f, int column) {
+  std::string rest;
+  for (int c = column + 1; c <= f.lastColumn; ++c) rest += static_cast<char>(d.CharAt(f.row, c));
+  rest += ' ';
+  d.Locate(f.row, column);
+  d.Print(rest);
+}
+
+// The column after the field's last character that is not blank; its first column for
+// an empty field.
+int EndOfText(const console::Display& d, const FieldSpec& f) {
+  int end = f.firstColumn;
+  for (int c = f.firstColumn; c <= f.lastColumn; ++c)
+    if (d.CharAt(f.row, c) != ' ') end = c + 1;
+  return end;
+}
+
+// Backspace, Delete, Home and End of the extended form, as a line editor has them,
+// within the field on the cursor's row. False for another key.
+bool LineEditorKey(EditorState& e, console::Display& d, const FieldTable& form) {
+  const FieldSpec* f = FieldOnRow(form, e.cursorRow);
+  if (f == nullptr) return false;
+  const bool atEnd = e.atFieldEnd;
+  e.atFieldEnd = false;
+  if (e.keyPressed.size() == 1 && e.keyPressed[0] == console::keys::kBackspace) {
+    if (atEnd) {
+      CloseUp(d, *f, f->lastColumn);
+    } else if (e.cursorColumn > f->firstColumn) {
+      e.cursorColumn -= 1;
+      CloseUp(d, *f, e.cursorColumn);
+    }
+    return true;
+  }
+  if (e.keyPressed.size() != 2 || e.keyPressed[0] != '\0') return false;
+  switch (static_cast<unsigned char>(e.keyPressed[1])) {
+    case console::keys::kDelete: CloseUp(d, *f, std::clamp(e.cursorColumn, f->firstColumn, f->lastColumn)); return true;
+    case console::keys::kHome: e.cursorColumn = f->firstColumn; return true;
+    case console::keys::kEnd: {
+      const int end = EndOfText(d, *f);
+      e.cursorColumn = std::min(end, f->lastColumn);
+      e.atFieldEnd = end > f->lastColumn;
+      return true;
+    }
+    default: return false;
+  }
+}
+
+std::optional<double> WholeNumber(const std::string& text) {
+  const double v = ConvertNumber(text);
+  if (!(std::fabs(v - std::nearbyint(v)) <= 1e-6)) return std::nullopt;
+  return v;
+}
+
+std::string Capitalised(const char* label) {
+  std::string s = label;
+  if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 'a' + 'A');
+  return s;
+}
+
+// What each field takes, for a refusal of the extended form.
+std::string Takes(int i, const FieldSpec& f) {
+  const auto bound = [](double v) { return std::to_string(static_cast<long long>(v)); };
+  const std::string range = bound(f.low) + " to " + bound(f.high);
+  switch (i) {
+    case kTimeField: return "a time 0 to 24 as hh.mm or hh:mm, minutes below 60";
+    case kLatitudeField: return range + ", south negative, or 33.9S";
+    case kLongitudeField: return range + ", east negative, or 13.4E";
+    default: return range;
+  }
+}
+
+// Field `i`'s refusal in the extended form: its name, its text, and why.
+std::string ExtendedRefusal(const ObservationTexts& texts, int i, const FieldTable& fields) {
+  const FieldSpec& f = fields[static_cast<std::size_t>(i)];
+  std::string shown = texts.field(i);
+  shown.erase(shown.find_last_not_of(' ') + 1);
+  const std::string head = Capitalised(f.label) + " " + text::Quoted(shown) + ": ";
+  if (i == kZoneField) {
+    try {
+      ZoneOfField(texts.zoneText, fields);
+    } catch (const civil::ZoneError& e) {
+      return head + e.what() + ".";
+    }
+  }
+  if (i == kTimeField && !MinutesBelow60(texts, fields) && FieldValue(texts, i, fields) <= f.high)
+    return head + "the minutes must be below 60.";
+  const bool number = FieldValue(texts, i, fields) != 0 || text::BeginsWithNumber(shown);
+  return head + (number ? "out of range" : "not a number") + "; the " + f.label + " must be " + Takes(i, f) + ".";
+}
+
+// The field a zone's refusal of the texts' clock time concerns: a day, month or year
+// that is not whole, else the time.
+int ClockRefusalField(const ObservationTexts& texts) {
+  for (const int i : {kDayField, kMonthField, kYearField})
+    if (!WholeNumber(texts.field(i))) return i;
+  return kTimeField;
 }
 
 }  // namespace
@@ -89,15 +197,26 @@ EditOutcome EditObservation(Program& p, console::Console& console) {
   for (;;) {
     e.keyPressed = console.WaitKey();
     if (e.messageShown) {  // a message lasts until the next key
-      ClearFormMessage(d);
+      ClearFormMessage(d, &e.covered);
       e.messageShown = false;
     }
     if (e.keyPressed.empty()) continue;
+    // The extended form edits its fields as a line editor does; the classic form keeps
+    // its keys as they are.
+    if (p.extendedForm() && LineEditorKey(e, d, form)) {
+      ApplyCursorLimits(e, form);
+      d.Locate(e.cursorRow, e.cursorColumn);
+      continue;
+    }
     const auto first = static_cast<unsigned char>(e.keyPressed[0]);
     if (first >= 32 && first <= 126) {
+      const FieldSpec* f = FieldOnRow(form, e.cursorRow);
+      e.atFieldEnd = f != nullptr && e.cursorColumn == f->lastColumn;
       // Overwrites the character under the cursor in the colours in force.
       d.Print(e.keyPressed.substr(0, 1));
       e.cursorColumn += 1;
+    } else {
+      e.atFieldEnd = false;
     }
     if (first == console::keys::kEnter) {
       if (e.cursorRow == LastFieldRow(form)) {
@@ -152,7 +271,7 @@ void FillInNow(Program& p, console::Console& console) {
   std::string error;
   const auto zone = ZoneOfText(ReadScreenField(d, zoneField.row, zoneField.width), &error);
   if (!zone) {
-    ShowFormMessage(d, error);
+    ShowFormMessage(d, error, &p.editor.covered);
     p.editor.messageShown = true;
     return;
   }
@@ -215,19 +334,35 @@ std::string ZoneRefusal(const ObservationTexts& texts, const FieldTable& fields)
 }
 
 void ValidateObservation(Program& p, console::Console& console) {
-  if (FirstInvalidField(p.texts, p.fields) < 0) {
-    // A zone with daylight saving must also find the instant of the clock time: one the
-    // clocks skip is refused on the form, saying why once the error line is answered.
-    const std::string reason = p.fields[kZoneField].zoneNames ? ZoneRefusal(p.texts, p.fields) : "";
-    if (reason.empty()) return;
+  const int bad = FirstInvalidField(p.texts, p.fields);
+  if (!p.extendedForm()) {
+    if (bad < 0) return;
     ReportInputError(p.editor, console);
     p.inputAccepted = 0;
-    ShowFormMessage(console.display(), reason);
-    p.editor.messageShown = true;
     return;
   }
-  ReportInputError(p.editor, console);
+  // The extended form names the refused field and says why at once, on two rows where
+  // one is too short, and puts the cursor on that field. A zone with daylight saving
+  // must also find the instant of the clock time: one the clocks skip is refused too.
+  int field = bad;
+  std::string reason;
+  if (bad >= 0) {
+    reason = ExtendedRefusal(p.texts, bad, p.fields);
+  } else if (const std::string why = ZoneRefusal(p.texts, p.fields); !why.empty()) {
+    field = ClockRefusalField(p.texts);
+    std::string shown = p.texts.field(field);
+    shown.erase(shown.find_last_not_of(' ') + 1);
+    reason =
+        Capitalised(p.fields[static_cast<std::size_t>(field)].label) + " " + text::Quoted(shown) + ": " + why + ".";
+  }
+  if (reason.empty()) return;
   p.inputAccepted = 0;
+  console.Beep();
+  ShowFormMessage(console.display(), reason, &p.editor.covered);
+  p.editor.messageShown = true;
+  p.editor.keyPressed.clear();
+  p.editor.cursorRow = p.formFields[static_cast<std::size_t>(field)].row;
+  p.editor.cursorColumn = p.formFields[static_cast<std::size_t>(field)].firstColumn;
 }
 
 void ReportInputError(EditorState& editor, console::Console& console) {

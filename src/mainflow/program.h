@@ -24,7 +24,11 @@ struct EditorState {
   std::string keyPressed;  // one character, or NUL + scan code for an extended key
   int cursorRow = 13;
   int cursorColumn = 39;
-  bool messageShown = false;  // a one-line message waits on the form's message row
+  bool messageShown = false;  // a message waits on the form's message row
+  CoveredRow covered{};       // the row a two-row message covers, to put back
+  // The cursor sits on the last column of its field holding a character typed there (it
+  // cannot move past it): Backspace then takes that character, as after a line's end.
+  bool atFieldEnd = false;
 };
 
 class RunObserver;

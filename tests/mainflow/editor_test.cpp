@@ -25,6 +25,9 @@ const std::string kEnter(1, keys::kEnter);
 const std::string kEscape(1, keys::kEscape);
 const std::string kTab(1, keys::kTab);
 const std::string kBackspace(1, keys::kBackspace);
+const std::string kDelete = keys::Extended(keys::kDelete);
+const std::string kHome = keys::Extended(keys::kHome);
+const std::string kEnd = keys::Extended(keys::kEnd);
 
 const ObservationTexts kStart{"2", "9.30 ", "19", "4 ", "1990 ", "40.4 ", "80    "};
 
@@ -82,6 +85,7 @@ TEST(Editor, CursorFollowsTheLimitsOfEachRow) {
       {"the wrap keeps the column, then the limits", Repeat(kEnter, 6, Repeat(kRight, 5, {kEnter})), 13, 39},
       {"enter on row 18 from its last column", Repeat(kEnter, 5, Repeat(kRight, 4, {kEnter})), 19, 39},
       {"typing in the last column stays there", Repeat(kEnter, 1, {"1", "2", ".", "4", "5", "6", "7"}), 14, 43},
+      {"home and end do nothing on the classic form", Repeat(kEnter, 1, {kRight, kEnd, kRight, kHome}), 14, 41},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -111,6 +115,8 @@ TEST(Editor, TypingOverwritesTheFieldsInPlace) {
       {"latitude with a letter", Repeat(kEnter, 5, {"4", "0", ".", "4", "N"}), 5, "40.4N"},
       {"keys outside printable ASCII print nothing", {"\x7f"}, 0, "2"},
       {"an extended key prints nothing", {kF1}, 0, "2"},
+      {"backspace and delete take nothing on the classic form", Repeat(kEnter, 1, {kRight, kBackspace, kDelete}), 1,
+       "9.30 "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -122,6 +128,60 @@ TEST(Editor, TypingOverwritesTheFieldsInPlace) {
   // What lies past a field stays on the screen: the column after the time field.
   EditRun run(Repeat(kEnter, 1, {"1", "2", ".", "4", "5", "6"}));
   EXPECT_EQ(run.console.display().CharAt(14, 44), ' ');
+}
+
+// The extended form edits a field as any line editor does: Backspace takes the character
+// before the cursor, Delete the one under it, the rest of the field closing up; Home and
+// End go to the field's first column and past its text. Where typing has filled the
+// field's last column (the cursor cannot move past it), Backspace takes that character.
+TEST(Editor, TheExtendedFormEditsAFieldAsALineEditorDoes) {
+  const ObservationTexts start{"Europe/Berlin", "20.00", "21", "12", "2026", "52.5", "-13.4"};
+  struct Case {
+    const char* what;
+    std::vector<std::string> keys;
+    int field;
+    const char* text;  // the field's columns afterwards, blanks after it dropped
+    int column;        // the cursor's
+  };
+  const Case cases[] = {
+      {"backspace at the first column takes nothing", {kBackspace}, 0, "Europe/Berlin", 39},
+      {"end goes past the text", {kEnd}, 0, "Europe/Berlin", 52},
+      {"end, then backspace", {kEnd, kBackspace, kBackspace, kBackspace}, 0, "Europe/Ber", 49},
+      {"end, then home", {kEnd, kHome}, 0, "Europe/Berlin", 39},
+      {"backspace closes up", {kRight, kRight, kBackspace}, 0, "Erope/Berlin", 40},
+      {"delete closes up", {kRight, kDelete, kDelete}, 0, "Eope/Berlin", 40},
+      {"delete past the text takes nothing", {kEnd, kDelete}, 0, "Europe/Berlin", 52},
+      {"backspace, then typing",
+       {kEnd, kBackspace, kBackspace, kBackspace, kBackspace, "i", "n"},
+       0,
+       "Europe/Bein",
+       50},
+      {"typed into the last column, then backspace", Repeat(kEnter, 1, {"1", "2", ".", "4", "5", kBackspace}), 1,
+       "12.4", 43},
+      {"... and typing again", Repeat(kEnter, 1, {"1", "2", ".", "4", "5", kBackspace, "7"}), 1, "12.47", 43},
+      {"end of a full field, then backspace", Repeat(kEnter, 1, {kEnd, kBackspace, kBackspace}), 1, "20.", 42},
+      {"an arrow in between: backspace takes the one before",
+       Repeat(kEnter, 1, {"1", "2", ".", "4", "5", kLeft, kRight, kBackspace}), 1, "12.5", 42},
+      {"the year's four columns", Repeat(kEnter, 4, {kEnd, kBackspace, kBackspace, "9", "9"}), 4, "2099", 42},
+      {"the longitude's seven columns", Repeat(kEnter, 6, {kEnd, kBackspace, "7", "E"}), 6, "-13.7E", 45},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Program p;
+    p.fields = kExtendedFields;
+    p.texts = start;
+    RecordingConsole console;
+    ShowObservationFields(start, console.display(), kExtendedFields);
+    for (const std::string& k : c.keys) console.PushKey(k);
+    EXPECT_THROW(EditObservation(p, console), console::ScriptExhausted);
+    const FieldSpec& f = kExtendedFields[static_cast<std::size_t>(c.field)];
+    EXPECT_EQ(testing::TrimRight(ReadScreenField(console.display(), f.row, f.width)), c.text);
+    EXPECT_EQ(p.editor.cursorRow, f.row);
+    EXPECT_EQ(p.editor.cursorColumn, c.column);
+    EXPECT_EQ(console.display().cursorColumn(), c.column);
+    // What lies right of the field stays as it was.
+    EXPECT_EQ(console.display().CharAt(f.row, f.lastColumn + 1), ' ');
+  }
 }
 
 TEST(Editor, CalculateKeyReadsTheFieldsBackAndAcceptsValidValues) {

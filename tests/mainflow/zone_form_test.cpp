@@ -70,6 +70,22 @@ std::string FieldShown(const console::Display& d, int field, int width) {
 
 const ObservationTexts kPittsburgh = testing::PittsburghTexts();
 
+// The form's message rows (the message row and the one above it, which a long message
+// also takes), each from column 3, joined by a blank.
+std::string MessageRows(const console::Display& d) {
+  return testing::TrimRight(d.RowText(kFormMessageRow - 1).substr(2, kFormMessageWidth)) + " " +
+         testing::TrimRight(d.RowText(kFormMessageRow).substr(2, kFormMessageWidth));
+}
+
+// The message as the user reads it: the message row, after the row above it where a long
+// message begins there (the row otherwise holds the extended form's key hint).
+std::string ShownMessage(const console::Display& d) {
+  const std::string last = testing::TrimRight(d.RowText(kFormMessageRow).substr(2, kFormMessageWidth));
+  const std::string above = testing::TrimRight(d.RowText(kFormMessageRow - 1).substr(2, kFormMessageWidth));
+  if (above.find("Alt-N fills in") != std::string::npos) return last;
+  return above + " " + last;
+}
+
 TEST(ZoneForm, ANamedZoneTypedOnTheExtendedFormIsCalculatedAndSaved) {
   ZoneRun run(kPittsburgh);
   run.options.extended = true;
@@ -116,6 +132,8 @@ TEST(ZoneForm, AltNAndNowFillInTheMinuteOnTheZonesClock) {
   kathmandu.zoneText = UtcOffsetZoneText("5.45");
   ProgramOptions nowInStoredZone;
   nowInStoredZone.now = true;
+  // A user's own zone without a place of its own leaves the file's numbered zone.
+  nowInStoredZone.localZone = "UTC";
   const Case cases[] = {
       {"Alt-N in Berlin", "Europe/Berlin", extended, true, {"Europe/Berlin", "20.00", "21", "12", "2026", "", ""}, ""},
       {"Alt-N in the numbered zone 2", "", extended, true, {"2", "14.00", "21", "12", "2026", "", ""}, ""},
@@ -153,11 +171,11 @@ TEST(ZoneForm, AltNAndNowFillInTheMinuteOnTheZonesClock) {
     EXPECT_EQ(FieldShown(d, 4, 5), c.shown.yearText);
     // The message shows until the next key (the last one) takes it away.
     const auto& waits = run.console.waits();
-    const std::string messageRow = waits[waits.size() - 2].display.RowText(kFormMessageRow);
+    const std::string messageRows = MessageRows(waits[waits.size() - 2].display);
     if (*c.message != '\0') {
-      EXPECT_NE(messageRow.find(c.message), std::string::npos) << messageRow;
+      EXPECT_NE(messageRows.find(c.message), std::string::npos) << messageRows;
     } else {
-      EXPECT_EQ(testing::TrimRight(messageRow.substr(1, 78)), "") << messageRow;
+      EXPECT_EQ(testing::TrimRight(waits[waits.size() - 2].display.RowText(kFormMessageRow).substr(1, 78)), "");
     }
   }
 }
@@ -169,25 +187,69 @@ TEST(ZoneForm, AMessageGoesWithTheNextKey) {
   EXPECT_EQ(run.Run(), -1);
   const auto& waits = run.console.waits();
   ASSERT_GE(waits.size(), 5u);
-  EXPECT_NE(waits[waits.size() - 3].display.RowText(kFormMessageRow).find("X is not"), std::string::npos);
+  EXPECT_NE(MessageRows(waits[waits.size() - 3].display).find("X is not"), std::string::npos);
   EXPECT_EQ(testing::TrimRight(run.Last().display.RowText(kFormMessageRow).substr(1, 78)), "");
+  // A message on two rows gives the row above back as it was.
+  EXPECT_EQ(run.Last().display.RowText(kFormMessageRow - 1), waits[2].display.RowText(kFormMessageRow - 1));
   // The key that cleared it still typed, where the cursor had stayed.
   EXPECT_EQ(FieldShown(run.Last().display, 0, kZoneNameWidth), "X2");
 }
 
-// 2:30 on 29 March 2026 does not exist in Berlin: refused on the form like a value out
-// of range, the reason shown once the error line is answered, and the run goes on.
-TEST(ZoneForm, AClockTimeTheZoneSkipsIsRefusedOnTheForm) {
-  ZoneRun run({"Europe/Berlin", "2.30", "29", "3", "2026", "52.5", "-13.4"});
-  run.options.extended = true;
-  run.Key(keys::kAltC).Keys("\r").Key(keys::kF1);
-  EXPECT_EQ(run.Run(), -1);
-  EXPECT_FALSE(run.end.trapped);
-  EXPECT_NE(run.FirstShowing(24, "Input data is incorrect"), nullptr);
-  const auto& waits = run.console.waits();
-  const std::string reason = waits[waits.size() - 2].display.RowText(kFormMessageRow);
-  EXPECT_NE(reason.find("does not exist in Europe/Berlin"), std::string::npos) << reason;
-  EXPECT_NE(run.Last().display.RowText(13).find("Zone number, name or offset"), std::string::npos);
+// The extended form's refusals: each names its field and gives its whole reason at once,
+// on two rows where one is too short (no error line to answer first), with one beep and
+// the cursor on that field; the next key takes the message away and the run goes on.
+// 2:30 on 29 March 2026 does not exist in Berlin, nor 2:15 on 4 October 2026 on Lord
+// Howe Island, where the clocks go forward half an hour.
+TEST(ZoneForm, ARefusalOfTheExtendedFormNamesItsFieldAndSaysWhyAtOnce) {
+  struct Case {
+    ObservationTexts texts;
+    int row;  // of the refused field
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"Europe/Berlin", "2.30", "29", "3", "2026", "52.5", "-13.4"},
+       14,
+       "Time \"2.30\": 29/3/2026 2:30 does not exist in Europe/Berlin: the clocks go forward from 2:00 CET to "
+       "3:00 CEST."},
+      {{"Australia/Lord_Howe", "2.15", "4", "10", "2026", "-31.55", "-159.08"},
+       14,
+       "Time \"2.15\": 4/10/2026 2:15 does not exist in Australia/Lord_Howe: the clocks go forward from 2:00 "
+       "+1030 to 2:30 +11."},
+      {{"Europe/Berlin", "8.75", "21", "12", "2026", "52.5", "-13.4"},
+       14,
+       "Time \"8.75\": the minutes must be below 60."},
+      {{"Europe/Berlin", "20.00", "21", "12", "2026", "95", "-13.4"},
+       18,
+       "Latitude \"95\": out of range; the latitude must be -90 to 90, south negative, or 33.9S."},
+      {{"Europe/Berlin", "20.00", "21", "12", "2026", "52.5", "-200"},
+       19,
+       "Longitude \"-200\": out of range; the longitude must be -180 to 180, east negative, or 13.4E."},
+      {{"Europe/Berlin", "20.00", "21", "12", "1599", "52.5", "-13.4"},
+       17,
+       "Year \"1599\": out of range; the year must be 1600 to 2400."},
+      {{"12", "20.00", "21", "12", "2026", "52.5", "-13.4"},
+       13,
+       "Zone \"12\": zone \"12\" is not one of the numbered zones 1 to 9."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.texts.zoneText + " " + c.texts.timeText);
+    ZoneRun run(c.texts);
+    run.options.extended = true;
+    run.Key(keys::kAltC).Key(keys::kF1).Key(keys::kF1);
+    EXPECT_EQ(run.Run(), -1);
+    EXPECT_FALSE(run.end.trapped);
+    EXPECT_EQ(run.FirstShowing(24, "Input data is incorrect"), nullptr);
+    const auto& waits = run.console.waits();  // banner, title, the form, then one per F1
+    ASSERT_GE(waits.size(), 5u);
+    const Wait& refused = waits[3];
+    EXPECT_EQ(ShownMessage(refused.display), c.message);
+    EXPECT_EQ(refused.beeps, 1);
+    EXPECT_EQ(refused.cursorRow, c.row);
+    EXPECT_EQ(refused.cursorColumn, kFieldColumn);
+    // Gone with the next key, the row above given back.
+    EXPECT_EQ(ShownMessage(waits[4].display), "");
+    EXPECT_EQ(waits[4].display.RowText(23), waits[2].display.RowText(23));
+  }
 }
 
 // Without --extended a stored year or zone that not even the extended form takes is
