@@ -6,6 +6,7 @@
 
 #include "civil/zone.h"
 #include "mainflow/program_options.h"
+#include "mainflow/zone_place.h"
 #include "text/text.h"
 
 namespace sky::web {
@@ -136,10 +137,10 @@ std::optional<std::string> FieldProblem(int i, const std::string& text, const st
 
 // ---- the parameters of the address
 
-enum class Parameter { kExtended, kZone, kDate, kTime, kLatitude, kLongitude, kTz, kUtcOffset, kNow };
-constexpr std::size_t kParameterCount = 9;
+enum class Parameter { kExtended, kZone, kDate, kTime, kLatitude, kLongitude, kTz, kUtcOffset, kNow, kPlace };
+constexpr std::size_t kParameterCount = 10;
 constexpr std::array<const char*, kParameterCount> kParameterNames{"extended", "zone", "date",       "time", "lat",
-                                                                   "long",     "tz",   "utc-offset", "now"};
+                                                                   "long",     "tz",   "utc-offset", "now",  "place"};
 
 const char* NameOf(Parameter p) { return kParameterNames[static_cast<std::size_t>(p)]; }
 
@@ -186,7 +187,7 @@ Parameters SplitQuery(std::string_view query, AddressObservation& a) {
     if (known == kParameterNames.end()) {
       a.problems.push_back("the address's " + Quoted(name) +
                            " is not a parameter of the page (extended, zone, tz, utc-offset, date, time, now, lat, "
-                           "long)");
+                           "long, place)");
       continue;
     }
     const auto p = static_cast<Parameter>(known - kParameterNames.begin());
@@ -215,6 +216,8 @@ void CheckConflicts(const Parameters& ps, AddressObservation& a) {
   conflict(Parameter::kTz, Parameter::kUtcOffset, "the zone");
   conflict(Parameter::kNow, Parameter::kDate, "the date");
   conflict(Parameter::kNow, Parameter::kTime, "the time");
+  conflict(Parameter::kPlace, Parameter::kLatitude, "the latitude");
+  conflict(Parameter::kPlace, Parameter::kLongitude, "the longitude");
 }
 
 // extended and now. A flag that is not yes or no is a problem, not a refusal of fields.
@@ -237,7 +240,8 @@ void ReadFlag(const Given& g, AddressObservation& a, bool noteProblems) {
 void ReadMode(const Parameters& ps, AddressObservation& a, bool noteProblems) {
   for (const Given& g : ps.given) {
     if (g.parameter == Parameter::kExtended || g.parameter == Parameter::kNow) ReadFlag(g, a, noteProblems);
-    if (g.parameter == Parameter::kTz || g.parameter == Parameter::kUtcOffset) a.extended = true;
+    if (g.parameter == Parameter::kTz || g.parameter == Parameter::kUtcOffset || g.parameter == Parameter::kPlace)
+      a.extended = true;
   }
 }
 
@@ -249,6 +253,21 @@ void ReadZoneOption(const Given& g, AddressObservation& a) {
                                                          : mainflow::UtcOffsetZoneText(g.text, "utc-offset");
   } catch (const mainflow::OptionError& e) {
     a.problems.push_back(e.what());
+    a.fieldsRefused = true;
+  }
+}
+
+// place: a place of the zone database's table by name, as --place takes it: the latitude
+// and longitude, and the zone unless zone, tz or utc-offset gives one.
+void ReadPlace(const Given& g, const Parameters& ps, AddressObservation& a) {
+  try {
+    const mainflow::PlaceTexts place = mainflow::PlaceNamed(g.text);
+    a.fields[kLatitudeField] = place.latitudeText;
+    a.fields[kLongitudeField] = place.longitudeText;
+    if (!ps.Has(Parameter::kZone) && !ps.Has(Parameter::kTz) && !ps.Has(Parameter::kUtcOffset))
+      a.fields[kZoneField] = place.zone;
+  } catch (const civil::ZoneError& e) {
+    a.problems.push_back(std::string("place ") + e.what());
     a.fieldsRefused = true;
   }
 }
@@ -303,6 +322,7 @@ AddressObservation ReadAddress(std::string_view query) {
       case Parameter::kTz:
       case Parameter::kUtcOffset: ReadZoneOption(g, a); break;
       case Parameter::kDate: ReadDate(g.text, a); break;
+      case Parameter::kPlace: ReadPlace(g, ps, a); break;
       default: ReadField(FieldOf(g.parameter), g.text, NameOf(g.parameter), a); break;
     }
   }

@@ -1,6 +1,6 @@
 // The page's address as an observation: the query parameters are named as the
 // programs' options (extended, zone, date D/M/YYYY, time hh.mm, lat, long, and tz NAME,
-// utc-offset ±H[.MM] and now, which imply extended), so a calculation can be shared as a
+// utc-offset ±H[.MM], now and place NAME, which imply extended), so a calculation can be shared as a
 // link and opened again. Reading checks every given
 // text with the form's own checks; writing gives the address of an observation the
 // form has accepted, which reads back to the same texts.

@@ -22,6 +22,7 @@
 #include "mainflow/main_loop.h"
 #include "mainflow/observation_almanac.h"
 #include "mainflow/program_options.h"
+#include "mainflow/zone_place.h"
 
 // clang-format off
 EM_JS(void, sky_web_ended, (int status, const char* reason), {
@@ -32,6 +33,12 @@ EM_JS(int, sky_web_query, (char* buffer, int capacity), {
   if (lengthBytesUTF8(query) >= capacity) return -1;
   stringToUTF8(query, buffer, capacity);
   return 0;
+});
+EM_JS(int, sky_web_stored, (char* buffer, int capacity), {
+  const bytes = Module.skyWeb.storedBytes;
+  if (!bytes || bytes.length >= capacity) return -1;
+  HEAPU8.set(bytes, buffer);
+  return bytes.length;
 });
 EM_JS(void, sky_web_note, (const char* text), {
   Module.skyWeb.note(UTF8ToString(text));
@@ -77,9 +84,33 @@ class PageObserver : public sky::mainflow::RunObserver {
   bool extended_;
 };
 
+// "The place is Tokyo, 35.65 N 139.74 E, the principal place of Asia/Tokyo in the zone
+// database.", the page's note of a place taken for a zone.
+std::string PlaceSentence(const sky::mainflow::PlaceTexts& place) {
+  std::string sentence = sky::mainflow::PlaceNote(place) + ".";
+  sentence[0] = 'T';
+  return sentence;
+}
+
+// A zone the address gives without a place, over a stored place of another zone, stands
+// at its principal place, as a zone given to the programs does; the note says which.
+std::string ZonePlaceOfAddress(const sky::web::AddressObservation& address,
+                               const sky::mainflow::ObservationTexts& stored, sky::mainflow::ObservationTexts& texts) {
+  using sky::mainflow::kLatitudeField;
+  using sky::mainflow::kLongitudeField;
+  const auto& given = address.fields;
+  if (!given[sky::mainflow::kZoneField] || given[kLatitudeField] || given[kLongitudeField]) return "";
+  if (sky::mainflow::SameZone(stored.zoneText, texts.zoneText)) return "";
+  const auto place = sky::mainflow::PrincipalPlace(texts.zoneText);
+  if (!place) return "";
+  sky::mainflow::PutPlace(texts, *place);
+  return PlaceSentence(*place);
+}
+
 // The address's observation over skdata, written in place (not a save: the browser's
 // stored observation changes only when a calculation is accepted or the program saves).
 sky::web::AddressObservation TakeAddress(std::string& note) {
+  std::string placeNote;
   static char query[4096];
   sky::web::AddressObservation address;
   if (sky_web_query(query, static_cast<int>(sizeof query)) == 0) {
@@ -91,8 +122,9 @@ sky::web::AddressObservation TakeAddress(std::string& note) {
   if (address.GivesFields() && !address.fieldsRefused) {
     try {
       const auto stored = sky::mainflow::ReadObservationFile(sky::mainflow::kDataFileName);
-      const auto texts = sky::web::ApplyAddress(address, stored);
+      auto texts = sky::web::ApplyAddress(address, stored);
       if (!address.fieldsRefused) {
+        placeNote = ZonePlaceOfAddress(address, stored, texts);
         std::ofstream(sky::mainflow::kDataFileName, std::ios::binary | std::ios::trunc)
             << sky::mainflow::ObservationFileContent(texts);
       }
@@ -105,6 +137,7 @@ sky::web::AddressObservation TakeAddress(std::string& note) {
     for (std::size_t i = 0; i < address.problems.size(); ++i) note += (i ? "; " : "") + address.problems[i];
     note += ".";
   }
+  if (!placeNote.empty()) note += (note.empty() ? "" : " ") + placeNote;
   return address;
 }
 
@@ -138,10 +171,27 @@ std::string StartingZone(const sky::web::AddressObservation& address, std::strin
 // Whether the page's address asks for the extended form. The page asks before the
 // program starts (its files are being laid out: main has not run, and this reads only
 // the address), so that it fetches the zone database only for that form.
+// An address without fields over a stored observation the extended form saved (the
+// page hands its bytes over as Module.skyWeb.storedBytes) opens that form too, as the
+// classic program does with such a data file, so that its zone database is laid out.
 extern "C" EMSCRIPTEN_KEEPALIVE int sky_web_extended() {
   static char query[4096];
   if (sky_web_query(query, static_cast<int>(sizeof query)) != 0) return 0;
-  return sky::web::ExtendedAddress(query) ? 1 : 0;
+  if (sky::web::ExtendedAddress(query)) return 1;
+  if (sky::web::ReadAddress(query).GivesFields()) return 0;
+  static char stored[4096];
+  const int length = sky_web_stored(stored, static_cast<int>(sizeof stored));
+  if (length < 0) return 0;
+  sky::mainflow::ObservationTexts texts;
+  std::string_view rest(stored, static_cast<std::size_t>(length));
+  for (int i = 0; i < sky::mainflow::kFieldCount && !rest.empty(); ++i) {
+    const auto end = rest.find('\n');
+    std::string line(rest.substr(0, end));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    texts.field(i) = line;
+    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+  }
+  return sky::mainflow::LooksSavedByExtendedForm(texts) ? 1 : 0;
 }
 
 // The SVG altitude chart of the last accepted observation's day, as skymerion-print
@@ -167,10 +217,27 @@ int main() {
   options.extended = address.extended;
   options.now = address.now;
   options.zoneText = StartingZone(address, note);
+  options.placeGiven = !address.fieldsRefused && (address.fields[sky::mainflow::kLatitudeField].has_value() ||
+                                                  address.fields[sky::mainflow::kLongitudeField].has_value());
+  sky::mainflow::ObservationTexts stored;
+  try {
+    stored = sky::mainflow::ReadObservationFile(sky::mainflow::kDataFileName);
+  } catch (const sky::mainflow::DataFileError&) {
+    // None: the program says which files it needs.
+  }
+  // The browser's zone over a stored place of another zone: the form starts at the
+  // zone's principal place (ApplyStartingPlace), and the note says so too.
+  if (!options.zoneText.empty() && !options.placeGiven && !sky::mainflow::SameZone(stored.zoneText, options.zoneText)) {
+    if (const auto place = sky::mainflow::PrincipalPlace(options.zoneText))
+      note += (note.empty() ? "" : " ") + PlaceSentence(*place);
+  }
+  // A stored observation of the extended form opens that form (RunPass says so on it);
+  // the address written after a calculation is then the extended form's too.
+  const bool extended = address.extended || sky::mainflow::WrittenByExtendedForm(stored);
   if (!note.empty()) sky_web_note(note.c_str());
   const auto host = sky::console::BrowserHost();
   sky::console::WebConsole console(*host);
-  PageObserver observer(address.extended);
+  PageObserver observer(extended);
   sky::mainflow::ProgramEnd end;
   int status = sky::mainflow::kExitTrapped;
   try {

@@ -249,13 +249,16 @@ var Module = (function () {
   }
 
   // What a terminal sends for each key the program reads (the decoder reads these).
-  // Every other key (F1 to F10, Home, Page Up, Tab...) is the browser's: the program
-  // ignores it.
+  // Every other key (F1 to F10, Page Up, Tab...; Home, End and Delete in the classic
+  // edition) is the browser's: the program ignores it.
   const SEQUENCES = {
     Enter: '\r', Backspace: '\x7f', Escape: '\x1b',
     ArrowUp: '\x1b[A', ArrowDown: '\x1b[B', ArrowRight: '\x1b[C', ArrowLeft: '\x1b[D',
   };
   const altLetters = () => (extended ? ['c', 'x', 'n'] : ['c', 'x']);  // calculate, leave, now
+  // The extended form edits a field as a line editor does; the classic form has no use
+  // for these keys, which stay the browser's there.
+  const LINE_KEYS = { Delete: '\x1b[3~', Home: '\x1b[H', End: '\x1b[F' };
 
   // Alt and a letter is Escape and the letter, as a terminal sends it. The letter is the
   // one typed, or the key's place when the layout makes Alt type something else.
@@ -284,6 +287,8 @@ var Module = (function () {
       if (letter && altLetters().includes(letter)) text = '\x1b' + letter;
     } else if (Object.prototype.hasOwnProperty.call(SEQUENCES, event.key)) {
       text = SEQUENCES[event.key];
+    } else if (extended && Object.prototype.hasOwnProperty.call(LINE_KEYS, event.key)) {
+      text = LINE_KEYS[event.key];
     } else if ([...event.key].length === 1 && event.key >= ' ' && event.key <= '~') {
       text = event.key;
     }
@@ -556,6 +561,8 @@ var Module = (function () {
     const FS = Module.FS;
     Module.addRunDependency('sky-files');
     const stored = storedData();
+    // The program also opens the extended form for a stored observation that form saved.
+    Module.skyWeb.storedBytes = stored;
     extended = Module._sky_web_extended() === 1;
     showEdition();
     if (extended) {

@@ -3,8 +3,9 @@
 
     pack_zoneinfo.py SOURCE_DIR OUTPUT
 
-Only compiled zone files (their first bytes "TZif") are taken; posix/ and right/ (the
-same zones again, and with leap seconds) are left out. A name that is a symbolic link to
+Only compiled zone files (their first bytes "TZif") are taken, and the database's tables
+of principal places, zone1970.tab and zone.tab, which give a zone without a place its
+place; posix/ and right/ (the same zones again, and with leap seconds) are left out. A name that is a symbolic link to
 another zone file of the folder is kept as a link, not as a second copy, and the page
 makes it a link again.
 
@@ -17,6 +18,7 @@ import os
 import sys
 
 LEFT_OUT = {"posix", "right"}
+PLACE_TABLES = {"zone1970.tab", "zone.tab"}
 
 
 def is_zone_file(path):
@@ -35,7 +37,12 @@ def main():
         for name in sorted(names):
             path = os.path.join(folder, name)
             zone = os.path.normpath(os.path.join(relative, name))
-            if not os.path.isfile(path) or not is_zone_file(path):
+            if not os.path.isfile(path):
+                continue
+            if relative == "." and name in PLACE_TABLES:
+                files[zone] = path
+                continue
+            if not is_zone_file(path):
                 continue
             if os.path.islink(path):
                 target = os.path.relpath(os.path.realpath(path), source)
@@ -58,7 +65,8 @@ def main():
     head = json.dumps({"files": index, "links": dict(sorted(links.items()))}, separators=(",", ":"))
     with open(output, "wb") as out:
         out.write(head.encode("ascii") + b"\n" + bytes(body))
-    print(f"{len(files)} zone files ({len(body)} bytes) and {len(links)} links in {output}")
+    tables = sum(1 for zone in files if zone in PLACE_TABLES)
+    print(f"{len(files) - tables} zone files, {tables} tables of places ({len(body)} bytes) and {len(links)} links in {output}")
 
 
 if __name__ == "__main__":

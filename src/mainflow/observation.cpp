@@ -124,10 +124,15 @@ int FirstInvalidField(const ObservationTexts& texts, const FieldTable& fields) {
   return -1;
 }
 
-bool WrittenByExtendedForm(const ObservationTexts& texts) {
-  if (FirstInvalidField(texts, kExtendedFields) >= 0) return false;
+bool LooksSavedByExtendedForm(const ObservationTexts& texts) {
   const double year = ConvertNumber(texts.yearText);
-  return ZoneByName(texts.zoneText) || year < kFields[kYearField].low || year > kFields[kYearField].high;
+  const bool extendedYear = (year < kFields[kYearField].low || year > kFields[kYearField].high) &&
+                            year >= kExtendedFields[kYearField].low && year <= kExtendedFields[kYearField].high;
+  return ZoneByName(texts.zoneText) || extendedYear;
+}
+
+bool WrittenByExtendedForm(const ObservationTexts& texts) {
+  return LooksSavedByExtendedForm(texts) && FirstInvalidField(texts, kExtendedFields) < 0;
 }
 
 civil::Zone ZoneOfField(std::string_view zoneText, const FieldTable& fields) {

@@ -122,6 +122,10 @@ int FirstInvalidField(const ObservationTexts& texts, const FieldTable& fields = 
 // the year lies outside 1900 to 1999, which only that form writes. A "13.4E" beside a
 // numbered zone and a year of the century is not enough: the classic form refuses it.
 bool WrittenByExtendedForm(const ObservationTexts& texts);
+// The part of that judgement that needs no zone database: the zone begins with a letter
+// or a sign, or the year lies in 1600 to 2400 outside 1900 to 1999. The web page asks it
+// before the database is laid out, to know whether to lay it out.
+bool LooksSavedByExtendedForm(const ObservationTexts& texts);
 
 // The zone the zone field's text selects. A number is the numbered zone it rounds to,
 // as the time base rounds it (the checks keep it within 1..9); where the table takes

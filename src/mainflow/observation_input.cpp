@@ -358,6 +358,9 @@ void ValidateObservation(Program& p, console::Console& console) {
   if (reason.empty()) return;
   p.inputAccepted = 0;
   console.Beep();
+  // No error line waits for Enter: the form goes on at once (a face that took the beep
+  // for the error line hears so).
+  if (p.observer != nullptr) p.observer->StepReached(RunStep::kForm);
   ShowFormMessage(console.display(), reason, &p.editor.covered);
   p.editor.messageShown = true;
   p.editor.keyPressed.clear();

@@ -77,7 +77,7 @@ std::string ApplyStartingPlace(ObservationTexts& texts, const ObservationTexts& 
     PutPlace(texts, *options.place);
     return PlaceHint(*options.place);
   }
-  if (SameZone(stored.zoneText, texts.zoneText)) return "";
+  if (options.placeGiven || SameZone(stored.zoneText, texts.zoneText)) return "";
   const auto place = PrincipalPlace(texts.zoneText);
   if (!place) return "";
   PutPlace(texts, *place);

@@ -28,6 +28,9 @@ struct ProgramOptions {
   // --place NAME: the latitude and longitude at start (and its zone in zoneText unless
   // --tz or --utc-offset gave one).
   std::optional<PlaceTexts> place;
+  // The place at start was given with the zone (the web page's address gave its latitude
+  // or longitude): no principal place is taken for the zone.
+  bool placeGiven = false;
   // The user's own zone, for --now over a data file of a numbered zone: a name of the
   // zone database; empty for the system's (civil::Zone::SystemLocal). Tests fix it.
   std::string localZone;

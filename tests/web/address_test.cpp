@@ -147,7 +147,7 @@ TEST(Address, OtherParametersAreNotedButDoNotStopTheFields) {
   EXPECT_FALSE(a.now);
   EXPECT_EQ(a.problems,
             (std::vector<std::string>{"the address's \"colour\" is not a parameter of the page (extended, zone, tz, "
-                                      "utc-offset, date, time, now, lat, long)",
+                                      "utc-offset, date, time, now, lat, long, place)",
                                       "extended \"maybe\" must be 1 or 0 (or have no value)",
                                       "now \"soon\" must be 1 or 0 (or have no value)"}));
 }
@@ -170,6 +170,8 @@ TEST(Address, ZoneNamesOffsetsAndNowImplyTheExtendedForm) {
       {"utc-offset=5", "+5", false},
       {"now&zone=3", "3", true},
       {"now=1&tz=UTC", "UTC", true},
+      {"place=Tokyo", "Asia/Tokyo", false},
+      {"place=new+york&utc-offset=-5", "-5", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.query);
@@ -202,8 +204,33 @@ TEST(Address, ABadZoneNameOffsetOrPairIsNamedAndNoFieldIsUsed) {
       {"tz=UTC&utc-offset=+1", "tz and utc-offset both give the zone; give one of them"},
       {"now&date=1/1/2026", "now and date both give the date; give one of them"},
       {"now&time=20.00", "now and time both give the time; give one of them"},
+      {"place=Berln", "place \"Berln\" is not a place of the zone database; did you mean Berlin?"},
+      {"place=Berlin&lat=52.5", "place and lat both give the latitude; give one of them"},
   };
   for (const Case& c : cases) ExpectRefused(c.query, c.problem, /*wholeLine=*/false);
+}
+
+// place= names a place of the zone database as --place does: its latitude and longitude,
+// and its zone unless the address gives one.
+TEST(Address, APlaceGivesItsLatitudeLongitudeAndZone) {
+  struct Case {
+    const char* query;
+    ObservationTexts expected;
+  };
+  const std::vector<Case> cases{
+      {"place=new%20york&date=21/12/2026&time=20.00",
+       {"America/New_York", "20.00", "21", "12", "2026", "40.71", "74.01"}},
+      {"place=Sao_Paulo&tz=UTC", {"UTC", "9.30 ", "19", "4 ", "1990 ", "-23.53", "46.62"}},
+      {"extended&zone=1&place=tokyo", {"1", "9.30 ", "19", "4 ", "1990 ", "35.65", "-139.74"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query);
+    AddressObservation a = ReadAddress(c.query);
+    EXPECT_TRUE(a.extended);
+    EXPECT_TRUE(ExtendedAddress(c.query));
+    EXPECT_EQ(a.problems, std::vector<std::string>{});
+    EXPECT_EQ(ApplyAddress(a, Stored()), c.expected);
+  }
 }
 
 TEST(Address, AcceptedTextsGoToTheAddressAndBack) {

@@ -947,6 +947,73 @@ test("option 15 of the extended form shows the day's almanac and its chart", asy
   await closePage(page);
 });
 
+test("a zone without a place stands at its principal place; place= names one", async () => {
+  const place = (rows) => [at(rows, 18, 39, 6).trimEnd(), at(rows, 19, 39, 7).trimEnd()];
+  // The browser's zone over the bundled observation of zone 2 (Pittsburgh's place): the
+  // zone's own place from the database's zone1970.tab, on the form and in the note.
+  let page = await openAt('/?extended', { timezoneId: 'Asia/Tokyo' });
+  let form = await startToForm(page);
+  assert.equal(zoneField(form), 'Asia/Tokyo');
+  assert.deepEqual(place(form), ['35.65', '-139.74']);
+  assert.equal(at(form, 20, 4, 58), "Place: Tokyo, 35.65 N 139.74 E, the zone's principal place");
+  assert.equal(await page.textContent('#note'),
+               'The place is Tokyo, 35.65 N 139.74 E, the principal place of Asia/Tokyo in the zone database.');
+  await closePage(page);
+
+  // The address's zone without a place, whatever the browser's zone: the place the
+  // pages are computed for is the one skymerion-print takes for --place.
+  page = await openAt('/?tz=America/New_York&date=21/12/2026&time=20.00', { timezoneId: 'Europe/Berlin' });
+  form = await startToForm(page);
+  assert.deepEqual(place(form), ['40.71', '74.01']);
+  assert.match(await page.textContent('#note'), /^The place is New York, 40\.71 N 74\.01 W, /);
+  await page.keyboard.press('Alt+c');
+  await waitForText(page, 'Output Options');
+  await page.keyboard.type('2');
+  await page.keyboard.press('Enter');
+  const sun = await waitForText(page, 'Data for the Sun');
+  const printed = printedPages(['--place', 'new york', '--date', '21/12/2026', '--time', '20.00', '--option', '2']);
+  const header = 'Astronomical Data for 21/12/2026 at 20:00 EST Lat= 40.71 Long= 74.01';
+  assert.ok(printed[0].some((line) => line.includes(header)), printed[0].join('\n'));
+  assert.ok(sun.some((row) => row.includes(header)), sun.join('\n'));
+  await closePage(page);
+
+  // place= by name, in any case and with underscores; a name the table lacks is named.
+  page = await openAt('/?place=sao_PAULO&date=1/1/2026&time=12.00', { timezoneId: 'Europe/Berlin' });
+  form = await startToForm(page);
+  assert.equal(zoneField(form), 'America/Sao_Paulo');
+  assert.deepEqual(place(form), ['-23.53', '46.62']);
+  await closePage(page);
+  page = await openAt('/?place=Berln', { timezoneId: 'Europe/Berlin' });
+  await startToForm(page);
+  assert.match(await page.textContent('#note'), /place "Berln" is not a place of the zone database; did you mean Berlin\?/);
+  await closePage(page);
+});
+
+// The classic edition on a stored observation the extended form saved: the extended form,
+// saying so, rather than the classic form drawing the zone name over its hint. Its keys
+// edit as a line editor's.
+test('a stored observation of the extended form opens that form in the classic edition', async () => {
+  const page = await openAt('/?tz=Europe/Berlin&' + observationQuery(BERLIN_NIGHT), { timezoneId: 'Europe/Berlin' });
+  await startToForm(page);
+  await calculateSun(page, ['--tz', 'Europe/Berlin', ...observationArgs(BERLIN_NIGHT)]);
+  await Promise.all([page.waitForNavigation(), page.click('#edition')]);
+  assert.equal(new URL(page.url()).search, '');
+  let form = await startToForm(page);
+  assert.ok(form.some((r) => r.includes('Zone number, name or offset')), form.join('\n'));
+  assert.equal(at(form, 13, 39, 41).trimEnd(), 'Europe/Berlin');
+  assert.equal(at(form, 24, 3, 71), 'This observation was saved by the extended form: it opens in that form.');
+  // End, Backspace and Home in the zone field, then a refusal that names its field.
+  await page.keyboard.press('End');
+  await page.keyboard.press('Backspace');
+  await page.keyboard.press('Home');
+  await page.keyboard.press('Delete');
+  form = await waitFor(page, (r) => at(r, 13, 39, 13) === 'urope/Berli  ', 'the edited zone');
+  await page.keyboard.press('Alt+c');
+  form = await waitFor(page, (r) => r[22].includes('Zone "urope/Berli"'), 'the refusal (on two rows)');
+  assert.deepEqual(await visibleButtons(page), ['calculate', 'now', 'leave']);
+  await closePage(page);
+});
+
 test('tz and utc-offset in the address: the form takes them, the address gives them back; bad ones are named', async () => {
   // The address's zone, not the browser's.
   const berlin = '?tz=Europe/Berlin&' + observationQuery(BERLIN_NIGHT);
