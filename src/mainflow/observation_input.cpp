@@ -334,8 +334,17 @@ std::string ZoneRefusal(const ObservationTexts& texts, const FieldTable& fields)
 }
 
 void ValidateObservation(Program& p, console::Console& console) {
-  const int bad = FirstInvalidField(p.texts, p.fields);
+  int bad = FirstInvalidField(p.texts, p.fields);
   if (!p.extendedForm()) {
+    // A field widened over a refused stored text holds what typing left of it: zone 2
+    // typed over "Europe/Berlix" reads "2urope/Berlix", which the classic reading would
+    // take for zone 2. Only a text that fits the classic field is taken.
+    for (int i = 0; i < kFieldCount && bad < 0; ++i) {
+      const std::size_t width = static_cast<std::size_t>(p.fields[static_cast<std::size_t>(i)].width);
+      const std::string& text = p.texts.field(i);
+      const std::size_t end = text.find_last_not_of(' ');
+      if (end != std::string::npos && end + 1 > width) bad = i;
+    }
     if (bad < 0) return;
     ReportInputError(p.editor, console);
     p.inputAccepted = 0;

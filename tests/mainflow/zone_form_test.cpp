@@ -286,11 +286,14 @@ TEST(ZoneForm, ARefusedStoredTextCanBeTypedOverOnTheClassicForm) {
     run.Keys(" ");  // clears the name's last column
     run.Key(keys::kAltC).Keys("\r");
     for (int i = 0; i < 20; ++i) run.Key(keys::kLeft);
+    run.Keys("2").Key(keys::kAltC).Keys("\r");  // "2urope/Berli": not zone 2
+    for (int i = 0; i < 20; ++i) run.Key(keys::kLeft);
     run.Keys("2            ").Key(keys::kAltC);
     run.console.PushLine("2");
     run.Keys("\rx");
     EXPECT_EQ(run.Run(), kExitOk);
-    // Refused on the form, twice (once with its last column cleared).
+    // Refused on the form three times: as stored, with its last column cleared, and
+    // with a zone number typed over its first letter only.
     int refusals = 0;
     bool previous = false;
     for (const Wait& w : run.console.waits()) {
@@ -298,7 +301,7 @@ TEST(ZoneForm, ARefusedStoredTextCanBeTypedOverOnTheClassicForm) {
       refusals += now && !previous;
       previous = now;
     }
-    EXPECT_EQ(refusals, 2);
+    EXPECT_EQ(refusals, 3);
     const Wait* cleared = run.FirstShowing(13, "Europe/Berli ");
     ASSERT_NE(cleared, nullptr);
     // The name stands alone on its row, not run into the hint beside the field.
