@@ -15,7 +15,7 @@
 #include "almanac/almanac_chart.h"
 #include "formats.h"
 #include "series.h"
-#include "usage_error.h"
+#include "text/error.h"
 
 namespace sky::print {
 

@@ -21,16 +21,18 @@
 #include "console/terminal.h"
 #include "home.h"
 #include "mainflow/main_loop.h"
+#include "text/error.h"
 #include "text/text.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const sky::app::ParseResult parsed = sky::app::ParseArguments(args);
-  if (!parsed.error.empty()) {
-    std::fprintf(stderr, "skymerion: %s\n", parsed.error.c_str());
-    return 2;
+  sky::app::Arguments arguments;
+  try {
+    arguments = sky::app::ParseArguments(args);
+  } catch (const sky::Error& e) {
+    std::fprintf(stderr, "skymerion: %s\n", e.what());
+    return e.ExitStatus();
   }
-  const sky::app::Arguments& arguments = parsed.arguments;
   if (arguments.help) {
     std::fputs(sky::app::HelpText().c_str(), stdout);
     return sky::console::FinishStandardOutput("skymerion", 0);
@@ -49,9 +51,9 @@ int main(int argc, char** argv) {
     if (arguments.utcOffset) options.zoneText = sky::mainflow::UtcOffsetZoneText(*arguments.utcOffset);
     if (arguments.elevation) options.elevation = sky::mainflow::ElevationMetres(*arguments.elevation);
     if (arguments.place) options.place = sky::mainflow::PlaceOption(*arguments.place);
-  } catch (const sky::mainflow::OptionError& e) {
+  } catch (const sky::Error& e) {
     std::fprintf(stderr, "skymerion: %s\n", e.what());
-    return 2;
+    return e.ExitStatus();
   }
   if (arguments.home) {
     const char* home = std::getenv("HOME");

@@ -249,9 +249,9 @@ void ReadMode(const Parameters& ps, AddressObservation& a, bool noteProblems) {
 // address's own spelling.
 void ReadZoneOption(const Given& g, AddressObservation& a) {
   try {
-    a.fields[kZoneField] = g.parameter == Parameter::kTz ? mainflow::TzZoneText(g.text, "tz")
-                                                         : mainflow::UtcOffsetZoneText(g.text, "utc-offset");
-  } catch (const mainflow::OptionError& e) {
+    a.fields[kZoneField] = g.parameter == Parameter::kTz ? mainflow::TzZoneText(g.text, mainflow::kAddressFace)
+                                                         : mainflow::UtcOffsetZoneText(g.text, mainflow::kAddressFace);
+  } catch (const UsageError& e) {
     a.problems.push_back(e.what());
     a.fieldsRefused = true;
   }

@@ -158,8 +158,8 @@ std::string StartingZone(const sky::web::AddressObservation& address, std::strin
   const char* own = std::getenv("TZ");
   if (own == nullptr || *own == '\0') return "";
   try {
-    return sky::mainflow::TzZoneText(own, "tz");
-  } catch (const sky::mainflow::OptionError& e) {
+    return sky::mainflow::TzZoneText(own, sky::mainflow::kAddressFace);
+  } catch (const sky::UsageError& e) {
     if (!note.empty()) note += " ";
     note += std::string("This browser's time zone is not used: ") + e.what() + ".";
     return "";

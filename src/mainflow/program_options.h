@@ -3,12 +3,13 @@
 #pragma once
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "mainflow/command_line.h"
 #include "mainflow/extended_form.h"
 #include "mainflow/zone_place.h"
+#include "text/error.h"
 
 namespace sky::mainflow {
 
@@ -59,22 +60,16 @@ inline constexpr const char* kExtendedFormNote =
 // A --place that names no place; one line naming up to three close names.
 PlaceTexts PlaceOption(std::string_view name);
 
-// A value of --tz or --utc-offset that cannot start a run; the message is one line and
-// names the option.
-struct OptionError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-// The metres of `--elevation METRES`: a whole number from 0 to 9000. Throws OptionError
+// The metres of `--elevation METRES`: a whole number from 0 to 9000. Throws UsageError
 // naming the option for any other text.
 double ElevationMetres(const std::string& text);
 
 // The zone text for ProgramOptions::zoneText of `--tz NAME` (a name of the system's zone
 // database, as given) or `--utc-offset ±H[.MM]` (east positive; given its sign, so that
-// "5" stays an offset and is not taken for zone 5). Throws OptionError for a text that is
-// no such zone or is wider than the form's zone field; its message names the option as
-// `option` spells it (the web page's address calls them tz and utc-offset).
-std::string TzZoneText(std::string_view name, std::string_view option = "--tz");
-std::string UtcOffsetZoneText(std::string_view offset, std::string_view option = "--utc-offset");
+// "5" stays an offset and is not taken for zone 5). Throws UsageError, one line naming
+// the option as `face` spells it, for a text that is no such zone or is wider than the
+// form's zone field.
+std::string TzZoneText(std::string_view name, Face face = kSkymerionFace);
+std::string UtcOffsetZoneText(std::string_view offset, Face face = kSkymerionFace);
 
 }  // namespace sky::mainflow

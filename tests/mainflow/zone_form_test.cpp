@@ -421,11 +421,11 @@ TEST(ZoneForm, StartingZoneOptionsGiveTheFieldTextOrSayWhy) {
   EXPECT_EQ(UtcOffsetZoneText("-3.30"), "-3.30");
   for (const char* name : {"Nowhere/Atlantis", "2", ""}) {
     SCOPED_TRACE(name);
-    EXPECT_THROW(TzZoneText(name), OptionError);
+    EXPECT_THROW(TzZoneText(name), UsageError);
   }
   for (const char* offset : {"+15", "5.75", "Europe/Berlin", ""}) {
     SCOPED_TRACE(offset);
-    EXPECT_THROW(UtcOffsetZoneText(offset), OptionError);
+    EXPECT_THROW(UtcOffsetZoneText(offset), UsageError);
   }
 }
 
@@ -435,7 +435,7 @@ TEST(ZoneForm, ElevationIsWholeMetresUpToNineThousand) {
   EXPECT_EQ(ElevationMetres("9000"), 9000);
   for (const char* text : {"9001", "-5", "3e3", "12.5", "", "00009001"}) {
     SCOPED_TRACE(text);
-    EXPECT_THROW(ElevationMetres(text), OptionError);
+    EXPECT_THROW(ElevationMetres(text), UsageError);
   }
 }
 

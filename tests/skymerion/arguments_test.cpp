@@ -8,14 +8,29 @@
 #include <string>
 #include <vector>
 
+#include "text/error.h"
 #include "text/text.h"
 
 namespace sky::app {
 namespace {
 
+// What a command line reads as, or the one-line message it is refused with.
+struct ParseResult {
+  Arguments arguments;
+  std::string error;
+};
+
+ParseResult Parse(std::span<const std::string_view> args) {
+  try {
+    return {ParseArguments(args), ""};
+  } catch (const UsageError& e) {
+    return {{}, e.what()};
+  }
+}
+
 ParseResult Parse(std::initializer_list<std::string_view> args) {
   const std::vector<std::string_view> list(args);
-  return ParseArguments(list);
+  return Parse(std::span<const std::string_view>(list));
 }
 
 TEST(SkymerionArguments, ReadsEveryOptionIntoItsField) {
@@ -73,7 +88,7 @@ TEST(SkymerionArguments, BadArgumentsAreOneLineNamingTheFault) {
       {{"a\x1b[2Jb\"\xc3\xa9\xff"}, "unexpected argument \"a\\x1b[2Jb\\\"\xc3\xa9\\xff\" (see --help)"},
   };
   for (const Case& c : cases) {
-    const ParseResult r = ParseArguments(c.args);
+    const ParseResult r = Parse(c.args);
     EXPECT_EQ(r.error, c.error) << c.args[0];
   }
 }
@@ -98,7 +113,7 @@ TEST(SkymerionArguments, HelpListsTheTable) {
     const std::string dashed = "--" + std::string(option.name);
     const std::vector<std::string_view> args =
         option.value.empty() ? std::vector<std::string_view>{dashed} : std::vector<std::string_view>{dashed, "x"};
-    EXPECT_EQ(ParseArguments(args).error, "") << dashed;
+    EXPECT_EQ(Parse(args).error, "") << dashed;
   }
   std::size_t start = 0;
   for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1)
