@@ -7,8 +7,8 @@
 
 namespace sky::print {
 
-// Returns an exit status, or kAlmanacWriteFailed when the output could not be written.
-inline constexpr int kAlmanacWriteFailed = -1;
-int RunAlmanac(const PrintRequest& request, const PrintStreams& streams);
+// Writes the almanacs to `streams.out`. Throws an Error of kind kOutput when the output
+// cannot be written, and lets the errors of the calculation pass.
+void RunAlmanac(const PrintRequest& request, const PrintStreams& streams);
 
 }  // namespace sky::print

@@ -10,12 +10,13 @@
 #include "cli.h"
 #include "formats.h"
 #include "runner.h"
+#include "text/error.h"
 
 namespace sky::print {
 
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitOutputFailed = 1;
-inline constexpr int kExitUsage = 2;
+inline constexpr int kExitOk = kExitStatusOk;
+inline constexpr int kExitOutputFailed = kExitStatusFailed;
+inline constexpr int kExitUsage = kExitStatusUsage;
 
 struct PrintStreams {
   std::function<bool(std::string_view)> out;  // false when the text could not be written
@@ -24,6 +25,10 @@ struct PrintStreams {
   // the message that the output cannot be written ends with it.
   std::function<std::string()> outFailure;
 };
+
+// Throws the Error (of kind kOutput) that the output cannot be written, in the system's
+// words for why when `streams` has them.
+[[noreturn]] void OutputFailed(const PrintStreams& streams);
 
 // Observations formatted per chunk by the runner: about a hundred kilobytes of text, so
 // that a chunk's buffer stays in the core's own cache while it is filled (a page

@@ -19,12 +19,14 @@
 #include <string>
 #include <string_view>
 
+#include "text/error.h"
+
 namespace sky::civil {
 
 // A zone text that names no zone, a database that cannot be read, or a clock time that
 // does not exist in the zone. The message is one line, fit to show the user.
-struct ZoneError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+struct ZoneError : Error {
+  explicit ZoneError(const std::string& message) : Error(ErrorKind::kZone, message) {}
 };
 
 // The zone at one instant.

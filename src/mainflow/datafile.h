@@ -7,13 +7,14 @@
 
 #include "console/console.h"
 #include "mainflow/observation.h"
+#include "text/error.h"
 
 namespace sky::mainflow {
 
 inline constexpr const char* kDataFileName = "skdata";
 
-struct DataFileError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+struct DataFileError : Error {
+  explicit DataFileError(const std::string& message) : Error(ErrorKind::kDataFile, message) {}
 };
 
 // Anyone who may read the file may lock it, and keep the lock for ever. A read or a save
