@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "civil/zone.h"
+#include "mainflow/command_line.h"
 #include "mainflow/program_options.h"
 #include "mainflow/zone_place.h"
 #include "text/text.h"
@@ -144,6 +145,14 @@ constexpr std::array<const char*, kParameterCount> kParameterNames{"extended", "
 
 const char* NameOf(Parameter p) { return kParameterNames[static_cast<std::size_t>(p)]; }
 
+// "zone, time, ...": the address's share of the option table, in the table's order.
+std::string AddressParameterList() {
+  std::string list;
+  for (const mainflow::OptionSpec& o : mainflow::OptionsOf(mainflow::kAddressFace))
+    list += (list.empty() ? "" : ", ") + mainflow::Spelled(o.name, mainflow::kAddressFace);
+  return list;
+}
+
 // The field a parameter of one field gives.
 int FieldOf(Parameter p) {
   switch (p) {
@@ -183,11 +192,11 @@ Parameters SplitQuery(std::string_view query, AddressObservation& a) {
       a.fieldsRefused = true;
       continue;
     }
+    // The option table says what the address takes, as it does for the command lines.
     const auto known = std::find(kParameterNames.begin(), kParameterNames.end(), name);
-    if (known == kParameterNames.end()) {
-      a.problems.push_back("the address's " + Quoted(name) +
-                           " is not a parameter of the page (extended, zone, tz, utc-offset, date, time, now, lat, "
-                           "long, place)");
+    if (!mainflow::FindOption(name, mainflow::kAddressFace) || known == kParameterNames.end()) {
+      a.problems.push_back("the address's " + Quoted(name) + " is not a parameter of the page (" +
+                           AddressParameterList() + ")");
       continue;
     }
     const auto p = static_cast<Parameter>(known - kParameterNames.begin());

@@ -146,8 +146,8 @@ TEST(Address, OtherParametersAreNotedButDoNotStopTheFields) {
   EXPECT_FALSE(ExtendedAddress("zone=8&colour=red&extended=maybe&now=soon"));
   EXPECT_FALSE(a.now);
   EXPECT_EQ(a.problems,
-            (std::vector<std::string>{"the address's \"colour\" is not a parameter of the page (extended, zone, tz, "
-                                      "utc-offset, date, time, now, lat, long, place)",
+            (std::vector<std::string>{"the address's \"colour\" is not a parameter of the page (zone, time, date, "
+                                      "lat, long, extended, tz, utc-offset, now, place)",
                                       "extended \"maybe\" must be 1 or 0 (or have no value)",
                                       "now \"soon\" must be 1 or 0 (or have no value)"}));
 }
