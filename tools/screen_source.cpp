@@ -53,127 +53,149 @@ class Parser {
   }
 
   ScreenSource Parse() {
-    ScreenSource s;
-    s.fileName = fileName_;
-    bool haveKey = false, haveRows = false, haveEffect = false, haveRect = false;
-    std::map<char, std::uint8_t> colours;
-    std::vector<std::vector<char32_t>> charRows;
-    std::vector<std::string> attrRows;
-    int charsLine = 0, attrsLine = 0;
-    bool ended = false;
-
-    while (next_ < lines_.size()) {
+    s_.fileName = fileName_;
+    while (next_ < lines_.size() && !ended_) {
       const int lineNo = static_cast<int>(next_) + 1;
       const std::string line = Trim(lines_[next_++]);
       if (line.empty() || line[0] == '#') continue;
-      const std::vector<std::string> w = Words(line);
-      const std::string& word = w[0];
-      if (word == "key") {
-        if (w.size() != 2) Fail(lineNo, "key takes one word");
-        s.key = w[1];
-        if (s.key.size() > 8) Fail(lineNo, "key \"" + s.key + "\" is longer than 8 characters");
-        for (char& ch : s.key) {
-          if (ch <= ' ' || ch > '~') Fail(lineNo, "key may hold only printable ASCII characters");
-          if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-        }
-        haveKey = true;
-      } else if (word == "rows") {
-        const auto v = w.size() == 2 ? ToInt(w[1]) : std::nullopt;
-        if (!v || (*v != 25 && *v != 43 && *v != 50)) Fail(lineNo, "rows must be 25, 43 or 50");
-        s.rows = *v;
-        haveRows = true;
-      } else if (word == "effect") {
-        const auto v = w.size() == 2 ? ToInt(w[1]) : std::nullopt;
-        if (!v || *v < 0 || *v > 255) Fail(lineNo, "effect must be a number from 0 to 255");
-        s.effect = *v;
-        haveEffect = true;
-      } else if (word == "rect") {
-        if (w.size() != 5) Fail(lineNo, "rect takes four numbers: top left bottom right");
-        int v[4];
-        for (int i = 0; i < 4; ++i) {
-          const auto n = ToInt(w[static_cast<std::size_t>(i) + 1]);
-          if (!n) Fail(lineNo, "rect: \"" + w[static_cast<std::size_t>(i) + 1] + "\" is not a number");
-          v[i] = *n;
-        }
-        s.top = v[0], s.left = v[1], s.bottom = v[2], s.right = v[3];
-        haveRect = true;
-        rectLine_ = lineNo;
-      } else if (word == "colour" || word == "color") {
-        if (w.size() != 3 || w[1].size() != 1)
-          Fail(lineNo, "colour takes a letter and a hex attribute, e.g. colour B 1F");
-        const auto v = ToInt(w[2], 16);
-        if (!v || *v < 0 || *v > 255 || w[2].size() > 2) Fail(lineNo, "colour attribute must be two hex digits");
-        if (w[1][0] == '|') Fail(lineNo, "the bar cannot name a colour");
-        if (colours.count(w[1][0]) != 0) Fail(lineNo, std::string("colour letter ") + w[1][0] + " defined twice");
-        colours[w[1][0]] = static_cast<std::uint8_t>(*v);
-      } else if (word == "chars") {
-        if (!haveRect) Fail(lineNo, "rect must come before chars");
-        CheckRect(s);
-        charsLine = lineNo;
-        for (int r = 0; r < s.height(); ++r) {
-          const auto [text, at] = BarredLine(lineNo, "chars", s.height());
-          const auto cps = console::DecodeUtf8(text);
-          if (!cps) Fail(at, "not valid UTF-8");
-          if (static_cast<int>(cps->size()) != s.width()) {
-            Fail(at, "chars row has " + std::to_string(cps->size()) + " cells, the rectangle is " +
-                         std::to_string(s.width()) + " wide");
-          }
-          charRows.push_back(*cps);
-          charRowLines_.push_back(at);
-        }
-      } else if (word == "attrs") {
-        if (!haveRect) Fail(lineNo, "rect must come before attrs");
-        attrsLine = lineNo;
-        for (int r = 0; r < s.height(); ++r) {
-          const auto [text, at] = BarredLine(lineNo, "attrs", s.height());
-          if (static_cast<int>(text.size()) != s.width()) {
-            Fail(at, "attrs row has " + std::to_string(text.size()) + " letters, the rectangle is " +
-                         std::to_string(s.width()) + " wide");
-          }
-          attrRows.push_back(text);
-          attrRowLines_.push_back(at);
-        }
-      } else if (word == "end") {
-        ended = true;
-        break;
-      } else {
-        Fail(lineNo, "unknown header word \"" + word + "\"");
-      }
+      ReadHeaderLine(lineNo, Words(line));
     }
-    const int last = static_cast<int>(lines_.size());
-    if (!haveKey) Fail(last, "no key");
-    if (!haveRows) Fail(last, "no rows");
-    if (!haveEffect) Fail(last, "no effect");
-    if (!haveRect) Fail(last, "no rect");
-    if (charsLine == 0) Fail(last, "no chars block");
-    if (attrsLine == 0) Fail(last, "no attrs block");
-    if (!ended) Fail(last, "no end line");
-    if (s.bottom > s.rows)
-      Fail(rectLine_,
-           "rect reaches row " + std::to_string(s.bottom) + " of a " + std::to_string(s.rows) + "-row screen");
+    CheckComplete();
+    MakeCells();
+    return s_;
+  }
 
-    for (int r = 0; r < s.height(); ++r) {
-      for (int c = 0; c < s.width(); ++c) {
-        const char32_t ch = charRows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+ private:
+  // One line of the header, by its first word; the chars and attrs words read their
+  // block's rows too.
+  void ReadHeaderLine(int lineNo, const std::vector<std::string>& w) {
+    const std::string& word = w[0];
+    if (word == "key") ReadKey(lineNo, w);
+    else if (word == "rows") ReadRows(lineNo, w);
+    else if (word == "effect") ReadEffect(lineNo, w);
+    else if (word == "rect") ReadRect(lineNo, w);
+    else if (word == "colour" || word == "color") ReadColour(lineNo, w);
+    else if (word == "chars") ReadChars(lineNo);
+    else if (word == "attrs") ReadAttrs(lineNo);
+    else if (word == "end") ended_ = true;
+    else Fail(lineNo, "unknown header word \"" + word + "\"");
+  }
+
+  void ReadKey(int lineNo, const std::vector<std::string>& w) {
+    if (w.size() != 2) Fail(lineNo, "key takes one word");
+    s_.key = w[1];
+    if (s_.key.size() > 8) Fail(lineNo, "key \"" + s_.key + "\" is longer than 8 characters");
+    for (char& ch : s_.key) {
+      if (ch <= ' ' || ch > '~') Fail(lineNo, "key may hold only printable ASCII characters");
+      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    }
+    haveKey_ = true;
+  }
+
+  void ReadRows(int lineNo, const std::vector<std::string>& w) {
+    const auto v = w.size() == 2 ? ToInt(w[1]) : std::nullopt;
+    if (!v || (*v != 25 && *v != 43 && *v != 50)) Fail(lineNo, "rows must be 25, 43 or 50");
+    s_.rows = *v;
+    haveRows_ = true;
+  }
+
+  void ReadEffect(int lineNo, const std::vector<std::string>& w) {
+    const auto v = w.size() == 2 ? ToInt(w[1]) : std::nullopt;
+    if (!v || *v < 0 || *v > 255) Fail(lineNo, "effect must be a number from 0 to 255");
+    s_.effect = *v;
+    haveEffect_ = true;
+  }
+
+  void ReadRect(int lineNo, const std::vector<std::string>& w) {
+    if (w.size() != 5) Fail(lineNo, "rect takes four numbers: top left bottom right");
+    int v[4];
+    for (int i = 0; i < 4; ++i) {
+      const auto n = ToInt(w[static_cast<std::size_t>(i) + 1]);
+      if (!n) Fail(lineNo, "rect: \"" + w[static_cast<std::size_t>(i) + 1] + "\" is not a number");
+      v[i] = *n;
+    }
+    s_.top = v[0], s_.left = v[1], s_.bottom = v[2], s_.right = v[3];
+    haveRect_ = true;
+    rectLine_ = lineNo;
+  }
+
+  void ReadColour(int lineNo, const std::vector<std::string>& w) {
+    if (w.size() != 3 || w[1].size() != 1) Fail(lineNo, "colour takes a letter and a hex attribute, e.g. colour B 1F");
+    const auto v = ToInt(w[2], 16);
+    if (!v || *v < 0 || *v > 255 || w[2].size() > 2) Fail(lineNo, "colour attribute must be two hex digits");
+    if (w[1][0] == '|') Fail(lineNo, "the bar cannot name a colour");
+    if (colours_.count(w[1][0]) != 0) Fail(lineNo, std::string("colour letter ") + w[1][0] + " defined twice");
+    colours_[w[1][0]] = static_cast<std::uint8_t>(*v);
+  }
+
+  void ReadChars(int lineNo) {
+    if (!haveRect_) Fail(lineNo, "rect must come before chars");
+    CheckRect(s_);
+    charsLine_ = lineNo;
+    for (int r = 0; r < s_.height(); ++r) {
+      const auto [text, at] = BarredLine(lineNo, "chars", s_.height());
+      const auto cps = console::DecodeUtf8(text);
+      if (!cps) Fail(at, "not valid UTF-8");
+      if (static_cast<int>(cps->size()) != s_.width()) {
+        Fail(at, "chars row has " + std::to_string(cps->size()) + " cells, the rectangle is " +
+                     std::to_string(s_.width()) + " wide");
+      }
+      charRows_.push_back(*cps);
+      charRowLines_.push_back(at);
+    }
+  }
+
+  void ReadAttrs(int lineNo) {
+    if (!haveRect_) Fail(lineNo, "rect must come before attrs");
+    attrsLine_ = lineNo;
+    for (int r = 0; r < s_.height(); ++r) {
+      const auto [text, at] = BarredLine(lineNo, "attrs", s_.height());
+      if (static_cast<int>(text.size()) != s_.width()) {
+        Fail(at, "attrs row has " + std::to_string(text.size()) + " letters, the rectangle is " +
+                     std::to_string(s_.width()) + " wide");
+      }
+      attrRows_.push_back(text);
+      attrRowLines_.push_back(at);
+    }
+  }
+
+  // Every part of the header is there, and the rectangle fits the screen.
+  void CheckComplete() const {
+    const int last = static_cast<int>(lines_.size());
+    if (!haveKey_) Fail(last, "no key");
+    if (!haveRows_) Fail(last, "no rows");
+    if (!haveEffect_) Fail(last, "no effect");
+    if (!haveRect_) Fail(last, "no rect");
+    if (charsLine_ == 0) Fail(last, "no chars block");
+    if (attrsLine_ == 0) Fail(last, "no attrs block");
+    if (!ended_) Fail(last, "no end line");
+    if (s_.bottom > s_.rows)
+      Fail(rectLine_,
+           "rect reaches row " + std::to_string(s_.bottom) + " of a " + std::to_string(s_.rows) + "-row screen");
+  }
+
+  // The cells: each character's code page 437 glyph with its letter's colour.
+  void MakeCells() {
+    for (int r = 0; r < s_.height(); ++r) {
+      for (int c = 0; c < s_.width(); ++c) {
+        const char32_t ch = charRows_[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
         const auto code = console::GlyphToCp437(ch);
         if (!code) {
           Fail(charRowLines_[static_cast<std::size_t>(r)], "column " + std::to_string(c + 1) + ": U+" +
                                                                Hex(static_cast<std::uint32_t>(ch)) +
                                                                " has no code page 437 glyph");
         }
-        const char letter = attrRows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
-        const auto colour = colours.find(letter);
-        if (colour == colours.end()) {
+        const char letter = attrRows_[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+        const auto colour = colours_.find(letter);
+        if (colour == colours_.end()) {
           Fail(attrRowLines_[static_cast<std::size_t>(r)],
                "column " + std::to_string(c + 1) + ": colour letter '" + std::string(1, letter) + "' is not defined");
         }
-        s.cells.push_back(console::Cell{*code, colour->second});
+        s_.cells.push_back(console::Cell{*code, colour->second});
       }
     }
-    return s;
   }
 
- private:
   [[noreturn]] void Fail(int line, const std::string& message) const { throw SourceError(fileName_, line, message); }
 
   static std::string Hex(std::uint32_t v) {
@@ -211,6 +233,12 @@ class Parser {
   std::string fileName_;
   std::vector<std::string> lines_;
   std::size_t next_ = 0;
+  ScreenSource s_;
+  bool haveKey_ = false, haveRows_ = false, haveEffect_ = false, haveRect_ = false, ended_ = false;
+  std::map<char, std::uint8_t> colours_;
+  std::vector<std::vector<char32_t>> charRows_;
+  std::vector<std::string> attrRows_;
+  int charsLine_ = 0, attrsLine_ = 0;
   int rectLine_ = 0;
   std::vector<int> charRowLines_;
   std::vector<int> attrRowLines_;
