@@ -62,7 +62,7 @@ std::vector<PhaseTime> PhasesWithin(const Almanac& a) {
 }  // namespace
 
 std::string CalendarHeading(const Almanac& first, const Heading& h) {
-  const civil::Zone& zone = *h.zone;
+  const civil::Zone& zone = h.zone;
   std::string out = "Calendar " + std::string(h.night ? "of nights  " : " ") + zone.label() + "  " +
                     Degrees(first.place.latitude, 'N', 'S') + " " + Degrees(first.place.longitude, 'W', 'E');
   if (first.place.elevation != 0) out += " " + std::to_string(static_cast<long>(first.place.elevation)) + " m";
@@ -73,7 +73,7 @@ std::string CalendarHeading(const Almanac& first, const Heading& h) {
 }
 
 std::string CalendarLine(const Almanac& a, const Heading& h, std::string& clock) {
-  const civil::Zone& zone = *h.zone;
+  const civil::Zone& zone = h.zone;
   const ClockTime start = OnClock(zone, a.window.begin);
   const std::string& dayClock = start.reading.abbreviation;
   // A time on another clock than the day's first is marked; the clock column then names
@@ -198,7 +198,7 @@ std::string IcsBegin() {
 std::string IcsEnd() { return IcsLine("END:VCALENDAR"); }
 
 std::string IcsEvents(const Almanac& a, const Heading& h) {
-  const civil::Zone& zone = *h.zone;
+  const civil::Zone& zone = h.zone;
   char place[64];
   std::snprintf(place, sizeof place, "%.4f%c%.4f%c", std::abs(a.place.latitude), a.place.latitude < 0 ? 'S' : 'N',
                 std::abs(a.place.longitude), a.place.longitude < 0 ? 'E' : 'W');

@@ -138,7 +138,7 @@ std::vector<int> ChartBodiesFromText(const std::string& list) {
 }
 
 Chart ComputeChart(const Almanac& a, const Heading& h, const std::vector<int>& asked) {
-  const civil::Zone& zone = *h.zone;
+  const civil::Zone& zone = h.zone;
   Chart c;
   // The Sun first, always: the bands are its depth, and a polar night is told by it.
   std::vector<int> bodies = {ephemeris::kSun};

@@ -117,7 +117,7 @@ std::string LocalText(const civil::Zone& zone, double utcSeconds) {
 }
 
 std::string AlmanacJson(const Almanac& a, const Heading& h) {
-  const civil::Zone& zone = *h.zone;
+  const civil::Zone& zone = h.zone;
   std::string out = "{\"date\":";
   text::AppendJsonString(out, h.date);
   out += ",\"zone\":";
@@ -173,7 +173,7 @@ std::string AlmanacJson(const Almanac& a, const Heading& h) {
 std::string AlmanacCsvHeader() { return "date,zone,body,kind,local,utc,altitude,azimuth,note\n"; }
 
 std::string AlmanacCsv(const Almanac& a, const Heading& h) {
-  const civil::Zone& zone = *h.zone;
+  const civil::Zone& zone = h.zone;
   std::string zoneCell = zone.label();
   if (zoneCell.find_first_of(",\"") != std::string::npos) zoneCell = "\"" + zoneCell + "\"";
   const std::string lead = h.date + "," + zoneCell + ",";
@@ -228,7 +228,7 @@ std::string Wrapped(const std::string& lead, const std::vector<std::string>& ite
 }  // namespace
 
 std::string AlmanacTable(const Almanac& a, const Heading& h) {
-  const civil::Zone& zone = *h.zone;
+  const civil::Zone& zone = h.zone;
   const std::string firstAbbreviation = OnClock(zone, a.window.begin).reading.abbreviation;
   // A time on another clock than the day's first says which.
   const auto marked = [&](const ClockTime& c, std::string text) {

@@ -13,8 +13,8 @@ namespace sky::almanac {
 
 // What the texts say about the almanac besides its events.
 struct Heading {
-  std::string date;  // "21/12/2026", the observation's local date
-  const civil::Zone* zone = nullptr;
+  std::string date;    // "21/12/2026", the observation's local date
+  civil::Zone zone;    // the clock the times are shown on
   bool night = false;  // the window runs from local noon to the next noon
 };
 

@@ -79,7 +79,7 @@ TextChart AlmanacTextChart(const almanac::Almanac& a, const almanac::Heading& h,
   TextChart c;
   c.rows.assign(static_cast<std::size_t>(rows), std::string(static_cast<std::size_t>(columns), ' '));
   c.colours.assign(static_cast<std::size_t>(rows), std::vector<int>(static_cast<std::size_t>(columns), kText));
-  const civil::Zone& zone = *h.zone;
+  const civil::Zone& zone = h.zone;
   constexpr int kLeft = 6;  // the altitude labels' columns
   const int plotTop = 1, plotRows = rows - 7, width = columns - kLeft;
   const double lowest = std::min(almanac::kChartLowest, std::floor(a.sun.highest / 10) * 10 - 10);

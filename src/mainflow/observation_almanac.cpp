@@ -21,7 +21,7 @@ ObservationAlmanac AlmanacOfObservation(const ObservationTexts& texts, const civ
   ObservationAlmanac result;
   result.almanac = almanac::ComputeAlmanac(window, place, settings.horizon, reference);
   result.heading.date = std::to_string(date.day) + "/" + std::to_string(date.month) + "/" + std::to_string(date.year);
-  result.heading.zone = &zone;
+  result.heading.zone = zone;
   result.heading.night = settings.night;
   return result;
 }

@@ -22,7 +22,7 @@ struct AlmanacSettings {
 
 struct ObservationAlmanac {
   almanac::Almanac almanac;
-  almanac::Heading heading;  // its zone is the one given, which must outlive it
+  almanac::Heading heading;  // its zone is a copy of the one given
 };
 
 // The calendar date the texts' day, month and year fields name (as whole numbers).

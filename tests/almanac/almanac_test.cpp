@@ -199,7 +199,7 @@ TEST_P(TwilightWords, SayWhatTheSkyDoes) {
   const Almanac a = ComputeAlmanac(w, r.place, Horizon::kAlmanac, w.begin);
   Heading h;
   h.date = "d";
-  h.zone = &zone;
+  h.zone = zone;
   const std::string table = AlmanacTable(a, h);
   const testing::JsonValue json = testing::ParseJson(AlmanacJson(a, h));
 
@@ -340,7 +340,7 @@ TEST(Table, FitsEightyColumnsAndMarksOtherClocks) {
     const Almanac a = ComputeAlmanac(w, r.place, Horizon::kAlmanac, w.begin);
     Heading h;
     h.date = std::to_string(r.date.day) + "/" + std::to_string(r.date.month) + "/" + std::to_string(r.date.year);
-    h.zone = &zone;
+    h.zone = zone;
     h.night = r.night;
     const std::string table = AlmanacTable(a, h);
     SCOPED_TRACE(std::string(r.zone) + " " + h.date + "\n" + table);
@@ -439,7 +439,7 @@ TEST(Chart, DrawsTheEventsNumbers) {
   const Almanac a = ComputeAlmanac(w, {52.5, -13.4}, Horizon::kAlmanac, w.begin);
   Heading h;
   h.date = "21/12/2026";
-  h.zone = &berlin;
+  h.zone = berlin;
   const std::string svg = AlmanacSvg(a, h);
   EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\""), std::string::npos);
   char viewBox[64];
@@ -505,7 +505,7 @@ TEST(Chart, PeopleCanReadIt) {
     const Almanac a = ComputeAlmanac(w, r.place, Horizon::kAlmanac, w.begin);
     Heading h;
     h.date = "d";
-    h.zone = &zone;
+    h.zone = zone;
     h.night = r.night;
     const std::vector<int> all = AlmanacBodies();
     const Chart c = ComputeChart(a, h, all);
