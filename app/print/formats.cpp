@@ -19,6 +19,7 @@
 #include "reports/pages.h"
 #include "reports/shortest.h"
 #include "table.h"
+#include "text/json.h"
 #include "text/text.h"
 
 namespace sky::print {
@@ -338,89 +339,53 @@ class JsonWriter final : public FormatWriter {
   std::string Epilogue() const override { return settings_.series ? "\n]\n" : ""; }
 
   void Begin(const Pass&) override {
-    pages_.clear();
-    blocks_.clear();
+    pagesText_.clear();
+    blocksText_.clear();
+    pages_.Restart();
+    blocks_.Restart();
   }
 
   void Stage(const Pass& pass, mainflow::Stage stage, bool pageShown) override {
     const ephemeris::State& s = pass.state;
-    const auto riseSet = [&] {
-      blocks_ += "\"riseSet\":\"";
-      blocks_ += RiseSetName(pass.clock.kind);
-      blocks_ += "\",";
-      if (pass.civil) {
-        // An event the date does not have is null.
-        const auto local = [&](const char* name, const mainflow::CivilEvent& e) {
-          blocks_ += name;
-          if (!e.happens) {
-            blocks_ += "null,";
-            return;
-          }
-          blocks_ += '"';
-          localTimes_.Append(blocks_, e);
-          blocks_ += "\",";
-        };
-        local("\"riseLocal\":", pass.clock.rise);
-        local("\"setLocal\":", pass.clock.set);
-      }
-    };
-    const auto pageName = [&](std::string_view kind, std::string_view planet) {
-      if (!pageShown) return;
-      if (!pages_.empty()) pages_ += ',';
-      pages_ += '"';
-      pages_ += kind;
-      if (!planet.empty()) {
-        pages_ += ' ';
-        pages_ += planet;
-      }
-      pages_ += '"';
-    };
-    const auto planetHead = [&](std::size_t p) {
-      blocks_ += "\"planet\":";
-      blocks_ += std::to_string(p);
-      blocks_ += ",\"name\":";
-      text::AppendJsonString(blocks_, PlanetName(s, p));
-    };
-
     switch (stage) {
       case mainflow::Stage::kSun:
-        pageName("sun", {});
-        blocks_ += "{\"name\":\"time_base\",\"values\":{";
-        AppendJsonValues(blocks_, TimeBaseQuantities(), s, 0, pass.clock.shown, true);
-        blocks_ += "}},{\"name\":\"sun\",";
-        riseSet();
-        blocks_ += "\"values\":{";
-        AppendJsonValues(blocks_, SunQuantities(), s, 0, pass.clock.shown, true);
-        blocks_ += "}}";
+        PageName(pageShown, "sun");
+        blocks_.Open('{').Key("name").String("time_base").Key("values").Open('{');
+        Values(TimeBaseQuantities(), pass, 0);
+        blocks_.Close('}').Close('}');
+        blocks_.Open('{').Key("name").String("sun");
+        RiseSet(pass);
+        blocks_.Key("values").Open('{');
+        Values(SunQuantities(), pass, 0);
+        blocks_.Close('}').Close('}');
         break;
       case mainflow::Stage::kMoon:
-        pageName("moon", {});
-        blocks_ += ",{\"name\":\"moon\",";
-        riseSet();
-        blocks_ += "\"values\":{";
-        AppendJsonValues(blocks_, MoonQuantities(), s, 0, pass.clock.shown, true);
-        blocks_ += "}}";
+        PageName(pageShown, "moon");
+        blocks_.Open('{').Key("name").String("moon");
+        RiseSet(pass);
+        blocks_.Key("values").Open('{');
+        Values(MoonQuantities(), pass, 0);
+        blocks_.Close('}').Close('}');
         break;
       case mainflow::Stage::kHeliocentric: {
         const std::size_t p = PlanetIndex(s);
-        pageName("helio", PlanetName(s, p));
-        blocks_ += ",{\"name\":\"helio\",\"values\":{";
-        planetHead(p);
-        AppendJsonValues(blocks_, HeliocentricQuantities(), s, p, pass.clock.shown, false);
-        blocks_ += "}}";
+        PageName(pageShown, "helio " + std::string(PlanetName(s, p)));
+        blocks_.Open('{').Key("name").String("helio").Key("values").Open('{');
+        PlanetHead(s, p);
+        Values(HeliocentricQuantities(), pass, p);
+        blocks_.Close('}').Close('}');
         break;
       }
       case mainflow::Stage::kGeocentric: {
         const std::size_t p = PlanetIndex(s);
-        pageName("geo", PlanetName(s, p));
-        blocks_ += ",{\"name\":\"geo\",";
-        riseSet();
-        blocks_ += "\"values\":{";
-        AppendJsonValues(blocks_, RiseSetQuantities(), s, p, pass.clock.shown, true);
-        blocks_ += ',';
-        planetHead(p);
-        AppendJsonValues(blocks_, GeocentricQuantities(), s, p, pass.clock.shown, false);
-        blocks_ += "}}";
+        PageName(pageShown, "geo " + std::string(PlanetName(s, p)));
+        blocks_.Open('{').Key("name").String("geo");
+        RiseSet(pass);
+        blocks_.Key("values").Open('{');
+        Values(RiseSetQuantities(), pass, p);
+        PlanetHead(s, p);
+        Values(GeocentricQuantities(), pass, p);
+        blocks_.Close('}').Close('}');
         break;
       }
     }
@@ -445,17 +410,53 @@ class JsonWriter final : public FormatWriter {
     out += ",\"option\":";
     text::AppendJsonString(out, settings_.optionText);
     out += ",\"pages\":[";
-    out += pages_;
+    out += pagesText_;
     out += "],\"blocks\":[";
-    out += blocks_;
+    out += blocksText_;
     out += "]}";
     if (!settings_.series) out += '\n';
   }
 
  private:
+  // The name of a page shown: "sun", "moon", "helio Mars", "geo Mars".
+  void PageName(bool pageShown, std::string_view name) {
+    if (pageShown) pages_.String(name);
+  }
+
+  // The values of `list`, written in place as the fast path writes them.
+  void Values(std::span<const Quantity> list, const Pass& pass, std::size_t planet) {
+    AppendJsonValues(blocksText_, list, pass.state, planet, pass.clock.shown, blocks_.Empty());
+    if (!list.empty()) blocks_.Wrote();
+  }
+
+  void PlanetHead(const ephemeris::State& s, std::size_t p) {
+    blocks_.Key("planet").Raw(std::to_string(p)).Key("name").String(PlanetName(s, p));
+  }
+
+  // How the body rises and sets and, in a zone mode, its local rise and set; an event the
+  // date does not have is null.
+  void RiseSet(const Pass& pass) {
+    blocks_.Key("riseSet").String(RiseSetName(pass.clock.kind));
+    if (!pass.civil) return;
+    const auto local = [&](std::string_view name, const mainflow::CivilEvent& e) {
+      blocks_.Key(name);
+      if (!e.happens) {
+        blocks_.Raw("null");
+        return;
+      }
+      blocks_.Raw("\"");
+      localTimes_.Append(blocksText_, e);
+      blocksText_ += '"';
+    };
+    local("riseLocal", pass.clock.rise);
+    local("setLocal", pass.clock.set);
+  }
+
   const OutputSettings& settings_;
-  std::string pages_;   // the names of the pages shown
-  std::string blocks_;  // the blocks recorded so far
+  std::string pagesText_;   // the names of the pages shown
+  std::string blocksText_;  // the blocks recorded so far
+  text::JsonOut pages_{pagesText_, text::JsonOut::Start::kElements};
+  text::JsonOut blocks_{blocksText_, text::JsonOut::Start::kElements};
   LocalTimes localTimes_;
 };
 

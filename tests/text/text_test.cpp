@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "text/json.h"
+
 namespace sky::text {
 namespace {
 
@@ -71,6 +73,31 @@ TEST(Text, JsonStringsParseBackToTheirText) {
   std::string appended = "[";
   AppendJsonString(appended, "x");
   EXPECT_EQ(appended, "[\"x\"");
+}
+
+// The writer places every comma: nested objects and arrays, members after values the
+// caller wrote itself, and the elements of an array whose brackets are the caller's.
+TEST(Text, JsonOutPlacesTheCommas) {
+  std::string doc;
+  JsonOut json(doc);
+  json.Open('{').Key("name").String("sun").Key("values").Open('{');
+  doc += "\"a\":1";  // written in place, as the batch tool's values are
+  json.Wrote().Key("b").Raw("null").Close('}');
+  json.Key("list").Open('[').Open('{').Close('}').String("x\"y").Open('[').Close(']').Close(']');
+  json.Key("empty").Open('{').Close('}').Close('}');
+  EXPECT_EQ(doc, R"({"name":"sun","values":{"a":1,"b":null},"list":[{},"x\"y",[]],"empty":{}})");
+  EXPECT_EQ(nlohmann::json::parse(doc)["list"].size(), 3u);
+
+  std::string elements;
+  JsonOut items(elements, JsonOut::Start::kElements);
+  EXPECT_TRUE(items.Empty());
+  items.String("sun").Open('{').Key("k").Raw("2").Close('}').String("moon");
+  EXPECT_EQ(elements, R"("sun",{"k":2},"moon")");
+  elements.clear();
+  items.Restart();
+  items.String("geo Mars");
+  EXPECT_EQ(elements, R"("geo Mars")");
+  EXPECT_EQ(nlohmann::json::parse("[" + elements + "]").size(), 1u);
 }
 
 TEST(Text, XmlEscapedStaysWellFormed) {
