@@ -309,12 +309,12 @@ double PhaseInstant(Sky& sky, Phase phase, double from, bool before) {
   return t;
 }
 
-BodyDay BodyEvents(Sky& sky, int body, const Window& window, Horizon horizon, bool twilights) {
+BodyDay BodyEvents(Sky& sky, int body, const Window& window, Horizon horizon, std::span<const Twilight> twilights) {
   BodyDay day;
   const double kNoLevel = std::nan("");
   const double dip = HorizonDip(sky.place().elevation);
   // The knots: the window's ends and the body's upper and lower transits.
-  const Position atBegin = sky.At(body, window.begin);
+  const Position atBegin = sky.AtBoundary(body, window.begin);
   const std::vector<Crossing> upper = HourAngleCrossings(sky, body, 0, window, atBegin);
   const std::vector<Crossing> lower = HourAngleCrossings(sky, body, 180, window, atBegin);
   std::vector<Crossing> crossings = upper;
@@ -327,7 +327,7 @@ BodyDay BodyEvents(Sky& sky, int body, const Window& window, Horizon horizon, bo
     atKnot.push_back(c.p);
   }
   knots.push_back(window.end);
-  atKnot.push_back(sky.At(body, window.end));
+  atKnot.push_back(sky.AtBoundary(body, window.end));
 
   for (const Crossing& c : upper)
     day.events.push_back({body, EventKind::kTransit, c.t, ShownAltitude(c.p, horizon), c.p.azimuth});
@@ -340,8 +340,8 @@ BodyDay BodyEvents(Sky& sky, int body, const Window& window, Horizon horizon, bo
   }
 
   std::vector<Level> levels = {{kNoLevel, EventKind::kRise, EventKind::kSet, std::nullopt}};
-  if (body == ephemeris::kSun && twilights)
-    for (const Twilight t : kTwilights) levels.push_back({TwilightLimit(t), TwilightDawn(t), TwilightDusk(t), t});
+  if (body == ephemeris::kSun)
+    for (const Twilight t : twilights) levels.push_back({TwilightLimit(t), TwilightDawn(t), TwilightDusk(t), t});
   for (const Level& level : levels) {
     const bool riseSet = std::isnan(level.altitude);
     const auto above = [&](const Position& p) {
@@ -386,7 +386,7 @@ Almanac ComputeAlmanac(const Window& window, const Place& place, Horizon horizon
   Sky sky(place);
 
   for (const int body : AlmanacBodies()) {
-    BodyDay day = BodyEvents(sky, body, window, horizon, true);
+    BodyDay day = BodyEvents(sky, body, window, horizon, kTwilights);
     if (body == ephemeris::kSun) a.sun = {day.lowest, day.highest};
     a.events.insert(a.events.end(), day.events.begin(), day.events.end());
     a.notes.insert(a.notes.end(), day.notes.begin(), day.notes.end());

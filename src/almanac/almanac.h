@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -149,14 +150,14 @@ struct Almanac {
   MoonSummary moon;
 };
 
-// One body's events in the window, by time, and its notes; the Sun's twilights only
-// with `twilights`.
+// One body's events in the window, by time, and its notes; of the Sun's twilights only
+// those in `twilights` (a search that reads only the end of the night skips the rest).
 struct BodyDay {
   std::vector<Event> events;
   std::vector<Note> notes;
   double lowest = 0, highest = 0;  // the body's altitude (geocentric centre) at its extremes
 };
-BodyDay BodyEvents(Sky& sky, int body, const Window& window, Horizon horizon, bool twilights);
+BodyDay BodyEvents(Sky& sky, int body, const Window& window, Horizon horizon, std::span<const Twilight> twilights);
 
 // The almanac of the window; `reference` is the instant the Moon's illuminated fraction,
 // age and interval name are for (the observation's).

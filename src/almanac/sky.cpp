@@ -38,6 +38,16 @@ void SetInstant(ephemeris::State& s, double utcSeconds, const Place& place) {
 
 Sky::Sky(const Place& place) : place_(place) { ephemeris::LoadPlanetTables(state_); }
 
+const Position& Sky::AtBoundary(int body, double utcSeconds) {
+  const auto b = static_cast<std::size_t>(body);
+  for (const Remembered& r : boundaries_[b])
+    if (r.utcSeconds == utcSeconds) return r.position;
+  Remembered& r = boundaries_[b][nextBoundary_[b]];
+  nextBoundary_[b] = (nextBoundary_[b] + 1) % boundaries_[b].size();
+  r = {utcSeconds, At(body, utcSeconds)};
+  return r.position;
+}
+
 Position Sky::At(int body, double utcSeconds) {
   ephemeris::State& s = state_;
   SetInstant(s, utcSeconds, place_);

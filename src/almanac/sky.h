@@ -6,6 +6,10 @@
 // work below the second.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <limits>
+
 #include "ephemeris/state.h"
 
 namespace sky::almanac {
@@ -41,11 +45,20 @@ class Sky {
   explicit Sky(const Place& place);
   // body: ephemeris::kSun, kMoon or kMercury .. kPluto.
   Position At(int body, double utcSeconds);
+  // The same, remembered: a day's end is the next day's start, and the searches of
+  // consecutive days start and end there, so a body's last two are kept.
+  const Position& AtBoundary(int body, double utcSeconds);
   const Place& place() const { return place_; }
 
  private:
+  struct Remembered {
+    double utcSeconds = std::numeric_limits<double>::quiet_NaN();
+    Position position;
+  };
   Place place_;
   ephemeris::State state_;
+  ephemeris::BodyTable<std::array<Remembered, 2>> boundaries_{};
+  ephemeris::BodyTable<std::size_t> nextBoundary_{};
 };
 
 }  // namespace sky::almanac

@@ -2,6 +2,7 @@
 #include "mainflow/civil_clock.h"
 
 #include <cmath>
+#include <span>
 
 #include "civil/calendar.h"
 #include "civil/numbered_zones.h"
@@ -10,6 +11,14 @@ namespace sky::mainflow {
 namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86400;
+// Of the Sun's twilights only the end of astronomical twilight is read (the twilight's
+// duration); the others are not searched.
+constexpr almanac::Twilight kDuskDepth[] = {almanac::Twilight::kAstronomical};
+
+std::span<const almanac::Twilight> TwilightsOf(int body) {
+  if (body == ephemeris::kSun) return kDuskDepth;
+  return {};
+}
 
 std::int64_t DayOf(std::int64_t utcSeconds) {
   return utcSeconds >= 0 ? utcSeconds / kSecondsPerDay : (utcSeconds - kSecondsPerDay + 1) / kSecondsPerDay;
@@ -86,12 +95,17 @@ const StageClock& CivilClock::Read(const ephemeris::State& s, Stage stage) {
   if (!sky_ || sky_->place().latitude != place.latitude || sky_->place().longitude != place.longitude) {
     sky_.emplace(place);
     date_.reset();
+    nextSun_.reset();
   }
   if (date != date_) {
     date_ = date;
     day_ = almanac::LocalWindow(readings_->zone(), civil::DateOf(date), false);
     for (auto& b : bodies_) b.reset();
     twilight_.reset();
+    // The last date's twilight may have searched the Sun over this very day.
+    if (nextSun_ && nextSun_->first.begin == day_.begin && nextSun_->first.end == day_.end)
+      bodies_[ephemeris::kSun] = std::move(nextSun_->second);
+    nextSun_.reset();
   }
   ReadEvents(s, body);
   if (stage == Stage::kSun) ReadTwilight();
@@ -101,7 +115,7 @@ const StageClock& CivilClock::Read(const ephemeris::State& s, Stage stage) {
 const almanac::BodyDay& CivilClock::Day(int body) {
   // The Sun's with its twilights, for the twilight's duration.
   std::optional<almanac::BodyDay>& day = bodies_[static_cast<std::size_t>(body)];
-  if (!day) day = almanac::BodyEvents(*sky_, body, day_, horizon_, body == ephemeris::kSun);
+  if (!day) day = almanac::BodyEvents(*sky_, body, day_, horizon_, TwilightsOf(body));
   return *day;
 }
 
@@ -172,9 +186,9 @@ reports::ShownEvent CivilClock::Twilight() {
   // a night the Sun stays above -18 degrees) takes the search on into the next day.
   std::optional<std::int64_t> end = after(Day(ephemeris::kSun), static_cast<double>(stage_.set.utcSeconds));
   if (!end) {
-    const almanac::BodyDay next =
-        almanac::BodyEvents(*sky_, ephemeris::kSun, {day_.end, day_.end + kSecondsPerDay}, horizon_, true);
-    end = after(next, day_.end);
+    const almanac::Window window{day_.end, day_.end + kSecondsPerDay};
+    nextSun_.emplace(window, almanac::BodyEvents(*sky_, ephemeris::kSun, window, horizon_, kDuskDepth));
+    end = after(nextSun_->second, day_.end);
   }
   if (!end) {
     t.missing = reports::Missing::kNotOnDate;

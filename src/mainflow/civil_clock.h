@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "almanac/almanac.h"
 #include "almanac/sky.h"
@@ -103,6 +104,8 @@ class CivilClock {
   almanac::Window day_{-1, -1};
   ephemeris::BodyTable<std::optional<almanac::BodyDay>> bodies_{};
   std::optional<reports::ShownEvent> twilight_;  // of that date
+  // The Sun over the day after, when that date's twilight looked on into it.
+  std::optional<std::pair<almanac::Window, almanac::BodyDay>> nextSun_;
   StageClock stage_;
 };
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "civil/calendar.h"
 #include "mainflow/dispatch.h"
 #include "mainflow/observation.h"
 
@@ -143,6 +144,58 @@ TEST(CivilClock, TwilightAndTheDaysWithoutRisingOrSetting) {
       // the sunrise moves in a day.
       const double night = 24 - (static_cast<double>(sun.set.hours) - static_cast<double>(sun.rise.hours));
       EXPECT_NEAR(sun.twilight.hours, night, 2.0 / 60);
+    }
+  }
+}
+
+std::string Shown(const StageClock& c) {
+  std::string out;
+  for (const reports::ShownEvent* e : {&c.shown.rise, &c.shown.set, &c.shown.twilight})
+    out += Clock(*e) + "/" + std::to_string(static_cast<int>(e->missing)) + "/" + std::string(e->zone) + " ";
+  // An event that does not happen leaves its instant unread.
+  for (const CivilEvent* e : {&c.rise, &c.set})
+    out += e->happens ? std::to_string(e->utcSeconds) + e->reading.abbreviation + " " : "- ";
+  return out + std::to_string(static_cast<int>(c.kind));
+}
+
+// A series carries one clock from date to date, and what it shows of each date is what a
+// clock new to that date shows: through the clock changes, the nights whose twilight
+// runs on into the next day (with a date between them skipped), and the first days of
+// a polar day or night.
+TEST(CivilClock, ASeriesShowsEachDateAsAFreshClockDoes) {
+  struct Case {
+    const char* zone;
+    const char* latitude;
+    const char* longitude;
+    int day, month, days;
+    int step = 1;  // days between the series' dates
+  };
+  const Case cases[] = {
+      {"Europe/Berlin", "52.52", "13.40E", 19, 6, 4},      // twilight into the next day
+      {"Europe/Berlin", "52.52", "13.40E", 19, 6, 4, 2},   // the same, a date skipped
+      {"Europe/Berlin", "52.52", "13.40E", 23, 10, 4},     // clocks back on the 25th
+      {"Europe/Berlin", "52.52", "13.40E", 27, 3, 4},      // clocks forward on the 29th
+      {"Australia/Sydney", "33.87S", "151.21E", 3, 4, 4},  // clocks back on the 5th
+      {"Arctic/Longyearbyen", "78.2", "15.6E", 27, 3, 4},  // a white night, clocks forward
+      {"Arctic/Longyearbyen", "78.2", "15.6E", 17, 4, 6},  // the polar day begins
+      {"Pacific/Kiritimati", "1.87", "157.4", 30, 12, 3},  // across the year's end
+  };
+  for (const Case& c : cases) {
+    CivilClock running(ZoneOfField(c.zone, kExtendedFields));
+    const std::int64_t first = civil::DaysFrom1900(2026, c.month, c.day);
+    for (int i = 0; i < c.days; ++i) {
+      const civil::CivilDate d = civil::DateOf(first + i * c.step);
+      for (const char* time : {"0.30", "12.00", "23.30"}) {
+        const ObservationTexts texts{
+            c.zone,     time,       std::to_string(d.day), std::to_string(d.month), std::to_string(d.year),
+            c.latitude, c.longitude};
+        SCOPED_TRACE(std::string(c.zone) + " " + texts.dayText + "/" + texts.monthText + " " + time);
+        CivilClock fresh(ZoneOfField(c.zone, kExtendedFields));
+        const Seen carried = RunPass(texts, running);
+        const Seen alone = RunPass(texts, fresh);
+        EXPECT_EQ(Shown(carried.sun), Shown(alone.sun));
+        EXPECT_EQ(Shown(carried.moon), Shown(alone.moon));
+      }
     }
   }
 }
