@@ -137,40 +137,33 @@ std::vector<int> ChartBodiesFromText(const std::string& list) {
   return bodies;
 }
 
-Chart ComputeChart(const Almanac& a, const Heading& h, const std::vector<int>& asked) {
-  const civil::Zone& zone = h.zone;
-  Chart c;
-  // The Sun first, always: the bands are its depth, and a polar night is told by it.
-  std::vector<int> bodies = {ephemeris::kSun};
-  for (const int b : asked)
-    if (b != ephemeris::kSun) bodies.push_back(b);
-  // Below -20 degrees only where the Sun's highest would else be out of sight.
-  const double lowest = std::min(kChartLowest, std::floor(a.sun.highest / 10) * 10 - 10);
-  const double span = a.window.end - a.window.begin;
-  const auto x = [&](double t) { return kPlotLeft + (t - a.window.begin) / span * (kPlotRight - kPlotLeft); };
-  const auto y = [&](double alt) {
-    return kPlotBottom - (alt - lowest) / (kChartHighest - lowest) * (kPlotBottom - kPlotTop);
-  };
-  const std::string firstClock = OnClock(zone, a.window.begin).reading.abbreviation;
-  const std::string lastClock = OnClock(zone, a.window.end - 1).reading.abbreviation;
-  const std::string place = Degrees(a.place.latitude, 'N', 'S') + " " + Degrees(a.place.longitude, 'W', 'E');
-  c.title = "Altitudes, " + h.date + (h.night ? " night" : "") + ", " + zone.label() + ", " + place;
-  // The drawn title leaves the zone to the time axis's title, which has the room.
-  const std::string heading = "Altitudes, " + h.date + (h.night ? " night" : "") + ", " + place +
-                              (a.horizon == Horizon::kCentre ? ", centre" : "");
+namespace {
 
-  Sky sky(a.place);
+// The drawing's axes: a UTC instant of the window to x, an altitude to y.
+struct Axes {
+  double begin = 0, span = 1, lowest = kChartLowest;
+  double X(double t) const { return kPlotLeft + (t - begin) / span * (kPlotRight - kPlotLeft); }
+  double Y(double alt) const {
+    return kPlotBottom - (alt - lowest) / (kChartHighest - lowest) * (kPlotBottom - kPlotTop);
+  }
+};
+
+// The Sun's depth along the window, as runs of one band's colour.
+void AddBands(Chart& c, const Almanac& a, const Axes& ax, Sky& sky) {
   for (double t = a.window.begin; t < a.window.end;) {
     const char* colour = BandColour(sky.At(ephemeris::kSun, t).altitude, a.horizon);
     double next = t + kBandSeconds;
     while (next < a.window.end && BandColour(sky.At(ephemeris::kSun, next).altitude, a.horizon) == colour)
       next += kBandSeconds;
     next = std::min(next, a.window.end);
-    c.bands.push_back({x(t), x(next), colour});
+    c.bands.push_back({ax.X(t), ax.X(next), colour});
     t = next;
   }
-  for (double alt = std::ceil(lowest / 10) * 10; alt <= kChartHighest; alt += 10) c.gridAltitudes.push_back(alt);
+}
 
+// A curve per body up during the window (the Sun's always), sampled every few minutes
+// and at every event, and a mark at each rise, transit and set.
+void AddCurves(Chart& c, const Almanac& a, const Axes& ax, Sky& sky, const std::vector<int>& bodies) {
   std::vector<double> times;
   for (double t = a.window.begin; t < a.window.end; t += kSampleSeconds) times.push_back(t);
   times.push_back(a.window.end);
@@ -182,18 +175,21 @@ Chart ComputeChart(const Almanac& a, const Heading& h, const std::vector<int>& a
     if (down && body != ephemeris::kSun) continue;
     ChartCurve curve{body, BodyColour(body), {}, {}};
     for (const double t : times) {
-      curve.xs.push_back(x(t));
-      curve.ys.push_back(y(ShownAltitude(sky.At(body, t), a.horizon)));
+      curve.xs.push_back(ax.X(t));
+      curve.ys.push_back(ax.Y(ShownAltitude(sky.At(body, t), a.horizon)));
     }
     c.curves.push_back(std::move(curve));
     for (const Event& e : a.events)
       if (e.body == body && (e.kind == EventKind::kRise || e.kind == EventKind::kSet || e.kind == EventKind::kTransit))
-        c.marks.push_back({body, e.kind, x(e.utcSeconds), y(e.altitude), BodyColour(body)});
+        c.marks.push_back({body, e.kind, ax.X(e.utcSeconds), ax.Y(e.altitude), BodyColour(body)});
   }
+}
 
-  Placer placer(c);
-  for (const ChartMark& m : c.marks)
-    placer.Take({m.x - kMarkRadius, m.y - kMarkRadius, 2 * kMarkRadius, 2 * kMarkRadius});
+// The heading, the altitude axis's title and degrees, the zone's hours (a label every
+// third, midnight marked with the night), the time axis's title and the midnight labels.
+void PlaceAxes(Chart& c, Placer& placer, const Almanac& a, const Heading& h, const Axes& ax,
+               const std::string& heading) {
+  const civil::Zone& zone = h.zone;
   const double lineH = TextHeight();
   const std::string ink = "#000000";
   placer.Place(Fitted(heading, kChartWidth - 8), ink, {{4, 2}}, kFrame);
@@ -202,9 +198,8 @@ Chart ComputeChart(const Almanac& a, const Heading& h, const std::vector<int>& a
   for (const double alt : c.gridAltitudes) {
     if (static_cast<long>(alt) % 20 != 0) continue;
     const std::string t = std::to_string(static_cast<long>(alt)) + "\u00b0";
-    placer.Place(t, ink, {{kPlotLeft - 4 - TextWidth(t), y(alt) - lineH / 2}}, kFrame);
+    placer.Place(t, ink, {{kPlotLeft - 4 - TextWidth(t), ax.Y(alt) - lineH / 2}}, kFrame);
   }
-  // The hours of the zone's clock, a label every third; midnight marked with the night.
   const std::int64_t firstMinute = OnClock(zone, a.window.begin).localMinutes;
   for (std::int64_t m = (firstMinute + 59) / 60 * 60; m <= firstMinute + 26 * 60; m += 60) {
     std::int64_t instant = 0;
@@ -215,14 +210,16 @@ Chart ComputeChart(const Almanac& a, const Heading& h, const std::vector<int>& a
     }
     const auto t = static_cast<double>(instant);
     if (t < a.window.begin || t > a.window.end) continue;
-    c.hourTicks.push_back(x(t));
+    c.hourTicks.push_back(ax.X(t));
     const long hour = static_cast<long>(((m / 60) % 24 + 24) % 24);
-    if (hour == 0 && h.night) c.midnight.push_back(x(t));
+    if (hour == 0 && h.night) c.midnight.push_back(ax.X(t));
     if (hour % 3 == 0) {
       const std::string label = std::to_string(hour);
-      placer.Place(label, ink, {{x(t) - TextWidth(label) / 2, kPlotBottom + 4}}, kFrame);
+      placer.Place(label, ink, {{ax.X(t) - TextWidth(label) / 2, kPlotBottom + 4}}, kFrame);
     }
   }
+  const std::string firstClock = OnClock(zone, a.window.begin).reading.abbreviation;
+  const std::string lastClock = OnClock(zone, a.window.end - 1).reading.abbreviation;
   const std::string clocks = firstClock == lastClock ? firstClock : firstClock + "\u2192" + lastClock;
   const std::string axis = Fitted("Local time, " + zone.label() + " (" + clocks + ")", kPlotRight - kPlotLeft);
   placer.Place(axis, ink, {{(kPlotLeft + kPlotRight) / 2 - TextWidth(axis) / 2, kPlotBottom + 6 + lineH}}, kFrame);
@@ -232,8 +229,11 @@ Chart ComputeChart(const Almanac& a, const Heading& h, const std::vector<int>& a
     const bool light = band != c.bands.end() && (band->colour == kDayBand || band->colour == "#b4c8e8");
     placer.Place("midnight", light ? "#000000" : "#ffffff", Around(mx, kPlotTop + lineH, "midnight"), kPlot);
   }
+}
 
-  // The legend: a key and a name per curve, the Moon's with its phase, in rows.
+// The legend: a key and a name per curve, the Moon's with its phase, in rows.
+void PlaceLegend(Chart& c, Placer& placer, const Almanac& a) {
+  const double lineH = TextHeight();
   double lx = kPlotLeft, ly = kPlotBottom + 10 + 2 * lineH;
   for (const ChartCurve& curve : c.curves) {
     std::string name = BodyName(curve.body);
@@ -249,17 +249,19 @@ Chart ComputeChart(const Almanac& a, const Heading& h, const std::vector<int>& a
     }
     c.swatches.push_back({lx, ly + lineH / 2 - 2, 18, 4});
     placer.Take(c.swatches.back());
-    placer.Place(name, ink, {{lx + 22, ly}}, kFrame);
+    placer.Place(name, "#000000", {{lx + 22, ly}}, kFrame);
     lx += w;
   }
+}
 
-  // The times at the marks, the Sun's and the Moon's first, then the bodies' names
-  // near their highest points, then the planets' times as room allows.
+// The times at the marks, the Sun's and the Moon's first, then the bodies' names near
+// their highest points, then the planets' times as room allows.
+void PlaceCurveTexts(const Chart& c, Placer& placer, const Almanac& a, const civil::Zone& zone, const Axes& ax) {
   const auto times_of = [&](int body) {
     for (const ChartMark& m : c.marks) {
       if (m.body != body) continue;
       for (const Event& e : a.events)
-        if (e.body == body && e.kind == m.kind && std::abs(x(e.utcSeconds) - m.x) < 1e-9) {
+        if (e.body == body && e.kind == m.kind && std::abs(ax.X(e.utcSeconds) - m.x) < 1e-9) {
           const std::string t = ClockHhMm(OnClock(zone, e.utcSeconds));
           placer.Place(t, m.colour, Around(m.x, m.y, t), kPlot);
           break;
@@ -282,6 +284,38 @@ Chart ComputeChart(const Almanac& a, const Heading& h, const std::vector<int>& a
   }
   for (const ChartCurve& curve : c.curves)
     if (curve.body != ephemeris::kSun && curve.body != ephemeris::kMoon) times_of(curve.body);
+}
+
+}  // namespace
+
+Chart ComputeChart(const Almanac& a, const Heading& h, const std::vector<int>& asked) {
+  Chart c;
+  // The Sun first, always: the bands are its depth, and a polar night is told by it.
+  std::vector<int> bodies = {ephemeris::kSun};
+  for (const int b : asked)
+    if (b != ephemeris::kSun) bodies.push_back(b);
+  // Below -20 degrees only where the Sun's highest would else be out of sight.
+  Axes ax;
+  ax.begin = a.window.begin;
+  ax.span = a.window.end - a.window.begin;
+  ax.lowest = std::min(kChartLowest, std::floor(a.sun.highest / 10) * 10 - 10);
+  const std::string place = Degrees(a.place.latitude, 'N', 'S') + " " + Degrees(a.place.longitude, 'W', 'E');
+  c.title = "Altitudes, " + h.date + (h.night ? " night" : "") + ", " + h.zone.label() + ", " + place;
+  // The drawn title leaves the zone to the time axis's title, which has the room.
+  const std::string heading = "Altitudes, " + h.date + (h.night ? " night" : "") + ", " + place +
+                              (a.horizon == Horizon::kCentre ? ", centre" : "");
+
+  Sky sky(a.place);
+  AddBands(c, a, ax, sky);
+  for (double alt = std::ceil(ax.lowest / 10) * 10; alt <= kChartHighest; alt += 10) c.gridAltitudes.push_back(alt);
+  AddCurves(c, a, ax, sky, bodies);
+
+  Placer placer(c);
+  for (const ChartMark& m : c.marks)
+    placer.Take({m.x - kMarkRadius, m.y - kMarkRadius, 2 * kMarkRadius, 2 * kMarkRadius});
+  PlaceAxes(c, placer, a, h, ax, heading);
+  PlaceLegend(c, placer, a);
+  PlaceCurveTexts(c, placer, a, h.zone, ax);
   return c;
 }
 
