@@ -2,6 +2,7 @@
 #include "almanac/delta_t.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "civil/calendar.h"
 
@@ -58,11 +59,21 @@ double DeltaTSeconds(double y) {
 
 double DecimalYear(double utcSeconds) {
   constexpr double kSecondsPerDay = 86400;
-  const double days = std::floor(utcSeconds / kSecondsPerDay);
-  const civil::CivilDate date = civil::DateOf(static_cast<std::int64_t>(days));
-  const double first = static_cast<double>(civil::DaysFrom1900(date.year, 1, 1));
-  const double length = static_cast<double>(civil::DaysFrom1900(date.year + 1, 1, 1)) - first;
-  return date.year + (utcSeconds / kSecondsPerDay - first) / length;
+  const auto days = static_cast<std::int64_t>(std::floor(utcSeconds / kSecondsPerDay));
+  // The year of the day asked last: a search asks about the same day many times.
+  struct Year {
+    std::int64_t firstDay = 0, endDay = 0;  // [firstDay, endDay) is the year
+    int year = 0;
+  };
+  thread_local Year y;
+  if (days < y.firstDay || days >= y.endDay) {
+    y.year = civil::DateOf(days).year;
+    y.firstDay = civil::DaysFrom1900(y.year, 1, 1);
+    y.endDay = civil::DaysFrom1900(y.year + 1, 1, 1);
+  }
+  const auto first = static_cast<double>(y.firstDay);
+  const double length = static_cast<double>(y.endDay) - first;
+  return y.year + (utcSeconds / kSecondsPerDay - first) / length;
 }
 
 }  // namespace sky::almanac
