@@ -118,8 +118,11 @@ void CheckFields(const ObservationTexts& texts, const FieldSource& source, const
   const bool savedExtended = bad >= 0 && !source.typed[bad] && &fields == &kFields;
   if (bad >= 0)
     FieldError(bad, texts.field(bad), source.from[bad],
-               text::BeginsWithNumber(texts.field(bad)) ? "is out of range" : "is not a number", fields,
-               savedExtended ? "; a file saved by skymerion --extended is read with --extended" : "");
+               (fields[bad].asWritten ? mainflow::ReadsWhole(texts.field(bad), bad, fields)
+                                      : text::BeginsWithNumber(texts.field(bad)))
+                   ? "is out of range"
+                   : "is not a number",
+               fields, savedExtended ? "; a file saved by skymerion --extended is read with --extended" : "");
 }
 
 std::optional<std::int64_t> WholeNumber(std::string_view text) {

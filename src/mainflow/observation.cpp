@@ -99,6 +99,26 @@ double FieldValue(const ObservationTexts& texts, int i, const FieldTable& fields
   return ConvertNumber(text);
 }
 
+bool ReadsWhole(std::string_view text, int i, const FieldTable& fields) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return false;
+  text = text.substr(first, text.find_last_not_of(' ') + 1 - first);
+  const bool asWritten = fields[static_cast<std::size_t>(i)].asWritten;
+  if (asWritten && (i == kLatitudeField || i == kLongitudeField)) {
+    const char c = static_cast<char>(text.back() & ~0x20);  // upper case
+    if (i == kLatitudeField ? (c == 'N' || c == 'S') : (c == 'W' || c == 'E')) text.remove_suffix(1);
+  }
+  std::size_t at = 0;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  bool digits = false;
+  while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at, digits = true;
+  if (at < text.size() && (text[at] == '.' || (asWritten && i == kTimeField && text[at] == ':'))) {
+    ++at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at, digits = true;
+  }
+  return digits && at == text.size();
+}
+
 bool MinutesBelow60(const ObservationTexts& texts, const FieldTable& fields) {
   if (!fields[kTimeField].asWritten) return true;
   const double time = FieldValue(texts, kTimeField, fields);
@@ -114,6 +134,7 @@ int FirstInvalidField(const ObservationTexts& texts, const FieldTable& fields) {
       if (!NamesAZone(texts.field(i), fields)) return i;
       continue;
     }
+    if (f.asWritten && !ReadsWhole(texts.field(i), i, fields)) return i;
     const double v = FieldValue(texts, i, fields);
     if (v < f.low || v > f.high) return i;
     // A text the classic reading would take for another value ("13.4E" as 13.4 west,

@@ -108,13 +108,20 @@ double ConvertNumber(std::string_view text);
 // -13.4), in either case.
 double FieldValue(const ObservationTexts& texts, int i, const FieldTable& fields = kFields);
 
+// Whether the text, blanks around it aside, is all number as the table reads field i:
+// a sign, digits and a point with digits, and nothing after them but, where the table
+// reads values as people write them, a time's colon for its point and a latitude's or
+// longitude's hemisphere letter. "52x", "5e1" and "x" are not ("x" would read as 0).
+bool ReadsWhole(std::string_view text, int i, const FieldTable& fields = kFields);
+
 // Where the table reads values as people write them, a time's minutes (its two
 // decimals) must be below 60; true when they are, or the table takes any.
 bool MinutesBelow60(const ObservationTexts& texts, const FieldTable& fields = kFields);
 
 // Index (0..6) of the first field whose number lies outside its range, or -1. A zone
 // field that takes names is valid when it names a zone (ZoneOfField); a time whose
-// minutes must be below 60 is valid only then.
+// minutes must be below 60 is valid only then. Where the table reads values as people
+// write them, a text must also read whole (ReadsWhole).
 int FirstInvalidField(const ObservationTexts& texts, const FieldTable& fields = kFields);
 
 // Whether texts the classic form refuses are an observation the extended form saved:

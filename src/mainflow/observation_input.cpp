@@ -120,7 +120,7 @@ std::string ExtendedRefusal(const ObservationTexts& texts, int i, const FieldTab
   }
   if (i == kTimeField && !MinutesBelow60(texts, fields) && FieldValue(texts, i, fields) <= f.high)
     return head + "the minutes must be below 60.";
-  const bool number = FieldValue(texts, i, fields) != 0 || text::BeginsWithNumber(shown);
+  const bool number = ReadsWhole(shown, i, fields);
   return head + (number ? "out of range" : "not a number") + "; the " + f.label + " must be " + Takes(i, f) + ".";
 }
 

@@ -281,6 +281,34 @@ TEST(FieldValue, TheClassicFormRefusesWhatItWouldReadAsAnotherValue) {
   }
 }
 
+// The extended form reads a text as people write it, so what is left over after the
+// number is refused there instead of dropped: "x" would be computed at 0, "52x" at 52.
+// The classic form keeps its reading of the leading number.
+TEST(FieldValue, TheExtendedFormRefusesATextThatIsNotWhollyANumber) {
+  struct Case {
+    int field;
+    const char* text;
+    bool extendedAccepts;
+    int classic;  // FirstInvalidField with kFields
+  };
+  const Case cases[] = {
+      {kLongitudeField, "x", false, -1},       {kLongitudeField, "52x", false, -1},
+      {kLongitudeField, "5e1", false, -1},     {kLongitudeField, "52,5", false, -1},
+      {kLongitudeField, "", false, -1},        {kLatitudeField, "13.4NN", false, -1},
+      {kYearField, "1990a", false, -1},        {kYearField, "1990.", true, -1},
+      {kLongitudeField, " -13.4 ", true, -1},  {kLongitudeField, "13.4e", true, kLongitudeField},
+      {kLatitudeField, ".5", true, -1},        {kTimeField, "8:30", true, kTimeField},
+      {kTimeField, "8:3o", false, kTimeField}, {kTimeField, "20", true, -1},
+  };
+  for (const Case& c : cases) {
+    ObservationTexts texts{"1", "12", "1", "1", "1990", "0", "0"};
+    texts.field(c.field) = c.text;
+    EXPECT_EQ(ReadsWhole(c.text, c.field, kExtendedFields), c.extendedAccepts) << c.text;
+    EXPECT_EQ(FirstInvalidField(texts, kExtendedFields), c.extendedAccepts ? -1 : c.field) << c.text;
+    EXPECT_EQ(FirstInvalidField(texts), c.classic) << c.text;
+  }
+}
+
 TEST(FieldValue, MinutesOf60OrMoreAreRefusedOnlyInTheExtendedTable) {
   for (const char* time : {"8.75", "8:60", "0.60", "23.99"}) {
     const ObservationTexts texts{"1", time, "1", "1", "1990", "0", "0"};

@@ -77,9 +77,12 @@ FuzzOutcome RunDataFileInput(const std::uint8_t* data, std::size_t size) {
   outcome.valid = FirstInvalidField(cut) < 0;
   const int extended = FirstInvalidField(cut, kExtendedFields);
   // The extended form widens the year; what the classic form accepts, it accepts, but
-  // for a time whose minutes are 60 or more (the classic form carries them into hours).
+  // for a time whose minutes are 60 or more (the classic form carries them into hours)
+  // and a text that is not wholly a number (the classic form reads its leading digits,
+  // or 0 where there are none).
   const bool minutesRefused = extended == kTimeField && !MinutesBelow60(cut, kExtendedFields);
-  if (outcome.valid && extended >= 0 && !minutesRefused)
+  const bool notWhole = extended >= 0 && !ReadsWhole(cut.field(extended), extended, kExtendedFields);
+  if (outcome.valid && extended >= 0 && !minutesRefused && !notWhole)
     outcome.fault = "the extended form refuses what the classic form accepts";
   for (int i = 0; i < kFieldCount; ++i) (void)ConvertNumber(cut.field(i));
   if (!outcome.fault.empty()) return outcome;
