@@ -401,6 +401,10 @@ var Module = (function () {
   };
   function showStep(step) {
     document.body.dataset.step = step;
+    if (step === 'start') reachedStart = true;
+    // The program's trap before its banner although the server gave the library.
+    if (step === 'trap' && !reachedStart && servedLibrary && !faults.size)
+      pageFault('skymr1.slb', 'as the server gave it could not be read: it is damaged or belongs to another build');
     const active = document.activeElement;  // hiding it takes the focus away
     const shown = (STEP_BUTTONS[step] || []).filter((id) => id !== 'now' || extended);
     for (const b of document.querySelectorAll('#controls button')) b.hidden = !shown.includes(b.id);
@@ -514,7 +518,36 @@ var Module = (function () {
   }
 
   // A missing file is left missing: the program says which files it needs.
-  function fetchBytes(name) { return readBytes(name).catch(() => null); }
+  function fetchBytes(name) {
+    return readBytes(name).catch((e) => {
+      const why = String(e && e.message ? e.message : e);
+      pageFault(name, /^HTTP \d+$/.test(why) ? 'is missing from the server (' + why + ')'
+                                             : 'could not be fetched (' + why + ')');
+      return null;
+    });
+  }
+
+  // A file of the page that is missing or damaged is the site's fault, not the visitor's:
+  // the page says which and what it costs, beside whatever the program says, with a
+  // retry. The screen library and skdata as served are what the program reads first.
+  const FAULT_COST = {
+    'skymr1.slb': 'Skymerion I cannot show its screens without it.',
+    skdata: 'Skymerion I cannot start without a first observation.',
+    'zoneinfo.dat': 'Time zones by name cannot be read; numbered zones and UTC offsets still work.',
+  };
+  const faults = new Set();
+  function pageFault(name, why) {
+    if (faults.has(name)) return;
+    faults.add(name);
+    const box = document.getElementById('fault');
+    const line = document.createElement('p');
+    line.textContent = name + ' ' + why + '. ' + (FAULT_COST[name] || '');
+    box.insertBefore(line, document.getElementById('fault-retry'));
+    box.hidden = false;
+  }
+  document.getElementById('fault-retry').addEventListener('click', () => window.location.reload());
+  let servedLibrary = false;  // skymr1.slb was laid out as the server gave it
+  let reachedStart = false;   // the program has shown its banner
 
   // Every save the program makes is kept in the browser's storage. A save of other texts
   // than the last accepted ones (the leave key saves what the form last read) takes the
@@ -578,12 +611,13 @@ var Module = (function () {
         FS.mkdir(DIRECTORY);
         FS.chdir(DIRECTORY);
         if (library) FS.writeFile('skymr1.slb', library);
+        servedLibrary = Boolean(library);
         if (data) FS.writeFile('skdata', data);
         if (zones) {
           try {
             layOutZones(FS, zones);
           } catch (e) {
-            console.warn('the zone database is damaged: ' + e);
+            pageFault(ZONE_DATA, 'is damaged or belongs to another build (' + e.message + ')');
           }
         }
         Module.removeRunDependency('sky-files');

@@ -869,6 +869,41 @@ test('a missing or damaged file is named with what to do; a slow one shows a loa
   await context.close();
 });
 
+test("a missing or damaged screen library or zone database is named as the page's fault, with a retry", async () => {
+  const cases = [
+    { file: 'skymr1.slb', withhold: true, at: '/',
+      says: /skymr1\.slb is missing from the server \(HTTP 404\)\. Skymerion I cannot show its screens/ },
+    { file: 'skymr1.slb', bytes: Buffer.from('not a screen library'), at: '/',
+      says: /skymr1\.slb as the server gave it could not be read: it is damaged or belongs to another build/ },
+    { file: 'zoneinfo.dat', withhold: true, at: '/?extended',
+      says: /zoneinfo\.dat is missing from the server \(HTTP 404\)\. Time zones by name cannot be read/ },
+    { file: 'zoneinfo.dat', bytes: Buffer.from('{"files": 3'), at: '/?extended',
+      says: /zoneinfo\.dat is damaged or belongs to another build/ },
+  ];
+  for (const c of cases) {
+    if (c.withhold) withheld.add(c.file);
+    if (c.bytes) replaced.set(c.file, c.bytes);
+    try {
+      const page = await openAt(c.at, { timezoneId: 'Europe/Berlin' });
+      await page.waitForSelector('#fault', { state: 'visible' });
+      const text = await page.textContent('#fault');
+      assert.match(text, c.says, `${c.file}: ${text}`);
+      assert.match(text, /This page is at fault, not you/);
+      // Without the zone database the program still runs, in numbered zones and offsets.
+      if (c.file === 'zoneinfo.dat') await startToForm(page);
+      withheld.clear();
+      replaced.clear();
+      await Promise.all([page.waitForNavigation(), page.click('#fault-retry')]);
+      await waitForText(page, 'S  O  F  T  W  A  R  E');
+      assert.ok(!(await page.isVisible('#fault')), c.file);
+      await closePage(page);
+    } finally {
+      withheld.clear();
+      replaced.clear();
+    }
+  }
+});
+
 test('opened as a file it says to serve the folder; without scripts it says to allow them', async () => {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   const page = await context.newPage();
