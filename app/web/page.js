@@ -27,6 +27,7 @@ var Module = (function () {
 
   const screen = document.getElementById('screen');
   const frame = document.getElementById('frame');
+  const grid = document.getElementById('grid');
   const cursor = document.getElementById('cursor');
   const typing = document.getElementById('typing');
   const message = document.getElementById('message');
@@ -134,24 +135,32 @@ var Module = (function () {
 
   // ---- the screen: cells of whole device pixels, so box lines and blocks join
 
-  let cellWidth = 0;  // CSS px of a cell and a row
+  let cellWidth = 0;  // CSS px of a cell and a row, as the screen is seen
   let rowPitch = 0;
+  let gridCell = 0;    // the same in the grid's own units: device pixels
+  let gridRow = 0;
 
   // The font's advance and the height of its line box, per px of font size, measured in
-  // a box of no size, so the measurement cannot widen the page.
+  // a box of no size outside the scaled grid, so the measurement cannot widen the page.
   function fontMetrics() {
     const box = document.createElement('div');
     box.style.cssText = 'position:fixed;left:0;top:0;width:0;height:0;overflow:hidden;visibility:hidden';
     const probe = document.createElement('span');
     probe.className = 'probe';
+    probe.style.fontFamily = getComputedStyle(screen).fontFamily;
     probe.textContent = '\u2588'.repeat(10);
     box.appendChild(probe);
-    screen.appendChild(box);
+    document.body.appendChild(box);
     const r = probe.getBoundingClientRect();
-    screen.removeChild(box);
+    document.body.removeChild(box);
     return { advance: r.width / 10 / 100, height: r.height / 100 };
   }
 
+  // The grid is laid out in device pixels (one CSS px of it is one device pixel) and
+  // scaled down by the device-pixel ratio as a whole. Laid out directly in CSS px, a row
+  // 28 device pixels high at a ratio of 2.625 is 10.67 CSS px, which layout rounds to
+  // 1/64 px: the rows drifted to 27.98 device pixels and the box lines broke where they
+  // met. Scaled, every cell and row edge falls on a device pixel at any ratio.
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const pad = window.innerWidth < 600 ? 2 : 8;
@@ -164,17 +173,23 @@ var Module = (function () {
     // A phone on its side fills the width, and the page scrolls.
     const landscapePhone = window.matchMedia('(pointer: coarse)').matches && window.innerWidth > window.innerHeight;
     const width = Math.max(1, landscapePhone ? byWidth : Math.min(byWidth, byHeight));
-    cellWidth = width / ratio;
-    rowPitch = (2 * width) / ratio;
+    gridCell = width;
+    gridRow = 2 * width;
+    cellWidth = gridCell / ratio;
+    rowPitch = gridRow / ratio;
     const m = fontMetrics();
-    // Large enough that every glyph's box covers its whole cell; the row clips the rest,
-    // and the letters are drawn a whole cell apart.
-    const size = Math.max(cellWidth / m.advance, rowPitch / m.height) * 1.02;
+    // Large enough that every glyph's box, the line and block characters' included, runs
+    // past its cell on every side; the row clips it at its whole-pixel edges, and the
+    // letters are drawn a whole cell apart.
+    const size = Math.max(gridCell / m.advance, gridRow / m.height) * 1.12;
     frame.style.setProperty('--size', size + 'px');
-    frame.style.setProperty('--cell', cellWidth + 'px');
-    frame.style.setProperty('--row', rowPitch + 'px');
-    frame.style.setProperty('--spacing', (cellWidth - m.advance * size) + 'px');
-    screen.style.width = COLUMNS * cellWidth + 'px';
+    frame.style.setProperty('--cell', gridCell + 'px');
+    frame.style.setProperty('--row', gridRow + 'px');
+    frame.style.setProperty('--spacing', (gridCell - m.advance * size) + 'px');
+    screen.style.width = COLUMNS * gridCell + 'px';
+    grid.style.transform = 'scale(' + 1 / ratio + ')';
+    frame.style.width = COLUMNS * cellWidth + 'px';
+    frame.style.height = rowCount * rowPitch + 'px';
     placeCursor();
   }
   window.addEventListener('resize', fit);
@@ -205,8 +220,8 @@ var Module = (function () {
     }
     cursor.hidden = false;
     cursor.className = cursorAt.colour;
-    cursor.style.left = (cursorAt.column - 1) * cellWidth + 'px';
-    cursor.style.top = (cursorAt.row - 1) * rowPitch + 'px';
+    cursor.style.left = (cursorAt.column - 1) * gridCell + 'px';
+    cursor.style.top = (cursorAt.row - 1) * gridRow + 'px';
   }
 
   function showRow(row, html) {

@@ -524,7 +524,7 @@ test('a focused button takes Enter and Space as the browser does; the screen sho
   const page = await openPage();
   await startToForm(page);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
-  assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('screen')).outlineStyle), 'solid');
+  assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('frame')).outlineStyle), 'solid');
   for (const key of ['Space', 'Enter']) {
     await tabTo(page, 'calculate');
     await page.keyboard.press(key);
@@ -557,7 +557,8 @@ const cursorCell = (page) => page.evaluate(() => {
 async function clickCell(page, row, column) {
   const s = await page.evaluate(() => {
     const r = document.getElementById('screen').getBoundingClientRect();
-    return { left: r.left, top: r.top, cell: r.width / 80, pitch: document.querySelector('#screen .row').offsetHeight };
+    return { left: r.left, top: r.top, cell: r.width / 80,
+             pitch: document.querySelector('#screen .row').getBoundingClientRect().height };
   });
   await page.mouse.click(s.left + (column - 0.5) * s.cell, s.top + (row - 0.5) * s.pitch);
 }
@@ -703,6 +704,74 @@ test('box lines join without gaps: whole-pixel rows and cells at every width', a
     }
   }
   await closePage(page);
+});
+
+// The pixels of a part of the page in device pixels: a function of x and y counted in
+// device pixels from the clip's corner.
+async function devicePixels(page, clip) {
+  const png = await page.screenshot({ clip, scale: 'device' });
+  const reader = await page.context().browser().newPage();
+  const pixels = await reader.evaluate(async (data) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + data;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const g = canvas.getContext('2d');
+    g.drawImage(image, 0, 0);
+    return { width: image.width, height: image.height, data: Array.from(g.getImageData(0, 0, image.width, image.height).data) };
+  }, png.toString('base64'));
+  await reader.close();
+  const at = (x, y) => pixels.data.slice((y * pixels.width + x) * 4, (y * pixels.width + x) * 4 + 3);
+  return { at, width: pixels.width, height: pixels.height };
+}
+
+test('at device-pixel ratios 1, 2, 2.625 and 3 the cells are whole device pixels and the double frame has no gap', async (t) => {
+  const cases = [
+    { deviceScaleFactor: 1, viewport: { width: 1280, height: 800 } },
+    { deviceScaleFactor: 2, viewport: { width: 1280, height: 800 } },
+    { deviceScaleFactor: 2.625, viewport: { width: 412, height: 915 }, isMobile: true, hasTouch: true },
+    { deviceScaleFactor: 3, viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true },
+    { deviceScaleFactor: 3, viewport: { width: 844, height: 390 }, isMobile: true, hasTouch: true },
+  ];
+  for (const c of cases) {
+    const what = `ratio ${c.deviceScaleFactor} at ${c.viewport.width}x${c.viewport.height}`;
+    const context = await browser.newContext(c);
+    const page = await context.newPage();
+    await page.goto(origin + '/');
+    await startToForm(page);
+    const box = await page.evaluate(() => {
+      const s = document.getElementById('screen').getBoundingClientRect();
+      const rows = [...document.querySelectorAll('#screen .row')].map((r) => r.getBoundingClientRect().top);
+      const cell = document.querySelector('#screen .row:nth-child(4) > span');
+      return { left: s.left + window.scrollX, top: s.top + window.scrollY, width: s.width, rows,
+               background: getComputedStyle(cell).backgroundColor };
+    });
+    const ratio = c.deviceScaleFactor;
+    const cell = (box.width / COLUMNS) * ratio;
+    const pitch = (box.rows[1] - box.rows[0]) * ratio;
+    assert.ok(Math.abs(cell - Math.round(cell)) < 1e-3, `${what}: cells ${cell} device px wide`);
+    assert.ok(Math.abs(pitch - Math.round(pitch)) < 1e-3, `${what}: rows ${pitch} device px high`);
+    box.rows.forEach((top, i) => assert.ok(Math.abs((top - box.rows[0]) * ratio - i * Math.round(pitch)) < 1e-3,
+                                           `${what}: row ${i + 1} at ${(top - box.rows[0]) * ratio} device px`));
+    t.diagnostic(`${what}: cells ${Math.round(cell)} x ${Math.round(pitch)} device px`);
+    // The first column, rows 2 to 24: the two lines of ║ each drawn down every device pixel.
+    const px = await devicePixels(page, { x: box.left, y: box.top, width: box.width / COLUMNS, height: box.rows[24] - box.rows[0] + (box.rows[1] - box.rows[0]) });
+    const [br, bg, bb] = box.background.match(/\d+/g).map(Number);
+    const isBackground = ([r, g, b]) => Math.abs(r - br) + Math.abs(g - bg) + Math.abs(b - bb) < 60;
+    const middle = Math.round(9.5 * pitch);
+    const lineColumns = [];
+    for (let x = 0; x < px.width; ++x) if (!isBackground(px.at(x, middle))) lineColumns.push(x);
+    assert.ok(lineColumns.length >= 2, `${what}: no double line found`);
+    for (const x of [lineColumns[0], lineColumns[lineColumns.length - 1]]) {
+      const gaps = [];
+      for (let y = Math.round(pitch); y < Math.round(24 * pitch) && y < px.height; ++y)
+        if (isBackground(px.at(x, y))) gaps.push(y);
+      assert.deepEqual(gaps, [], `${what}: background pixels down the line at x=${x}`);
+    }
+    await context.close();
+  }
 });
 
 test('an idle page is idle: the blinking cursor costs next to nothing', async (t) => {
