@@ -349,11 +349,14 @@ var Module = (function () {
              column: Math.floor((event.clientX - r.left) / cellWidth) + 1 };
   }
   function placeCursorAt(event) {
-    const step = document.body.dataset.step;
-    if (step !== 'form' || !cursorAt || rowPitch === 0) return;
     const target = cellAt(event);
     if (target.row < FIELD_ROWS[0] || target.row > FIELD_ROWS[1] || target.column < 1 || target.column > COLUMNS)
       return;
+    moveCursorTo(target.row, target.column);
+  }
+  // Resolves once the cursor is at the cell, or as near as the form lets it go.
+  function moveCursorTo(row, column) {
+    if (document.body.dataset.step !== 'form' || !cursorAt || rowPitch === 0) return Promise.resolve();
     const mine = {};
     placing = mine;
     const moved = (from) => !cursorAt || cursorAt.row !== from.row || cursorAt.column !== from.column;
@@ -362,20 +365,64 @@ var Module = (function () {
       const check = () => (moved(from) || performance.now() - start > 300 ? resolve(moved(from)) : setTimeout(check, 5));
       check();
     });
-    (async () => {
+    return (async () => {
       for (let i = 0; i < 2 * COLUMNS && placing === mine && document.body.dataset.step === 'form' && cursorAt; ++i) {
         const from = { row: cursorAt.row, column: cursorAt.column };
         let key = null;
-        if (from.row !== target.row) key = from.row < target.row ? '\x1b[B' : '\x1b[A';
-        else if (from.column !== target.column) key = from.column < target.column ? '\x1b[C' : '\x1b[D';
+        if (from.row !== row) key = from.row < row ? '\x1b[B' : '\x1b[A';
+        else if (from.column !== column) key = from.column < column ? '\x1b[C' : '\x1b[D';
         if (key === null) break;
         send(key);
-        if (!(await settle(from))) break;
         // Across a row the cursor may land anywhere in the next field: go on from there.
+        if (!(await settle(from))) break;
       }
       if (placing === mine) placing = null;
     })();
   }
+
+  // ---- the visitor's place, from the browser, asked only when the button is pressed
+
+  // The latitude and longitude fields: their rows and, per form, their widths; the form
+  // counts longitude west positive.
+  const PLACE_FIELDS = { latitude: 18, longitude: 19 };
+  function placeTexts(latitude, longitude) {
+    const west = -longitude;
+    const digits = extended ? 2 : 1;
+    const fit = (value, width) => {
+      for (let d = digits; d >= 0; --d) {
+        const text = value.toFixed(d);
+        if (text.length <= width) return text.padEnd(width, ' ');
+      }
+      return value.toFixed(0).slice(0, width);
+    };
+    return { latitude: fit(latitude, extended ? 6 : 5), longitude: fit(west, extended ? 7 : 6) };
+  }
+  async function typeField(row, text) {
+    await moveCursorTo(row, 39);
+    for (const c of text) send(c);
+  }
+  const locate = document.getElementById('locate');
+  locate.addEventListener('mousedown', (event) => event.preventDefault());
+  locate.addEventListener('click', () => {
+    if (!navigator.geolocation) {
+      note.textContent = 'This browser cannot tell the page where you are.';
+      return;
+    }
+    note.textContent = 'Asking the browser where you are\u2026';
+    navigator.geolocation.getCurrentPosition(async (position) => {
+      const { latitude, longitude } = position.coords;
+      if (document.body.dataset.step !== 'form') return;
+      const texts = placeTexts(latitude, longitude);
+      await typeField(PLACE_FIELDS.latitude, texts.latitude);
+      await typeField(PLACE_FIELDS.longitude, texts.longitude);
+      note.textContent = 'Your place as the browser gives it: latitude ' + texts.latitude.trim() +
+                         ', longitude ' + texts.longitude.trim() + ' (west positive).';
+    }, (error) => {
+      note.textContent = 'The browser did not give your place (' + (error.message || 'refused') +
+                         '): the form keeps its latitude and longitude.';
+    }, { timeout: 15000, maximumAge: 600000 });
+  });
+
   typing.addEventListener('input', (event) => {
     const type = event.inputType || '';
     const value = typing.value;
@@ -407,7 +454,7 @@ var Module = (function () {
   // The buttons of each step, doing what their keys do there.
   const STEP_BUTTONS = {
     start: ['continue'],
-    form: ['calculate', 'now', 'leave'],
+    form: ['calculate', 'now', 'locate', 'leave'],
     'form-error': ['continue'],
     page: ['continue', 'chart'],
     trap: ['continue'],
@@ -649,6 +696,20 @@ var Module = (function () {
     edition.hidden = false;
   }
 
+  // Back and Forward between the observations of the history: the page opens the one of
+  // its entry (from the offline copy, at once).
+  window.addEventListener('popstate', () => window.location.reload());
+
+  // Copy link: the address of the observation on the screen, for pasting elsewhere.
+  document.getElementById('copy').addEventListener('click', (event) => {
+    event.preventDefault();
+    const link = window.location.href;
+    const said = () => { note.textContent = 'The link is copied: ' + link; };
+    if (navigator.clipboard && navigator.clipboard.writeText)
+      navigator.clipboard.writeText(link).then(said, () => { note.textContent = 'Copy this link: ' + link; });
+    else note.textContent = 'Copy this link: ' + link;
+  });
+
   // ---- starting
 
   window.addEventListener('error', (event) => {
@@ -733,7 +794,11 @@ var Module = (function () {
       accepted: (bytes, query) => {
         lastAccepted = bytesToText(bytes);
         store(lastAccepted);
-        window.history.replaceState(null, '', window.location.pathname + query + window.location.hash);
+        // Each new observation is an entry of the history, so that Back returns to the
+        // one before (the same one again replaces its own entry).
+        const address = window.location.pathname + query + window.location.hash;
+        if (query === window.location.search) window.history.replaceState(null, '', address);
+        else window.history.pushState({ observation: true }, '', address);
       },
       ended: (status, reason) => {
         running = false;

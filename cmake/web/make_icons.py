@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """The page's PNG icons, drawn as icon.svg draws them (a crescent Moon and two stars in a
-double-lined frame on the form's blue), at the sizes a home screen asks for.
+double-lined frame on the form's blue), at the sizes a home screen asks for, and a
+maskable one: a home screen may cut an icon to any shape that holds the circle of 80 %
+of its width, so there the whole drawing, frame included, lies inside that circle.
 
-    make_icons.py OUT_DIR    writes icon-192.png and icon-512.png
+    make_icons.py OUT_DIR    writes icon-192.png, icon-512.png and icon-maskable-512.png
 """
 import os
 import struct
@@ -30,12 +32,21 @@ def colour_at(x, y):
     return BLUE
 
 
-def png(size):
+# The drawing's frame spans 56 of its 64 units; in the maskable icon it fills the square
+# inside the safe circle (80 % of the width across, so a square of 80 % / sqrt 2), less a
+# unit's margin.
+MASKABLE_SCALE = (0.8 / 2 ** 0.5 * 64 - 1) / 56
+
+
+def png(size, maskable=False):
+    scale = MASKABLE_SCALE if maskable else 1.0
     rows = []
     for py in range(size):
         row = bytearray([0])
         for px in range(size):
-            row += bytes(colour_at((px + 0.5) * 64 / size, (py + 0.5) * 64 / size))
+            x = 32 + ((px + 0.5) * 64 / size - 32) / scale
+            y = 32 + ((py + 0.5) * 64 / size - 32) / scale
+            row += bytes(colour_at(x, y))
         rows.append(bytes(row))
 
     def chunk(kind, data):
@@ -52,6 +63,8 @@ def main(argv):
     for size in (192, 512):
         with open(os.path.join(argv[1], "icon-%d.png" % size), "wb") as f:
             f.write(png(size))
+    with open(os.path.join(argv[1], "icon-maskable-512.png"), "wb") as f:
+        f.write(png(512, maskable=True))
     return 0
 
 

@@ -183,25 +183,43 @@ EM_JS(int, sky_web_take_input, (char* buffer, int capacity, double* arrivedAt), 
 EM_JS(void, sky_web_row_count, (int rows), { Module.skyWeb.setRowCount(rows); });
 EM_JS(void, sky_web_show_row, (int row, const char* html), { Module.skyWeb.showRow(row, UTF8ToString(html)); });
 EM_JS(void, sky_web_beep, (), { Module.skyWeb.beep(); });
+EM_JS(int, sky_web_reduced_motion, (), {
+  return window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
+});
 // clang-format on
 
 namespace {
 
+// With the browser's reduced motion asked for, the program's delays take no time: its
+// clock moves on by what they would have slept instead, and as the browser does not
+// draw until the program waits for a key, an effect is seen as its last frame.
 class PageHost : public WebHost {
  public:
-  double Now() override { return emscripten_get_now(); }
-  void Sleep(double ms) override { emscripten_sleep(static_cast<unsigned>(std::lround(std::max(0.0, ms)))); }
+  PageHost() : reducedMotion_(sky_web_reduced_motion() != 0) {}
+  double Now() override { return emscripten_get_now() + skipped_; }
+  void Sleep(double ms) override {
+    if (reducedMotion_) {
+      skipped_ += std::max(0.0, ms);
+      return;
+    }
+    emscripten_sleep(static_cast<unsigned>(std::lround(std::max(0.0, ms))));
+  }
   void WaitForInput(double timeoutMs) override { sky_web_wait_input(timeoutMs); }
   bool TakeInput(std::string& bytes, double& arrivedAt) override {
     char buffer[64];
     const int n = sky_web_take_input(buffer, static_cast<int>(sizeof buffer), &arrivedAt);
     if (n < 0) return false;
     bytes.assign(buffer, static_cast<std::size_t>(n));
+    arrivedAt += skipped_;  // on the program's clock
     return true;
   }
   void SetRowCount(int rows) override { sky_web_row_count(rows); }
   void ShowRow(int row, const std::string& html) override { sky_web_show_row(row, html.c_str()); }
   void Beep() override { sky_web_beep(); }
+
+ private:
+  bool reducedMotion_;
+  double skipped_ = 0;  // ms the delays did not sleep
 };
 
 }  // namespace

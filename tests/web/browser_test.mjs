@@ -421,7 +421,8 @@ test('the address holds the observation: opened with it, the form shows it; a ca
   await page.keyboard.press('Alt+c');
   await waitForText(page, 'Output Options');
   assert.equal(new URL(page.url()).search, LONDON_SHORTEST.query);
-  assert.equal(await page.evaluate(() => window.history.length), historyLength, 'no new history entry');
+  assert.equal(await page.evaluate(() => window.history.length), historyLength + 1,
+               'a history entry for the new observation');
   await page.keyboard.type('2');
   await page.keyboard.press('Enter');
   await walkPages(page, printedPages([...LONDON_SHORTEST.args, '--option', '2']), ['sun']);
@@ -467,7 +468,7 @@ test('an accepted calculation is stored at once; each step shows only the button
   await waitForText(page, 'S  O  F  T  W  A  R  E');
   assert.deepEqual(await visibleButtons(page), ['continue']);
   await startToForm(page);
-  assert.deepEqual(await visibleButtons(page), ['calculate', 'leave']);
+  assert.deepEqual(await visibleButtons(page), ['calculate', 'locate', 'leave']);
   // The error line waits for Enter: Continue is its button.
   await page.keyboard.type('0');
   await page.click('#calculate');
@@ -475,7 +476,7 @@ test('an accepted calculation is stored at once; each step shows only the button
   assert.deepEqual(await visibleButtons(page), ['continue']);
   await page.click('#continue');
   await waitFor(page, (r) => !r[23].includes('Input data is incorrect'), 'the error line to go');
-  assert.deepEqual(await visibleButtons(page), ['calculate', 'leave']);
+  assert.deepEqual(await visibleButtons(page), ['calculate', 'locate', 'leave']);
   await page.keyboard.type('8');
   await page.keyboard.press('Enter');
   await page.keyboard.type('06.15');
@@ -1213,7 +1214,7 @@ test('a link switches between the editions; the classic one starts as before', a
   let form = await startToForm(page);
   assert.equal(at(form, 13, 6, 16), 'Time zone number');
   assert.equal(formFields(form).zone, '2');
-  assert.deepEqual(await visibleButtons(page), ['calculate', 'leave']);
+  assert.deepEqual(await visibleButtons(page), ['calculate', 'locate', 'leave']);
 
   await Promise.all([page.waitForNavigation(), page.click('#edition')]);
   assert.equal(new URL(page.url()).search, '?extended');
@@ -1223,7 +1224,7 @@ test('a link switches between the editions; the classic one starts as before', a
   form = await startToForm(page);
   assert.ok(form.some((r) => r.includes('Zone number, name or offset')));
   assert.equal(zoneField(form), 'Europe/Berlin');
-  assert.deepEqual(await visibleButtons(page), ['calculate', 'now', 'leave']);
+  assert.deepEqual(await visibleButtons(page), ['calculate', 'now', 'locate', 'leave']);
 
   await Promise.all([page.waitForNavigation(), page.click('#edition')]);
   assert.equal(new URL(page.url()).search, '');
@@ -1331,6 +1332,157 @@ function serveHeld(bytes) {
     server.listen(0, '127.0.0.1', () => resolve(server));
   });
 }
+
+test('Use my location asks the browser only when pressed and puts its place on the form', async () => {
+  const cases = [
+    { query: '/', latitude: 52.52, longitude: 13.405, lat: '52.5', long: '-13.4' },
+    { query: '/?extended', latitude: -33.8688, longitude: 151.2093, lat: '-33.87', long: '-151.21' },
+  ];
+  for (const c of cases) {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, timezoneId: 'Europe/Berlin',
+      geolocation: { latitude: c.latitude, longitude: c.longitude }, permissions: ['geolocation'] });
+    await context.addInitScript(() => {
+      window.asked_ = 0;
+      const ask = navigator.geolocation.getCurrentPosition.bind(navigator.geolocation);
+      navigator.geolocation.getCurrentPosition = (...args) => { window.asked_ += 1; return ask(...args); };
+    });
+    const page = await context.newPage();
+    page.foreign = [];
+    page.errors = [];
+    page.on('pageerror', (e) => page.errors.push(String(e)));
+    await page.goto(origin + c.query);
+    await startToForm(page);
+    assert.equal(await page.evaluate(() => window.asked_), 0, 'asked before the button');
+    await page.click('#locate');
+    const form = await waitFor(page, (r) => at(r, 18, 39, 7).trim() === c.lat && at(r, 19, 39, 7).trim() === c.long,
+                               `${c.lat} ${c.long} on the form`);
+    assert.equal(await page.evaluate(() => window.asked_), 1);
+    assert.match(await page.textContent('#note'), /^Your place as the browser gives it/);
+    assert.equal(formFields(form).time, '21.30', 'the other fields stay');
+    await page.keyboard.press('Alt+c');
+    await waitForText(page, 'Output Options');
+    const address = new URL(page.url()).searchParams;
+    assert.deepEqual([address.get('lat'), address.get('long')], [c.lat, c.long]);
+    await closePage(page);
+  }
+});
+
+test('each accepted observation is a history entry: Back returns to the one before; Copy link copies it', async () => {
+  const page = await openAt('/' + LONDON_SHORTEST.query, { permissions: ['clipboard-read', 'clipboard-write'] });
+  await startToForm(page);
+  const length = await page.evaluate(() => window.history.length);
+  await page.keyboard.press('Alt+c');
+  await waitForText(page, 'Output Options');
+  // The same observation again: no new entry.
+  assert.equal(await page.evaluate(() => window.history.length), length);
+  await page.keyboard.type('14');
+  await page.keyboard.press('Enter');
+  await waitForForm(page);
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('06.45');
+  await page.keyboard.press('Alt+c');
+  await waitForText(page, 'Output Options');
+  assert.equal(await page.evaluate(() => window.history.length), length + 1);
+  assert.equal(new URL(page.url()).searchParams.get('time'), '06.45');
+  await page.click('#copy');
+  await page.waitForFunction(() => /^The link is copied/.test(document.getElementById('note').textContent));
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), page.url());
+  assert.equal(new URL(page.url()).hash, '', 'the link does not navigate');
+  // Back: the page opens the observation before, on the form.
+  await Promise.all([page.waitForEvent('load'), page.goBack()]);
+  const form = await startToForm(page);
+  assert.equal(formFields(form).time, '20.00');
+  assert.equal(new URL(page.url()).search, LONDON_SHORTEST.query);
+  await closePage(page);
+});
+
+test('with reduced motion the effects are shown as their last frame', async () => {
+  const page = await openAt('/', { reducedMotion: 'reduce' });
+  await waitForText(page, 'S  O  F  T  W  A  R  E');
+  await page.evaluate(() => {
+    const screen = document.getElementById('screen');
+    window.frames_ = [];
+    new MutationObserver(() => window.frames_.push(screen.textContent))
+      .observe(screen, { childList: true, subtree: true, characterData: true });
+  });
+  const start = Date.now();
+  await page.keyboard.press('Enter');
+  await waitForText(page, 'Press any key');
+  const seconds = (Date.now() - start) / 1000;
+  const frames = await page.evaluate(() => window.frames_);
+  // Every frame the page was given is the whole title (the push-up's 24 steps are not).
+  const partial = frames.filter((f) => !f.includes('Press any key'));
+  assert.deepEqual(partial.map((f) => f.replace(/\s+/g, ' ').slice(0, 80)), [], 'frames of the push-up');
+  assert.ok(seconds < 1, `the title after ${seconds.toFixed(2)} s`);
+  // Keys still work, Escape and a letter included.
+  await page.keyboard.press('Enter');
+  await waitForForm(page);
+  await page.keyboard.press('Escape');
+  await page.keyboard.press('c');
+  await waitForText(page, 'Output Options');
+  await closePage(page);
+});
+
+test("the manifest has no errors and its maskable icon's drawing lies inside the safe circle", async () => {
+  const page = await openPage();
+  await waitForText(page, 'S  O  F  T  W  A  R  E');
+  const cdp = await page.context().newCDPSession(page);
+  const manifest = await cdp.send('Page.getAppManifest');
+  assert.deepEqual(manifest.errors, [], JSON.stringify(manifest.errors));
+  const icons = JSON.parse(manifest.data).icons;
+  const maskable = icons.filter((i) => (i.purpose || 'any').split(' ').includes('maskable'));
+  assert.equal(maskable.length, 1, JSON.stringify(icons));
+  // Outside the circle of 80 % of the width a home screen may cut the icon away: only the
+  // background there; inside, the frame's yellow.
+  const found = await page.evaluate(async (src) => {
+    const image = new Image();
+    image.src = src;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const g = canvas.getContext('2d');
+    g.drawImage(image, 0, 0);
+    const data = g.getImageData(0, 0, image.width, image.height).data;
+    const size = image.width;
+    const background = [data[0], data[1], data[2]];
+    let outside = 0;
+    let yellow = 0;
+    for (let y = 0; y < size; ++y) {
+      for (let x = 0; x < size; ++x) {
+        const i = (y * size + x) * 4;
+        const same = Math.abs(data[i] - background[0]) + Math.abs(data[i + 1] - background[1]) +
+                     Math.abs(data[i + 2] - background[2]) < 30;
+        const r = Math.hypot(x + 0.5 - size / 2, y + 0.5 - size / 2);
+        if (!same && r > 0.4 * size) outside += 1;
+        if (data[i] > 200 && data[i + 1] > 200 && data[i + 2] < 150) yellow += 1;
+      }
+    }
+    return { size, outside, yellow, background };
+  }, maskable[0].src);
+  assert.equal(found.size, 512);
+  assert.deepEqual(found.background, [0, 0, 170]);
+  assert.equal(found.outside, 0, 'drawing outside the safe circle');
+  assert.ok(found.yellow > 1000, `the frame: ${found.yellow} yellow pixels`);
+  await closePage(page);
+});
+
+test("the README's sizes of the page folder are this build's, to 5 %", async () => {
+  const readme = fs.readFileSync(new URL('../../README.md', import.meta.url), 'utf8').replace(/\s+/g, ' ');
+  const m = /The folder \(about ([\d.]+) MB, (\d+) kB gzipped as one archive; the WebAssembly is (\d+) kB, (\d+) kB gzipped\)/
+    .exec(readme);
+  assert.ok(m, 'the README gives the sizes');
+  const dir = path.resolve(pageDir);
+  const files = fs.readdirSync(dir).map((f) => path.join(dir, f)).filter((f) => fs.statSync(f).isFile());
+  const folder = files.reduce((sum, f) => sum + fs.statSync(f).size, 0);
+  const archive = execFileSync('sh', ['-c', 'tar -C "$0" -cf - . | gzip -9 | wc -c', dir], { encoding: 'utf8' });
+  const wasm = fs.readFileSync(path.join(dir, 'skymerion.wasm'));
+  const wasmGzip = execFileSync('gzip', ['-9', '-c'], { input: wasm, maxBuffer: 1 << 24 }).length;
+  const cases = [['folder MB', Number(m[1]) * 1e6, folder], ['archive kB', Number(m[2]) * 1e3, Number(archive)],
+                 ['wasm kB', Number(m[3]) * 1e3, wasm.length], ['wasm gzipped kB', Number(m[4]) * 1e3, wasmGzip]];
+  for (const [what, said, measured] of cases)
+    assert.ok(Math.abs(said - measured) <= 0.05 * measured, `${what}: the README says ${said}, the build has ${measured}`);
+});
 
 // ---- the altitude chart
 
