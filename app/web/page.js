@@ -227,6 +227,7 @@ var Module = (function () {
   function showRow(row, html) {
     const element = rows[row - 1];
     element.innerHTML = html;
+    screenChanged();
     const marked = element.querySelector('.c');
     if (marked) {
       let column = 1;
@@ -696,6 +697,197 @@ var Module = (function () {
     edition.hidden = false;
   }
 
+  // ---- the reading view: what the screen shows, as HTML a screen reader and a phone read
+
+  // The form's fields as the program's form has them: the row, the width of the field's
+  // text in each form, and where typing starts (the 1900-1999 form's year takes its last
+  // two digits only, after its fixed 19).
+  const READING_FIELDS = [
+    { row: 13, classic: 1, extended: 32 }, { row: 14, classic: 5, extended: 5 },
+    { row: 15, classic: 2, extended: 2 }, { row: 16, classic: 2, extended: 2 },
+    { row: 17, classic: 5, extended: 5, classicFrom: 41, classicTyped: 2 },
+    { row: 18, classic: 5, extended: 6 }, { row: 19, classic: 6, extended: 7 },
+  ];
+  const reading = document.getElementById('reading');
+  const readingSwitch = document.getElementById('reading-switch');
+  const readingTitle = document.getElementById('reading-title');
+  const readingForm = document.getElementById('reading-form');
+  const readingMessage = document.getElementById('reading-message');
+  const readingTable = document.getElementById('reading-table');
+  const readingText = document.getElementById('reading-text');
+  const announcer = document.getElementById('announce');
+  const LINE_GLYPHS = /[\u2500-\u25a0\u25ba\u00b7\u2219\u2022*]/g;  // frames, blocks, markers, stars
+
+  function screenLines() { return rows.map((r) => r.textContent.replace(/\n$/, '')); }
+  function plain(line) { return line.replace(LINE_GLYPHS, ' ').replace(/\s+/g, ' ').trim(); }
+
+  let readingOn = false;
+  function setReading(on) {
+    readingOn = on;
+    readingSwitch.setAttribute('aria-pressed', String(on));
+    reading.hidden = !on;
+    formShown = false;
+    if (on && rows.length) renderReading();
+  }
+  readingSwitch.addEventListener('click', () => setReading(!readingOn));
+
+  // The form as inputs labelled as the screen labels them, filled with what the screen's
+  // fields hold; Calculate types them into the program's form and presses Alt-C, so the
+  // program's own checks and messages apply.
+  let formShown = false;
+  function buildForm(lines) {
+    readingForm.textContent = '';
+    READING_FIELDS.forEach((f, i) => {
+      const line = lines[f.row - 1] || '';
+      const label = plain(line.slice(0, 37)).replace(/\s*\.+\s*$/, '').replace(/\s*\.{2,}.*$/, '');
+      const width = extended ? f.extended : f.classic;
+      const value = [...line].slice(38, 38 + width).join('').trim();
+      const hint = plain([...line].slice(38 + width).join(''));
+      const id = 'reading-field-' + i;
+      const l = document.createElement('label');
+      l.htmlFor = id;
+      l.textContent = label;
+      const input = document.createElement('input');
+      input.id = id;
+      input.value = value;
+      input.maxLength = width;
+      input.autocomplete = 'off';
+      input.spellcheck = false;
+      if (hint) {
+        const h = document.createElement('span');
+        h.className = 'hint';
+        h.id = id + '-hint';
+        h.textContent = ' ' + hint;
+        input.setAttribute('aria-describedby', h.id);
+        l.appendChild(h);
+      }
+      readingForm.appendChild(l);
+      readingForm.appendChild(input);
+    });
+    const submit = document.createElement('button');
+    submit.type = 'submit';
+    submit.textContent = 'Calculate';
+    readingForm.appendChild(submit);
+  }
+  readingForm.addEventListener('submit', async (event) => {
+    event.preventDefault();
+    if (document.body.dataset.step !== 'form') return;
+    const inputs = readingForm.querySelectorAll('input');
+    for (let i = 0; i < READING_FIELDS.length; ++i) {
+      const f = READING_FIELDS[i];
+      const width = extended ? f.extended : f.classic;
+      let text = inputs[i].value.slice(0, width).padEnd(width, ' ');
+      let from = 39;
+      if (!extended && f.classicTyped) {
+        text = inputs[i].value.trim().slice(-f.classicTyped).padStart(f.classicTyped, '0');
+        from = f.classicFrom;
+      }
+      await moveCursorTo(f.row, from);
+      for (const c of text) send(c);
+    }
+    send('\x1bc');
+  });
+
+  // A page's rows of "label = value" as a table; its other rows as its title and text.
+  function buildTable(lines) {
+    readingTable.textContent = '';
+    const text = [];
+    for (const line of lines) {
+      const parts = [...line.matchAll(/(\S[^=]*?)\s+=\s+(\S.*?)(?=\s{3,}\S[^=]*?\s=\s|\s*$)/g)];
+      if (!parts.length) {
+        const t = plain(line);
+        if (t && !/^<Press Enter/.test(t)) text.push(t);
+        continue;
+      }
+      for (const [, label, value] of parts) {
+        const tr = document.createElement('tr');
+        const th = document.createElement('th');
+        th.scope = 'row';
+        th.textContent = plain(label);
+        const td = document.createElement('td');
+        // The page's drawing may follow the value after a gap.
+        td.textContent = value.split(/\s{3,}|[\u2500-\u25a0\u25ba\u00b7\u2219\u2022]/)[0].trim();
+        tr.append(th, td);
+        readingTable.appendChild(tr);
+      }
+    }
+    // The page's heading ("Astronomical Data for ...") and its title ("Data for the Sun"),
+    // less the rows of its drawing.
+    const words = text.filter((t) => /[A-Za-z]{3}/.test(t));
+    readingTitle.textContent = words.find((t) => /\bData for\b/.test(t) && !/^Astronomical/.test(t)) ||
+                               words[1] || words[0] || '';
+    showText(words.filter((t) => t !== readingTitle.textContent));
+    readingTable.hidden = false;
+  }
+
+  function showText(lines) {
+    readingText.textContent = '';
+    for (const t of lines) {
+      const p = document.createElement('p');
+      p.textContent = t;
+      readingText.appendChild(p);
+    }
+  }
+
+  function renderReading() {
+    const step = document.body.dataset.step;
+    const lines = screenLines();
+    const onForm = step === 'form' || step === 'form-error';
+    readingForm.hidden = !onForm;
+    readingTable.hidden = true;
+    if (onForm) {
+      readingTitle.textContent = plain(lines[1] || '');
+      if (!formShown) buildForm(lines);
+      formShown = true;
+      readingText.textContent = '';
+      readingMessage.textContent = lines.slice(19, 25).map(plain).filter(Boolean).join(' ');
+      return;
+    }
+    formShown = false;
+    readingMessage.textContent = '';
+    if (step === 'page') {
+      buildTable(lines);
+      return;
+    }
+    const text = lines.map(plain).filter(Boolean);
+    readingTitle.textContent = text.shift() || '';
+    showText(text);
+  }
+
+  // The live region says a screen once it is complete: when its text (its frames and
+  // twinkling stars aside) has stood still for SETTLED_MS, not at each frame of an
+  // effect; the form once when it comes, not at every key typed into it.
+  const SETTLED_MS = 400;
+  let announced = '';
+  let pending = '';
+  let settleTimer = null;
+  function screenKey() {
+    const step = document.body.dataset.step;
+    const lines = screenLines();
+    const text = lines.map(plain).filter(Boolean).join('\n');
+    if (step === 'form') return { key: 'form', text: 'The observation form. ' + text };
+    if (step === 'form-error') return { key: 'form-error ' + plain(lines[23] || ''), text: plain(lines[23] || '') };
+    return { key: text, text };
+  }
+  function screenChanged() {
+    const { key } = screenKey();
+    if (key === pending) return;
+    pending = key;
+    clearTimeout(settleTimer);
+    settleTimer = setTimeout(() => {
+      const now = screenKey();
+      if (now.key !== announced) {
+        announced = now.key;
+        announcer.textContent = now.text;
+      }
+    }, SETTLED_MS);
+  }
+
+  // The program waits for a key: the screen is complete.
+  function screenComplete() {
+    if (readingOn) renderReading();
+  }
+
   // Back and Forward between the observations of the history: the page opens the one of
   // its entry (from the offline copy, at once).
   window.addEventListener('popstate', () => window.location.reload());
@@ -744,6 +936,7 @@ var Module = (function () {
     }
   }
 
+  setReading(window.matchMedia('(max-width: 599px)').matches);
   showStep('loading');
   setTimeout(start, 0);
 
@@ -764,6 +957,7 @@ var Module = (function () {
       takeInput: () => input.shift() || null,
       waitForInput: (timeoutMs) => {
         if (input.length) return Promise.resolve();
+        screenComplete();
         return new Promise((resolve) => {
           let timer = null;
           wake = () => {

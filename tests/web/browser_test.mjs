@@ -1484,6 +1484,85 @@ test("the README's sizes of the page folder are this build's, to 5 %", async () 
     assert.ok(Math.abs(said - measured) <= 0.05 * measured, `${what}: the README says ${said}, the build has ${measured}`);
 });
 
+// The names of the text inputs in the browser's accessibility tree.
+async function inputNames(page) {
+  const cdp = await page.context().newCDPSession(page);
+  const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+  return nodes.filter((n) => n.role && n.role.value === 'textbox' && !n.ignored).map((n) => n.name && n.name.value);
+}
+
+test('on a phone the reading view gives the form as named inputs and the Sun page as a table', async (t) => {
+  const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+  const page = await openAt('/', phone);
+  await waitForText(page, 'S  O  F  T  W  A  R  E');
+  assert.equal(await page.getAttribute('#reading-switch', 'aria-pressed'), 'true', 'on by default on a phone');
+  await page.tap('#continue');
+  await waitForText(page, 'An Astronomical Calculator');
+  await page.tap('#continue');
+  await waitForForm(page);
+  await page.waitForSelector('#reading-form input');
+  const names = await inputNames(page);
+  for (const name of ['Time zone number (1 to 9)', 'Local time, hh.mm', 'Day of the month', 'Month', 'Year',
+                      'Latitude, degrees, north +', 'Longitude, degrees, west +'])
+    assert.ok(names.some((n) => n && n.startsWith(name)), `no input named "${name}" in ${JSON.stringify(names)}`);
+  // A value the form refuses: the program's own message, in the reading view.
+  await page.fill('#reading-field-0', '0');
+  await page.tap('#reading-form button[type="submit"]');
+  await page.waitForFunction(() => /Input data is incorrect/.test(document.getElementById('reading-message').textContent));
+  await page.tap('#continue');
+  await waitFor(page, (r) => !r[23].includes('Input data is incorrect'), 'the error line to go');
+  // The observation typed into the inputs, then calculated.
+  const o = { 0: '8', 1: '20.00', 2: '21', 3: '12', 4: '1999', 5: '52.5', 6: '-13.4' };
+  for (const [i, v] of Object.entries(o)) await page.fill(`#reading-field-${i}`, v);
+  await page.tap('#reading-form button[type="submit"]');
+  await waitForText(page, 'Output Options');
+  assert.equal(new URL(page.url()).search, LONDON_SHORTEST.query);
+  await page.tap('#choices [data-choice="2"]');
+  await waitForText(page, 'Data for the Sun');
+  // Every "label = value" line of the printed page is a row of the table, at 16 px or more.
+  const printed = printedPages([...LONDON_SHORTEST.args, '--option', '2'])[0];
+  const expected = printed.filter((l) => l.includes(' = ')).map((l) => l.split(' = ').map((p) => p.trim()));
+  await page.waitForFunction((n) => document.querySelectorAll('#reading-table tr').length === n, expected.length);
+  const table = await page.evaluate(() => [...document.querySelectorAll('#reading-table tr')].map((tr) => {
+    const [th, td] = tr.children;
+    return { label: th.textContent, value: td.textContent, size: parseFloat(getComputedStyle(td).fontSize),
+             right: td.getBoundingClientRect().right };
+  }));
+  assert.deepEqual(table.map((r) => [r.label, r.value]), expected);
+  const smallest = Math.min(...table.map((r) => r.size));
+  assert.ok(smallest >= 16, `table text ${smallest} px`);
+  assert.ok(table.every((r) => r.right <= 390), 'the table fits the phone');
+  assert.equal(await page.textContent('#reading-title'), 'Data for the Sun');
+  t.diagnostic(`the Sun page: ${table.length} rows at ${smallest} px`);
+  await closePage(page);
+});
+
+test('the live region says a screen once it is complete, not each frame of its effect', async () => {
+  const page = await openPage();
+  await waitForText(page, 'S  O  F  T  W  A  R  E');
+  await page.evaluate(() => {
+    window.said_ = [];
+    const region = document.getElementById('announce');
+    new MutationObserver(() => window.said_.push(region.textContent))
+      .observe(region, { childList: true, subtree: true, characterData: true });
+  });
+  await page.keyboard.press('Enter');
+  await waitForText(page, 'Press any key');
+  // The title, once its push-up has ended.
+  await page.waitForFunction(() => window.said_.length > 0, null, { timeout: 3000 });
+  await page.keyboard.press('Enter');
+  await waitForForm(page);
+  await page.keyboard.type('5');
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.type('1');
+  await new Promise((r) => setTimeout(r, 1000));
+  const said = await page.evaluate(() => window.said_);
+  assert.equal(said.length, 2, JSON.stringify(said.map((s) => s.slice(0, 60))));
+  assert.match(said[0], /An Astronomical Calculator/);
+  assert.match(said[1], /^The observation form\. /);
+  await closePage(page);
+});
+
 // ---- the altitude chart
 
 // skymerion-print's chart for an observation, and the page's, each as the browser reads
