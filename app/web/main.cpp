@@ -194,6 +194,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE int sky_web_extended() {
   return sky::mainflow::LooksSavedByExtendedForm(texts) ? 1 : 0;
 }
 
+// The day's events of the same almanac as the chart, as skymerion-print --almanac
+// prints its table: the chart's text for a visitor who cannot see it. Empty when the
+// chart is. The text stays until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sky_web_chart_events() {
+  static std::string events;
+  events.clear();
+  if (lastAccepted) {
+    try {
+      events = sky::mainflow::ObservationEvents(*lastAccepted);
+    } catch (const std::exception&) {
+      events.clear();  // no instant: no chart
+    }
+  }
+  return events.c_str();
+}
+
 // The SVG altitude chart of the last accepted observation's day, as skymerion-print
 // --almanac --format svg draws it for the same texts; empty before any calculation or
 // when the texts name no instant in their zone. The page calls it while the program

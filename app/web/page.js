@@ -495,15 +495,58 @@ var Module = (function () {
 
   function chartOpen() { return !chartView.hidden; }
 
+  // The chart's SVG element, or null when the text is not well-formed XML with an svg
+  // root: the page never imports a document the parser had to repair.
+  function chartElement(text) {
+    if (!text) return null;
+    const doc = new DOMParser().parseFromString(text, 'image/svg+xml');
+    if (doc.getElementsByTagName('parsererror').length ||
+        doc.getElementsByTagNameNS('http://www.w3.org/1999/xhtml', 'parsererror').length)
+      return null;
+    const svg = doc.documentElement;
+    return svg && svg.localName === 'svg' && svg.namespaceURI === 'http://www.w3.org/2000/svg' ? svg : null;
+  }
+
+  // The almanac's table as the chart's text: its bodies as a table, its other lines as
+  // they are.
+  function chartEvents(text) {
+    const box = document.createElement('div');
+    box.id = 'chart-events';
+    const lines = text.split('\n').filter((l) => l.trim() !== '');
+    if (!lines.length) return box;
+    const caption = lines.shift();
+    const table = document.createElement('table');
+    table.createCaption().textContent = "The day's events: " + caption;
+    while (lines.length && /^\S+(\s{2,}\S+)+$/.test(lines[0].trim()) && !/twilight/i.test(lines[0])) {
+      const cells = lines.shift().trim().split(/\s{2,}/);
+      const tr = table.insertRow();
+      cells.forEach((c, i) => {
+        const cell = document.createElement(table.rows.length === 1 || i === 0 ? 'th' : 'td');
+        cell.textContent = c;
+        tr.appendChild(cell);
+      });
+    }
+    box.appendChild(table);
+    for (const l of lines) {
+      const p = document.createElement('p');
+      p.textContent = l.replace(/\s{2,}/g, '  ');
+      box.appendChild(p);
+    }
+    return box;
+  }
+
   function openChart() {
     const text = Module.UTF8ToString(Module._sky_web_chart());
     chartImage.textContent = '';
-    const svg = text ? new DOMParser().parseFromString(text, 'image/svg+xml').documentElement : null;
-    if (svg && svg.localName === 'svg') {
+    const svg = chartElement(text);
+    if (svg) {
       chartImage.appendChild(document.importNode(svg, true));
+      chartView.setAttribute('aria-describedby', 'chart-events');
+      chartImage.appendChild(chartEvents(Module.UTF8ToString(Module._sky_web_chart_events())));
     } else {
       const none = document.createElement('p');
-      none.textContent = 'This observation has no chart: its date and time name no instant in its zone.';
+      none.textContent = text ? 'This chart could not be read, and is not shown.'
+                              : 'This observation has no chart: its date and time name no instant in its zone.';
       chartImage.appendChild(none);
     }
     focusBeforeChart = document.activeElement;

@@ -26,13 +26,30 @@ ObservationAlmanac AlmanacOfObservation(const ObservationTexts& texts, const civ
   return result;
 }
 
-std::string ObservationChart(const ObservationTexts& texts) {
+namespace {
+
+// The chart's almanac: the texts read with the extended fields, as --almanac reads them.
+// `draw` is given it while its zone lives.
+template <typename Draw>
+std::string WithObservationAlmanac(const ObservationTexts& texts, Draw draw) {
   const FieldTable& fields = kExtendedFields;
   const civil::Zone zone = ZoneOfField(texts.zoneText, fields);
   const auto local = LocalMinutesOf(texts, fields);
   const std::int64_t utcSeconds = local ? zone.InstantOf(*local) : 0;
   const ObservationAlmanac a = AlmanacOfObservation(texts, zone, utcSeconds, AlmanacSettings{}, fields);
-  return almanac::AlmanacSvg(a.almanac, a.heading);
+  return draw(a);
+}
+
+}  // namespace
+
+std::string ObservationChart(const ObservationTexts& texts) {
+  return WithObservationAlmanac(texts,
+                                [](const ObservationAlmanac& a) { return almanac::AlmanacSvg(a.almanac, a.heading); });
+}
+
+std::string ObservationEvents(const ObservationTexts& texts) {
+  return WithObservationAlmanac(
+      texts, [](const ObservationAlmanac& a) { return almanac::AlmanacTable(a.almanac, a.heading); });
 }
 
 }  // namespace sky::mainflow

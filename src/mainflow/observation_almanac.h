@@ -40,4 +40,8 @@ ObservationAlmanac AlmanacOfObservation(const ObservationTexts& texts, const civ
 // --almanac reads). Throws civil::ZoneError for texts that name no zone or no instant.
 std::string ObservationChart(const ObservationTexts& texts);
 
+// The same day's almanac as its table (--almanac --format table): the chart's events as
+// text, for the web page's readers. Throws as ObservationChart does.
+std::string ObservationEvents(const ObservationTexts& texts);
+
 }  // namespace sky::mainflow

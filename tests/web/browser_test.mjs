@@ -1565,6 +1565,35 @@ test('the live region says a screen once it is complete, not each frame of its e
 
 // ---- the altitude chart
 
+test('a chart that does not parse as XML is not imported into the page', async () => {
+  const page = await openAt('/' + LONDON_SHORTEST.query);
+  await startToForm(page);
+  await page.keyboard.press('Alt+c');
+  await waitForText(page, 'Output Options');
+  await page.keyboard.type('2');
+  await page.keyboard.press('Enter');
+  await waitForText(page, CONTINUE);
+  const cases = [
+    '<svg xmlns="http://www.w3.org/2000/svg"><title>a&b<c</title></svg>',
+    '<svg xmlns="http://www.w3.org/2000/svg"><text>unclosed</svg>',
+    '<html xmlns="http://www.w3.org/1999/xhtml"><body>not a chart</body></html>',
+  ];
+  for (const bad of cases) {
+    // The program's text for this opening of the chart.
+    await page.evaluate((text) => {
+      const read = Module.UTF8ToString;
+      Module.UTF8ToString = (pointer) => { Module.UTF8ToString = read; return text; };
+    }, bad);
+    await page.click('#chart');
+    await page.waitForSelector('#chart-view:not([hidden])');
+    assert.equal(await page.evaluate(() => document.querySelectorAll('#chart-image svg, #chart-image parsererror, ' +
+                                                                    '#chart-image html').length), 0, bad);
+    assert.equal(await page.textContent('#chart-image'), 'This chart could not be read, and is not shown.');
+    await page.click('#chart-close');
+  }
+  await closePage(page);
+});
+
 // skymerion-print's chart for an observation, and the page's, each as the browser reads
 // the SVG and writes it back (the page shows the SVG as elements, not as its text).
 function printedChart(args) {
@@ -1610,6 +1639,14 @@ test("the Chart button shows the day's altitude chart as skymerion-print draws i
     }
     await page.waitForSelector('#chart-view:not([hidden])');
     assert.equal(await shownChart(page), await serialized(page, printedChart(c.args)), c.query);
+    // Its text: the almanac's table of the day's events, rise, transit and set of each body.
+    const table = execFileSync(printTool, ['--almanac', ...c.args, '--format', 'table'], { encoding: 'utf8' });
+    const sun = table.split('\n').find((l) => l.startsWith('Sun ')).trim().split(/\s{2,}/);
+    const rows = await page.evaluate(() => [...document.querySelectorAll('#chart-events tr')].map((tr) =>
+      [...tr.children].map((c) => c.textContent)));
+    assert.deepEqual(rows.find((r) => r[0] === 'Sun'), sun, c.query);
+    assert.equal(rows.length, 11, 'a heading and ten bodies');
+    assert.equal(await page.getAttribute('#chart-view', 'aria-describedby'), 'chart-events');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'chart-close');
     // As wide as the window, in the printed chart's shape.
     const box = await page.evaluate(() => {
