@@ -1467,7 +1467,9 @@ test("the manifest has no errors and its maskable icon's drawing lies inside the
   await closePage(page);
 });
 
-test("the README's sizes of the page folder are this build's, to 5 %", async () => {
+// To 15 %: near enough that a stale figure is found, far enough that every change to the
+// program does not have to rewrite them.
+test("the README's sizes of the page folder are this build's, to 15 %", async () => {
   const readme = fs.readFileSync(new URL('../../README.md', import.meta.url), 'utf8').replace(/\s+/g, ' ');
   const m = /The folder \(about ([\d.]+) MB, (\d+) kB gzipped as one archive; the WebAssembly is (\d+) kB, (\d+) kB gzipped\)/
     .exec(readme);
@@ -1481,7 +1483,7 @@ test("the README's sizes of the page folder are this build's, to 5 %", async () 
   const cases = [['folder MB', Number(m[1]) * 1e6, folder], ['archive kB', Number(m[2]) * 1e3, Number(archive)],
                  ['wasm kB', Number(m[3]) * 1e3, wasm.length], ['wasm gzipped kB', Number(m[4]) * 1e3, wasmGzip]];
   for (const [what, said, measured] of cases)
-    assert.ok(Math.abs(said - measured) <= 0.05 * measured, `${what}: the README says ${said}, the build has ${measured}`);
+    assert.ok(Math.abs(said - measured) <= 0.15 * measured, `${what}: the README says ${said}, the build has ${measured}`);
 });
 
 // The names of the text inputs in the browser's accessibility tree.
