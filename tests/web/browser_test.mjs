@@ -1115,7 +1115,7 @@ test('a stored observation of the extended form opens that form in the classic e
   form = await waitFor(page, (r) => at(r, 13, 39, 13) === 'urope/Berli  ', 'the edited zone');
   await page.keyboard.press('Alt+c');
   form = await waitFor(page, (r) => r[22].includes('Zone "urope/Berli"'), 'the refusal (on two rows)');
-  assert.deepEqual(await visibleButtons(page), ['calculate', 'now', 'leave']);
+  assert.deepEqual(await visibleButtons(page), ['calculate', 'now', 'locate', 'leave']);
   await closePage(page);
 });
 
