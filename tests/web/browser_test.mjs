@@ -1176,7 +1176,9 @@ function todayIn(timeZone) {
   const parts = Object.fromEntries(new Intl.DateTimeFormat('en-GB', { timeZone, day: 'numeric', month: 'numeric',
                                                                        year: 'numeric' })
     .formatToParts(new Date()).map((p) => [p.type, p.value]));
-  return { day: parts.day, month: parts.month, year: parts.year };
+  // en-GB writes "05" for a numeric day; the form writes 5.
+  const bare = (text) => String(Number(text));
+  return { day: bare(parts.day), month: bare(parts.month), year: parts.year };
 }
 
 test("now fills today's date in the browser's zone, at start and with Alt-N", async () => {
