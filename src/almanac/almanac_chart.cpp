@@ -200,28 +200,16 @@ void PlaceAxes(Chart& c, Placer& placer, const Almanac& a, const Heading& h, con
     const std::string t = std::to_string(static_cast<long>(alt)) + "\u00b0";
     placer.Place(t, ink, {{kPlotLeft - 4 - TextWidth(t), ax.Y(alt) - lineH / 2}}, kFrame);
   }
-  const std::int64_t firstMinute = OnClock(zone, a.window.begin).localMinutes;
-  for (std::int64_t m = (firstMinute + 59) / 60 * 60; m <= firstMinute + 26 * 60; m += 60) {
-    std::int64_t instant = 0;
-    try {
-      instant = zone.InstantOf(m);
-    } catch (const civil::ZoneError&) {
-      continue;
-    }
-    const auto t = static_cast<double>(instant);
-    if (t < a.window.begin || t > a.window.end) continue;
-    c.hourTicks.push_back(ax.X(t));
-    const long hour = static_cast<long>(((m / 60) % 24 + 24) % 24);
-    if (hour == 0 && h.night) c.midnight.push_back(ax.X(t));
-    if (hour % 3 == 0) {
-      const std::string label = std::to_string(hour);
-      placer.Place(label, ink, {{ax.X(t) - TextWidth(label) / 2, kPlotBottom + 4}}, kFrame);
+  for (const ClockHour& ch : ClockHours(zone, a.window)) {
+    const double x = ax.X(ch.instant);
+    c.hourTicks.push_back(x);
+    if (ch.hour == 0 && h.night) c.midnight.push_back(x);
+    if (ch.hour % 3 == 0) {
+      const std::string label = std::to_string(ch.hour);
+      placer.Place(label, ink, {{x - TextWidth(label) / 2, kPlotBottom + 4}}, kFrame);
     }
   }
-  const std::string firstClock = OnClock(zone, a.window.begin).reading.abbreviation;
-  const std::string lastClock = OnClock(zone, a.window.end - 1).reading.abbreviation;
-  const std::string clocks = firstClock == lastClock ? firstClock : firstClock + "\u2192" + lastClock;
-  const std::string axis = Fitted("Local time, " + zone.label() + " (" + clocks + ")", kPlotRight - kPlotLeft);
+  const std::string axis = Fitted(ClockAxisTitle(zone, a.window), kPlotRight - kPlotLeft);
   placer.Place(axis, ink, {{(kPlotLeft + kPlotRight) / 2 - TextWidth(axis) / 2, kPlotBottom + 6 + lineH}}, kFrame);
   for (const double mx : c.midnight) {
     // Dark on the light shades of a summer's night, light on the dark ones.

@@ -90,6 +90,30 @@ ClockTime OnClock(const civil::Zone& zone, double utcSeconds) {
   return {minutes, reading};
 }
 
+std::vector<ClockHour> ClockHours(const civil::Zone& zone, const Window& window) {
+  std::vector<ClockHour> hours;
+  const std::int64_t firstMinute = OnClock(zone, window.begin).localMinutes;
+  // A window is at most 25 hours of the clock; 26 leave room for the minute it starts.
+  for (std::int64_t m = (firstMinute + 59) / 60 * 60; m <= firstMinute + 26 * 60; m += 60) {
+    std::int64_t instant = 0;
+    try {
+      instant = zone.InstantOf(m);
+    } catch (const civil::ZoneError&) {
+      continue;
+    }
+    const auto t = static_cast<double>(instant);
+    if (t < window.begin || t > window.end) continue;
+    hours.push_back({t, static_cast<int>(((m / 60) % 24 + 24) % 24)});
+  }
+  return hours;
+}
+
+std::string ClockAxisTitle(const civil::Zone& zone, const Window& window) {
+  const std::string first = OnClock(zone, window.begin).reading.abbreviation;
+  const std::string last = OnClock(zone, window.end - 1).reading.abbreviation;
+  return "Local time, " + zone.label() + " (" + (first == last ? first : first + "\u2192" + last) + ")";
+}
+
 std::string ClockHhMm(const ClockTime& c) {
   const civil::WallClock w = civil::WallClockOf(c.localMinutes);
   char text[16];

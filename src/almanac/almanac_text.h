@@ -26,6 +26,17 @@ struct ClockTime {
 };
 ClockTime OnClock(const civil::Zone& zone, double utcSeconds);
 
+// A whole hour of the zone's clock within an almanac's window, where the charts tick.
+struct ClockHour {
+  double instant = 0;  // UTC seconds
+  int hour = 0;        // 0..23 on the zone's clock
+};
+// The window's whole hours in time order, its end included; an hour the clocks skip is
+// left out, and one they repeat is there once.
+std::vector<ClockHour> ClockHours(const civil::Zone& zone, const Window& window);
+// "Local time, Europe/Berlin (CET)", or "(CET→CEST)" when the clocks change in the window.
+std::string ClockAxisTitle(const civil::Zone& zone, const Window& window);
+
 // "2026-12-21T08:15+01:00", "1930-07-01T06:02+01:19:32": an instant on the zone's clock
 // to the minute, with the offset to the second where it has seconds.
 std::string LocalText(const civil::Zone& zone, double utcSeconds);

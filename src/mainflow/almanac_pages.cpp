@@ -113,25 +113,12 @@ TextChart AlmanacTextChart(const almanac::Almanac& a, const almanac::Heading& h,
     }
   }
   // The hours of the zone's clock, every third.
-  const std::int64_t firstMinute = almanac::OnClock(zone, a.window.begin).localMinutes;
-  for (std::int64_t m = (firstMinute + 59) / 60 * 60; m <= firstMinute + 26 * 60; m += 60) {
-    std::int64_t instant = 0;
-    try {
-      instant = zone.InstantOf(m);
-    } catch (const civil::ZoneError&) {
-      continue;
-    }
-    const auto t = static_cast<double>(instant);
-    const long hour = static_cast<long>(((m / 60) % 24 + 24) % 24);
-    if (t < a.window.begin || t >= a.window.end || hour % 3 != 0) continue;
-    const int col = kLeft + static_cast<int>((t - a.window.begin) / span * width);
-    Put(c, skyRow + 1, col, std::to_string(hour), kText);
+  for (const almanac::ClockHour& ch : almanac::ClockHours(zone, a.window)) {
+    if (ch.instant >= a.window.end || ch.hour % 3 != 0) continue;
+    const int col = kLeft + static_cast<int>((ch.instant - a.window.begin) / span * width);
+    Put(c, skyRow + 1, col, std::to_string(ch.hour), kText);
   }
-  const std::string first = almanac::OnClock(zone, a.window.begin).reading.abbreviation;
-  const std::string last = almanac::OnClock(zone, a.window.end - 1).reading.abbreviation;
-  Put(c, skyRow + 2, kLeft,
-      ScreenText("Local time, " + zone.label() + " (" + (first == last ? first : first + "\u2192" + last) + ")"),
-      kHeading);
+  Put(c, skyRow + 2, kLeft, ScreenText(almanac::ClockAxisTitle(zone, a.window)), kHeading);
   int col = 1;
   for (const BodyKey& key : kKeys) {
     Put(c, skyRow + 3, col, std::string(1, key.letter), key.colour);
