@@ -472,6 +472,8 @@ var Module = (function () {
     const shown = (STEP_BUTTONS[step] || []).filter((id) => id !== 'now' || extended);
     for (const b of document.querySelectorAll('#controls button')) b.hidden = !shown.includes(b.id);
     document.getElementById('choices').hidden = step !== 'options';
+    // The almanac is an option of the extended edition only.
+    document.getElementById('choice-almanac').hidden = !extended;
     if (active && active.tagName === 'BUTTON' && active.offsetParent === null && running) focusScreen();
   }
 

@@ -594,6 +594,7 @@ test('the whole calculation by mouse clicks alone, from the banner to the comple
   assert.deepEqual(await cursorCell(page), { row: 13, column: 39 });
   await click('#calculate');
   await waitForText(page, 'Output Options');
+  assert.ok(await page.isHidden('#choices [data-choice="15"]'), 'the classic edition has no almanac option');
   await click('#choices [data-choice="2"]');
   const printed = printedPages(['--zone', '2', '--time', '21.30', '--date', '4/7/1994', '--lat', '40.4', '--long', '80',
                                 '--option', '2']);
@@ -1038,8 +1039,7 @@ test("option 15 of the extended form shows the day's almanac and its chart", asy
   await startToForm(page);
   await page.keyboard.press('Alt+c');
   await waitForText(page, 'Enter your choice (1-15):');
-  await page.keyboard.type('15');
-  await page.keyboard.press('Enter');
+  await page.click('#choices [data-choice="15"]');
   const table = execFileSync(printTool, ['--almanac', '--tz', 'Europe/Berlin', ...observationArgs(BERLIN_NIGHT)],
     { encoding: 'utf8' }).replace(/\n$/, '').split('\n');
   const rows = await waitForText(page, 'Almanac 21/12/2026');
