@@ -394,26 +394,19 @@ class JsonWriter final : public FormatWriter {
   void End(const Pass& pass) override {
     std::string& out = pass.out;
     if (settings_.series && pass.index > 0) out += ",\n";
-    out += "{\"fields\":{";
-    for (int i = 0; i < mainflow::kFieldCount; ++i) {
-      if (i > 0) out += ',';
-      out += '"';
-      out += mainflow::kFields[static_cast<std::size_t>(i)].name;
-      out += "\":";
-      text::AppendJsonString(out, pass.texts.field(i));
-    }
-    out += '}';
-    if (pass.civil) {
-      out += ",\"utcOffset\":";
-      out += pass.offsetText;
-    }
-    out += ",\"option\":";
-    text::AppendJsonString(out, settings_.optionText);
-    out += ",\"pages\":[";
+    text::JsonOut json(out);
+    json.Open('{').Key("fields").Open('{');
+    for (int i = 0; i < mainflow::kFieldCount; ++i)
+      json.Key(mainflow::kFields[static_cast<std::size_t>(i)].name).String(pass.texts.field(i));
+    json.Close('}');
+    if (pass.civil) json.Key("utcOffset").Raw(pass.offsetText);
+    json.Key("option").String(settings_.optionText);
+    // The pages and blocks were written as the stages ran; they go in as they stand.
+    json.Key("pages").Open('[');
     out += pagesText_;
-    out += "],\"blocks\":[";
+    json.Wrote().Close(']').Key("blocks").Open('[');
     out += blocksText_;
-    out += "]}";
+    json.Wrote().Close(']').Close('}');
     if (!settings_.series) out += '\n';
   }
 
