@@ -20,7 +20,14 @@ constexpr double kEarthRadiusMetres = 6378140;
 
 void SetInstant(ephemeris::State& s, double utcSeconds, const Place& place) {
   const double days = std::floor(utcSeconds / kSecondsPerDay);
-  const civil::CivilDate date = civil::DateOf(static_cast<std::int64_t>(days));
+  // The date of the day asked last: a search asks about the same day many times.
+  struct Day {
+    double days = std::nan("");
+    civil::CivilDate date;
+  };
+  thread_local Day last;
+  if (days != last.days) last = {days, civil::DateOf(static_cast<std::int64_t>(days))};
+  const civil::CivilDate& date = last.date;
   ephemeris::Observation& o = s.observation;
   o.zoneNumber = 1;
   o.localTime = 0;
@@ -51,7 +58,10 @@ const Position& Sky::AtBoundary(int body, double utcSeconds) {
 Position Sky::At(int body, double utcSeconds) {
   ephemeris::State& s = state_;
   SetInstant(s, utcSeconds, place_);
-  ephemeris::ComputeSunPosition(s);
+  // Only the steps whose results are read here: the Sun's block for another body stops
+  // at what that body's block takes from it, and no block runs its rising and setting.
+  if (body == ephemeris::kSun) ephemeris::ComputeSunSky(s);
+  else ephemeris::ComputeSunOrbit(s);
   Position p;
   p.sunLongitude = s.sun.sunLongitude;
   if (body == ephemeris::kSun) {
@@ -61,7 +71,7 @@ Position Sky::At(int body, double utcSeconds) {
     p.semidiameter = s.sun.sunAngularSize / 2.0;
     p.eclipticLongitude = s.sun.sunLongitude;
   } else if (body == ephemeris::kMoon) {
-    ephemeris::ComputeMoon(s);
+    ephemeris::ComputeMoonSky(s);
     p.altitude = s.moon.moonAltitude;
     p.azimuth = s.moon.moonAzimuth;
     p.hourAngle = s.moon.moonHourAngle;
@@ -76,8 +86,8 @@ Position Sky::At(int body, double utcSeconds) {
         p.altitude - std::asin(distance * std::sin(parallax) * std::cos(p.altitude * kRadian)) / kRadian;
   } else {
     s.planets.planetIndex = static_cast<float>(body);
-    ephemeris::ComputePlanetHeliocentric(s);
-    ephemeris::ComputePlanetGeocentric(s);
+    ephemeris::ComputePlanetHeliocentricPlace(s);
+    ephemeris::ComputePlanetSky(s);
     const auto i = static_cast<std::size_t>(body);
     p.altitude = s.planets.altitude[i];
     p.azimuth = s.planets.azimuth[i];

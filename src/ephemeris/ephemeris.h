@@ -18,6 +18,14 @@ void ComputeSun(State& s);
 // Its steps up to the distance: every member of sun but twilightDuration, without the
 // sunrise and sunset (for a search that needs the Sun's place at many instants).
 void ComputeSunPosition(State& s);
+// The same without the equation of time: the Sun on the observer's sky.
+void ComputeSunSky(State& s);
+// Fewer still: only what the Moon's and the planets' blocks read of the Sun (its mean
+// longitude and anomaly, eccentricity, equation of centre, longitude, the Earth's
+// heliocentric longitude, true anomaly, obliquity, size and distance), for a search
+// that places one of them. Each value either leaves has the bits ComputeSunPosition
+// gives it.
+void ComputeSunOrbit(State& s);
 
 // Rising and setting on the true horizon of a point at right ascension alpha (hours)
 // and declination delta (degrees); leaves the zone times in s.riseSet.
@@ -25,6 +33,11 @@ void ComputeRiseSet(State& s, float alpha, float delta);
 
 // The Moon block; corrects s.sun.sunMeanAnomaly in place.
 void ComputeMoon(State& s);
+// Its steps that place the Moon on the observer's sky, for a search: the longitude and
+// latitude, parallax, angular diameter, phase, right ascension, declination, hour angle,
+// altitude and azimuth, each with the bits ComputeMoon gives it; not the age,
+// elongation, distance, minutes parts, rising and setting or node.
+void ComputeMoonSky(State& s);
 
 // Element tables, body names and physical constants; once per pass before the loop.
 void LoadPlanetTables(State& s);
@@ -37,9 +50,16 @@ void PlutoSeriesPosition(State& s);
 
 // Heliocentric stage of planet s.planets.planetIndex.
 void ComputePlanetHeliocentric(State& s);
+// The same for a search that reads only the planet's own position: the perturbations
+// of the outer planets are formed only for Jupiter to Neptune, which take them.
+void ComputePlanetHeliocentricPlace(State& s);
 
 // Geocentric stage of planet s.planets.planetIndex, after its heliocentric stage.
 void ComputePlanetGeocentric(State& s);
+// Its steps that place the planet on the observer's sky, for a search: up to the
+// altitude and azimuth, each with the bits ComputePlanetGeocentric gives it; not the
+// minutes parts, elongation, phase, magnitude, size, rising and setting.
+void ComputePlanetSky(State& s);
 
 // The empirical offset (degrees, single) added to Pluto's declination for epoch T.
 float PlutoDeclinationOffset(double T);

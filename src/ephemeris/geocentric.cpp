@@ -17,7 +17,8 @@
 //          ascension and declination. Where a quotient has no value the limit is taken:
 //          x = 0 gives 90 or 270, a zero right-ascension denominator 90 or 270, |s| = 1
 //          gives +-90, an azimuth root with no value 0 or 180; a phase of exactly 0 is
-//          taken as the smallest positive single for the magnitude.
+//          taken as the smallest positive single for the magnitude. The almanac's
+//          search runs only the steps up to the azimuth (ComputePlanetSky).
 #include <limits>
 
 #include "ephemeris/angles.h"
@@ -62,7 +63,12 @@ float PlutoDeclinationOffset(double T) {
   return 0;
 }
 
-void ComputePlanetGeocentric(State& s) {
+namespace {
+
+// The whole stage, or (kAll false) only the steps that place the planet on the sky; the
+// steps that run are the same either way, in the same order.
+template <bool kAll>
+void GeocentricSteps(State& s) {
   const int p = PlanetSlot(s.planets);
   if (p < kFirstPlanet || p > kLastPlanet) return;  // only the eight planets have positions
   const auto i = static_cast<std::size_t>(p);
@@ -134,9 +140,11 @@ void ComputePlanetGeocentric(State& s) {
     pl.declination[i] = static_cast<float>(F(pl.declination[i]) + F(PlutoDeclinationOffset(s.timeBase.centuriesT)));
   const double delta = F(pl.declination[i]);
 
-  // 9. Minutes parts.
-  pl.raMinutes[i] = static_cast<float>((alpha - Int(alpha)) * 60);
-  pl.decMinutes[i] = static_cast<float>((delta - angles::Fix(delta)) * 60);
+  if constexpr (kAll) {
+    // 9. Minutes parts.
+    pl.raMinutes[i] = static_cast<float>((alpha - Int(alpha)) * 60);
+    pl.decMinutes[i] = static_cast<float>((delta - angles::Fix(delta)) * 60);
+  }
 
   // 10. Pluto: longitude again from alpha and the corrected delta, fixed obliquity, plus
   //     half a degree, not reduced.
@@ -165,26 +173,33 @@ void ComputePlanetGeocentric(State& s) {
   if (Sin(H / D) > 0) A = 360 - A;
   pl.azimuth[i] = static_cast<float>(A);
 
-  // 14. Elongation, positive west of the Sun (single).
-  float el = static_cast<float>(sunLambda - lambda);
-  if (el < -180) el = static_cast<float>(F(el) + 360);
-  if (el > 180) el = static_cast<float>(F(el) - 360);
-  pl.elongation[i] = el;
+  if constexpr (kAll) {
+    // 14. Elongation, positive west of the Sun (single).
+    float el = static_cast<float>(sunLambda - lambda);
+    if (el < -180) el = static_cast<float>(F(el) + 360);
+    if (el > 180) el = static_cast<float>(F(el) - 360);
+    pl.elongation[i] = el;
 
-  // 15. Illuminated fraction (single).
-  const float phase = static_cast<float>(Cos(lambda / D - lh / D) * 0.5 + 0.5);
-  pl.phase[i] = phase;
+    // 15. Illuminated fraction (single).
+    const float phase = static_cast<float>(Cos(lambda / D - lh / D) * 0.5 + 0.5);
+    pl.phase[i] = phase;
 
-  // 16. Magnitude; a phase of exactly 0 is taken as the smallest positive single.
-  const double phaseForMagnitude = phase > 0 ? F(phase) : F(std::numeric_limits<float>::min());
-  pl.magnitude[i] = static_cast<float>(angles::Log(rho * r / angles::Sqrt(phaseForMagnitude)) * 5 / F(2.30259f) +
-                                       F(s.elements.magnitudeAt1AU[i]) + 0.5);
+    // 16. Magnitude; a phase of exactly 0 is taken as the smallest positive single.
+    const double phaseForMagnitude = phase > 0 ? F(phase) : F(std::numeric_limits<float>::min());
+    pl.magnitude[i] = static_cast<float>(angles::Log(rho * r / angles::Sqrt(phaseForMagnitude)) * 5 / F(2.30259f) +
+                                         F(s.elements.magnitudeAt1AU[i]) + 0.5);
 
-  // 17. Angular size, arc seconds (single).
-  pl.angularSize[i] = static_cast<float>(F(s.elements.diameterAt1AU[i]) / rho);
+    // 17. Angular size, arc seconds (single).
+    pl.angularSize[i] = static_cast<float>(F(s.elements.diameterAt1AU[i]) / rho);
 
-  // 18. Rising and setting.
-  ComputeRiseSet(s, pl.rightAscension[i], pl.declination[i]);
+    // 18. Rising and setting.
+    ComputeRiseSet(s, pl.rightAscension[i], pl.declination[i]);
+  }
 }
+
+}  // namespace
+
+void ComputePlanetGeocentric(State& s) { GeocentricSteps<true>(s); }
+void ComputePlanetSky(State& s) { GeocentricSteps<false>(s); }
 
 }  // namespace sky::ephemeris

@@ -10,7 +10,8 @@
 //          eccentricity. Pluto takes its position from its series; its elements other
 //          than e, i and the node are 0. Kepler's equation is iterated exactly seven
 //          times, converged or not. Powers of T are repeated products, terms added from
-//          c0 upwards.
+//          c0 upwards. The almanac's search forms the corrections only for the
+//          planets that take them (ComputePlanetHeliocentricPlace).
 #include "ephemeris/angles.h"
 #include "ephemeris/ephemeris.h"
 #include "ephemeris/horizon.h"
@@ -27,9 +28,11 @@ namespace {
 // c0 + c1 T + c2 T^2 + c3 T^3, powers by repeated multiplication, added from c0 up.
 double Cubic(const std::array<double, 4>& c, double T) { return c[0] + c[1] * T + c[2] * (T * T) + c[3] * (T * T * T); }
 
-}  // namespace
-
-void ComputePlanetHeliocentric(State& s) {
+// The whole stage, or (kAll false) only what places the planet: the outer planets'
+// corrections are then formed only for a planet that takes them. Every value left has
+// the same bits either way.
+template <bool kAll>
+void HeliocentricSteps(State& s) {
   const int p = PlanetSlot(s.planets);
   if (p < kFirstPlanet || p > kLastPlanet) return;  // only the eight planets have elements
   const auto i = static_cast<std::size_t>(p);
@@ -43,7 +46,7 @@ void ComputePlanetHeliocentric(State& s) {
   pl.eccentricity[i] = e;
 
   // 4. Corrections of the outer planets; none for Mercury, Venus, Mars, Pluto.
-  OuterPlanetCorrections(s, e);
+  if (kAll || (p >= kJupiter && p <= kNeptune)) OuterPlanetCorrections(s, e);
   const Perturbations& pt = s.perturbations;
   double deltaL = 0, deltaM = 0;
   if (p == kJupiter) deltaL = pt.deltaLJupiter, deltaM = pt.deltaMJupiter;
@@ -126,5 +129,10 @@ void ComputePlanetHeliocentric(State& s) {
   if (lambda > 360) lambda = lambda - 360;
   pl.helioLongitude[i] = lambda;
 }
+
+}  // namespace
+
+void ComputePlanetHeliocentric(State& s) { HeliocentricSteps<true>(s); }
+void ComputePlanetHeliocentricPlace(State& s) { HeliocentricSteps<false>(s); }
 
 }  // namespace sky::ephemeris

@@ -9,7 +9,8 @@
 //          riseZoneTime, setZoneTime (moonrise, moonset) and the working scalars.
 // Notes:   Geocentric: no topocentric, light-time or nutation correction. In a series
 //          argument each angle is turned into radians before the angles are combined.
-//          A single-precision quantity is rounded at each of its steps.
+//          A single-precision quantity is rounded at each of its steps. The almanac's
+//          search runs only the steps that place the Moon (ComputeMoonSky).
 #include "ephemeris/angles.h"
 #include "ephemeris/ephemeris.h"
 #include "ephemeris/horizon.h"
@@ -22,7 +23,12 @@ using angles::Reduce360;
 using angles::Sin;
 using horizon::F;
 
-void ComputeMoon(State& s) {
+namespace {
+
+// The whole block, or (kAll false) only the steps that place the Moon on the sky; the
+// steps that run are the same either way, in the same order.
+template <bool kAll>
+void MoonSteps(State& s) {
   const double T = s.timeBase.centuriesT;
   const double Dr = F(s.timeBase.degreesPerRadian);
   MoonResults& moon = s.moon;
@@ -141,20 +147,22 @@ void ComputeMoon(State& s) {
   const double beta = (1 - omega1 - omega2) * b0;
   moon.moonLatitude = beta;
 
-  // 10. Moon minus Sun, seen as an angle 0..360 from opposition (single).
-  moon.ageAngle = static_cast<float>((180 - sunLambda) + lambda);
-  if (moon.ageAngle > 360) moon.ageAngle = static_cast<float>(F(moon.ageAngle) - 360);
-  if (moon.ageAngle < 0) moon.ageAngle = static_cast<float>(F(moon.ageAngle) + 360);
+  if constexpr (kAll) {
+    // 10. Moon minus Sun, seen as an angle 0..360 from opposition (single).
+    moon.ageAngle = static_cast<float>((180 - sunLambda) + lambda);
+    if (moon.ageAngle > 360) moon.ageAngle = static_cast<float>(F(moon.ageAngle) - 360);
+    if (moon.ageAngle < 0) moon.ageAngle = static_cast<float>(F(moon.ageAngle) + 360);
 
-  // 11. Age in days since new Moon.
-  const double age = F(moon.ageAngle);
-  moon.moonAge = age >= 180 ? static_cast<float>((age - 180) * F(29.531f) / 360)
-                            : static_cast<float>((age * F(29.531f) + F(5315.58f)) / 360);
+    // 11. Age in days since new Moon.
+    const double age = F(moon.ageAngle);
+    moon.moonAge = age >= 180 ? static_cast<float>((age - 180) * F(29.531f) / 360)
+                              : static_cast<float>((age * F(29.531f) + F(5315.58f)) / 360);
 
-  // 12. Elongation, positive with the Moon west of the Sun.
-  moon.moonSunElongation = static_cast<float>(sunLambda - lambda);
-  if (moon.moonSunElongation < -180) moon.moonSunElongation = static_cast<float>(F(moon.moonSunElongation) + 360);
-  if (moon.moonSunElongation > 180) moon.moonSunElongation = static_cast<float>(F(moon.moonSunElongation) - 360);
+    // 12. Elongation, positive with the Moon west of the Sun.
+    moon.moonSunElongation = static_cast<float>(sunLambda - lambda);
+    if (moon.moonSunElongation < -180) moon.moonSunElongation = static_cast<float>(F(moon.moonSunElongation) + 360);
+    if (moon.moonSunElongation > 180) moon.moonSunElongation = static_cast<float>(F(moon.moonSunElongation) - 360);
+  }
 
   // 13. Horizontal parallax, degrees (single).
   moon.moonParallax = static_cast<float>(F(0.051818f) * Cos(rMp) + F(0.950724f) + F(0.009531f) * Cos(rD * 2 - rMp) +
@@ -164,8 +172,10 @@ void ComputeMoon(State& s) {
   // 14. Angular diameter.
   moon.moonAngularDiameter = static_cast<float>(parallax * F(0.544952f));
 
-  // 15. Distance: Earth radii in km over sin(parallax), in AU.
-  moon.moonDistanceAU = static_cast<float>(F(6378.14f) / (Sin(parallax / Dr) * 149600000));
+  if constexpr (kAll) {
+    // 15. Distance: Earth radii in km over sin(parallax), in AU.
+    moon.moonDistanceAU = static_cast<float>(F(6378.14f) / (Sin(parallax / Dr) * 149600000));
+  }
 
   // 16. Phase angle, degrees (single).
   moon.moonPhaseAngle = static_cast<float>(
@@ -188,9 +198,11 @@ void ComputeMoon(State& s) {
   const float delta = static_cast<float>(angles::AsinFormD(F(w.sinDec), Dr));
   moon.moonDeclination = delta;
 
-  // 20. Minutes parts; the declination's keeps its sign.
-  moon.moonRaMinutes = static_cast<float>((F(alpha) - Int(F(alpha))) * 60);
-  moon.moonDecMinutes = static_cast<float>((F(delta) - angles::Fix(F(delta))) * 60);
+  if constexpr (kAll) {
+    // 20. Minutes parts; the declination's keeps its sign.
+    moon.moonRaMinutes = static_cast<float>((F(alpha) - Int(F(alpha))) * 60);
+    moon.moonDecMinutes = static_cast<float>((F(delta) - angles::Fix(F(delta))) * 60);
+  }
 
   // 21. Hour angle, altitude and azimuth (the guard under the azimuth's root is single).
   const float hourAngle = static_cast<float>((F(s.timeBase.localSiderealTime) - F(alpha)) * 15);
@@ -199,15 +211,22 @@ void ComputeMoon(State& s) {
   moon.moonAltitude = h;
   moon.moonAzimuth = horizon::AzimuthRounded(s, delta, h, hourAngle, F(0.0000001f));
 
-  // 22. Moonrise and moonset; no twilight for the Moon.
-  ComputeRiseSet(s, alpha, delta);
+  if constexpr (kAll) {
+    // 22. Moonrise and moonset; no twilight for the Moon.
+    ComputeRiseSet(s, alpha, delta);
 
-  // 23. Ascending node for the page: truncating reduction, then one correction each way.
-  double node = F(259.1833f) - T * 1934.142 + T * T * F(0.002078f);
-  node = (node / 360 - angles::Fix(node / 360)) * 360;
-  if (node < 0) node = node + 360;
-  if (node > 360) node = node - 360;
-  moon.moonAscendingNode = node;
+    // 23. Ascending node for the page: truncating reduction, then one correction each way.
+    double node = F(259.1833f) - T * 1934.142 + T * T * F(0.002078f);
+    node = (node / 360 - angles::Fix(node / 360)) * 360;
+    if (node < 0) node = node + 360;
+    if (node > 360) node = node - 360;
+    moon.moonAscendingNode = node;
+  }
 }
+
+}  // namespace
+
+void ComputeMoon(State& s) { MoonSteps<true>(s); }
+void ComputeMoonSky(State& s) { MoonSteps<false>(s); }
 
 }  // namespace sky::ephemeris

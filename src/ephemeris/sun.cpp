@@ -9,7 +9,8 @@
 //          the shared working scalars.
 // Notes:   Low-precision theory: no nutation, aberration, refraction or parallax. A
 //          single-precision quantity is rounded at each of its steps. Fractional
-//          constants of at most seven significant digits are singles.
+//          constants of at most seven significant digits are singles. The almanac's
+//          search runs only some of the position steps (ComputeSunSky, ComputeSunOrbit).
 #include "ephemeris/angles.h"
 #include "ephemeris/ephemeris.h"
 #include "ephemeris/horizon.h"
@@ -26,7 +27,16 @@ using angles::TanD;
 
 using horizon::F;
 
-void ComputeSunPosition(State& s) {
+namespace {
+
+// How far the Sun's position steps run: the whole position; all but the equation of
+// time (the Sun on the observer's sky); or only its place in its orbit, which is what
+// the Moon's and the planets' blocks read of it. The steps that run are the same in
+// each, in the same order, so every value they leave has the same bits.
+enum class SunSteps { kAll, kSky, kOrbit };
+
+template <SunSteps kSteps>
+void SunPositionSteps(State& s) {
   const double T = s.timeBase.centuriesT;
   SunResults& sun = s.sun;
   RiseSetWork& w = s.riseSet;
@@ -45,14 +55,16 @@ void ComputeSunPosition(State& s) {
   const double D = F(s.timeBase.degreesPerRadian);
 
   // 4. Equation of time, minutes of time; y and e1 are singles.
-  const double tanObl = TanD(11.721068, D);
-  const double y = F(static_cast<float>(tanObl * tanObl));
-  const double e1 = F(static_cast<float>(F(0.01675104f) - T * F(0.0000418f) - T * T * 0.000000126));
   const double sinM = SinD(M, D);
-  sun.equationOfTime = static_cast<float>((y * Sin(L / D * 2) - 2 * e1 * sinM +
-                                           (4 * e1 * y * sinM * Cos(L / D * 2) - 0.5 * y * y * Sin(L / D * 4)) -
-                                           1.25 * e1 * e1 * Sin(M / D * 2)) *
-                                          D * 60 / 15);
+  if constexpr (kSteps == SunSteps::kAll) {
+    const double tanObl = TanD(11.721068, D);
+    const double y = F(static_cast<float>(tanObl * tanObl));
+    const double e1 = F(static_cast<float>(F(0.01675104f) - T * F(0.0000418f) - T * T * 0.000000126));
+    sun.equationOfTime = static_cast<float>((y * Sin(L / D * 2) - 2 * e1 * sinM +
+                                             (4 * e1 * y * sinM * Cos(L / D * 2) - 0.5 * y * y * Sin(L / D * 4)) -
+                                             1.25 * e1 * e1 * Sin(M / D * 2)) *
+                                            D * 60 / 15);
+  }
 
   // 5. Eccentricity of the Earth's orbit (double, single constants).
   const double e = F(0.01675104f) - T * F(0.0000418f) - T * T * F(0.000000126f);
@@ -93,31 +105,33 @@ void ComputeSunPosition(State& s) {
   const double eps = 23.452294 - T * F(0.0130125f) - T * T * 0.00000164 + T * T * T * 0.000000503;
   sun.obliquity = eps;
 
-  // 14. Right ascension from the stored numerator and denominator.
-  w.raNumerator = static_cast<float>(SinD(lambda, D) * angles::CosOf(s.cache.obliquity, eps / D));
-  w.raDenominator = static_cast<float>(CosD(lambda, D));
-  const float alpha = horizon::RightAscensionHours(w.raNumerator, w.raDenominator, D);
-  sun.sunRightAscension = alpha;
+  if constexpr (kSteps != SunSteps::kOrbit) {
+    // 14. Right ascension from the stored numerator and denominator.
+    w.raNumerator = static_cast<float>(SinD(lambda, D) * angles::CosOf(s.cache.obliquity, eps / D));
+    w.raDenominator = static_cast<float>(CosD(lambda, D));
+    const float alpha = horizon::RightAscensionHours(w.raNumerator, w.raDenominator, D);
+    sun.sunRightAscension = alpha;
 
-  // 15. Declination through the arcsine form.
-  w.sinDec = static_cast<float>(angles::SinOf(s.cache.obliquity, eps / D) * SinD(lambda, D));
-  const float delta = static_cast<float>(angles::AsinFormD(F(w.sinDec), D));
-  sun.sunDeclination = delta;
+    // 15. Declination through the arcsine form.
+    w.sinDec = static_cast<float>(angles::SinOf(s.cache.obliquity, eps / D) * SinD(lambda, D));
+    const float delta = static_cast<float>(angles::AsinFormD(F(w.sinDec), D));
+    sun.sunDeclination = delta;
 
-  // 16. Minutes parts; the declination's keeps its sign.
-  sun.sunRaMinutes = static_cast<float>((F(alpha) - Int(F(alpha))) * 60);
-  sun.sunDecMinutes = static_cast<float>((F(delta) - angles::Fix(F(delta))) * 60);
+    // 16. Minutes parts; the declination's keeps its sign.
+    sun.sunRaMinutes = static_cast<float>((F(alpha) - Int(F(alpha))) * 60);
+    sun.sunDecMinutes = static_cast<float>((F(delta) - angles::Fix(F(delta))) * 60);
 
-  // 17. Hour angle, degrees, not reduced.
-  const float hourAngle = static_cast<float>((F(s.timeBase.localSiderealTime) - F(alpha)) * 15);
-  sun.sunHourAngle = hourAngle;
+    // 17. Hour angle, degrees, not reduced.
+    const float hourAngle = static_cast<float>((F(s.timeBase.localSiderealTime) - F(alpha)) * 15);
+    sun.sunHourAngle = hourAngle;
 
-  // 18. Altitude.
-  const float h = horizon::AltitudeRounded(s, delta, hourAngle);
-  sun.sunAltitude = h;
+    // 18. Altitude.
+    const float h = horizon::AltitudeRounded(s, delta, hourAngle);
+    sun.sunAltitude = h;
 
-  // 19. Azimuth from north through east; the double guard keeps the root positive.
-  sun.sunAzimuth = horizon::AzimuthRounded(s, delta, h, hourAngle, 0.0000001);
+    // 19. Azimuth from north through east; the double guard keeps the root positive.
+    sun.sunAzimuth = horizon::AzimuthRounded(s, delta, h, hourAngle, 0.0000001);
+  }
 
   // 20. Apparent diameter.
   const double cosNu = CosD(nu, D);
@@ -126,6 +140,12 @@ void ComputeSunPosition(State& s) {
   // 21. Distance, AU.
   sun.sunDistance = (1 - e * e) / (cosNu * e + 1) * 1.0000002;
 }
+
+}  // namespace
+
+void ComputeSunPosition(State& s) { SunPositionSteps<SunSteps::kAll>(s); }
+void ComputeSunSky(State& s) { SunPositionSteps<SunSteps::kSky>(s); }
+void ComputeSunOrbit(State& s) { SunPositionSteps<SunSteps::kOrbit>(s); }
 
 void ComputeSun(State& s) {
   ComputeSunPosition(s);
