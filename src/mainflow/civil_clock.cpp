@@ -79,18 +79,26 @@ const StageClock& CivilClock::Read(const ephemeris::State& s, Stage stage) {
   }
   // hh.mm with whole hours: a day added or taken keeps the minutes.
   const float gmt = s.timeBase.gmtClockTime;
-  stage_.shown.gmtClockTime = gmt < 0     ? static_cast<float>(static_cast<double>(gmt) + 24)
-                              : gmt >= 24 ? static_cast<float>(static_cast<double>(gmt) - 24)
-                                          : gmt;
-  stage_.shown.searched = true;
+  const float shownGmt = gmt < 0     ? static_cast<float>(static_cast<double>(gmt) + 24)
+                         : gmt >= 24 ? static_cast<float>(static_cast<double>(gmt) - 24)
+                                     : gmt;
+  StageClock& last = last_ < 0 ? stage_ : clocks_[static_cast<std::size_t>(last_)].clock;
   const int body = BodyOf(s, stage);
-  if (body < ephemeris::kFirstPlanet || body > ephemeris::kMoon) return stage_;
+  if (body < ephemeris::kFirstPlanet || body > ephemeris::kMoon) {
+    last.shown.gmtClockTime = shownGmt;
+    last.shown.searched = true;
+    return last;
+  }
 
   // The observation's local date (the day as entered, once the time base has run) and
   // place; a new one drops the events of the last.
   const ephemeris::Observation& o = s.observation;
-  const std::int64_t date =
-      civil::DaysFrom1900(static_cast<int>(o.year), static_cast<int>(o.month), static_cast<int>(o.dayOfMonth));
+  const civil::CivilDate entered{static_cast<int>(o.year), static_cast<int>(o.month), static_cast<int>(o.dayOfMonth)};
+  if (entered != entered_) {
+    entered_ = entered;
+    enteredDays_ = civil::DaysFrom1900(entered.year, entered.month, entered.day);
+  }
+  const std::int64_t date = enteredDays_;
   const almanac::Place place{o.latitude, o.longitude};
   if (!sky_ || sky_->place().latitude != place.latitude || sky_->place().longitude != place.longitude) {
     sky_.emplace(place);
@@ -101,15 +109,30 @@ const StageClock& CivilClock::Read(const ephemeris::State& s, Stage stage) {
     date_ = date;
     day_ = almanac::LocalWindow(readings_->zone(), civil::DateOf(date), false);
     for (auto& b : bodies_) b.reset();
+    for (BodyClock& c : clocks_) c.read = false;
     twilight_.reset();
     // The last date's twilight may have searched the Sun over this very day.
     if (nextSun_ && nextSun_->first.begin == day_.begin && nextSun_->first.end == day_.end)
       bodies_[ephemeris::kSun] = std::move(nextSun_->second);
     nextSun_.reset();
   }
-  ReadEvents(s, body);
-  if (stage == Stage::kSun) ReadTwilight();
-  return stage_;
+  BodyClock& entry = clocks_[static_cast<std::size_t>(body)];
+  if (!entry.read || entry.header != s.zone.abbreviation) {
+    entry.header = s.zone.abbreviation;
+    ReadEvents(body, entry.clock);
+    entry.read = true;
+  }
+  StageClock& clock = entry.clock;
+  clock.shown.gmtClockTime = shownGmt;
+  clock.shown.searched = true;
+  if (stage == Stage::kSun) {
+    if (!twilight_) twilight_ = Twilight();
+    clock.shown.twilight = *twilight_;
+  } else if (&clock != &last) {
+    clock.shown.twilight = last.shown.twilight;
+  }
+  last_ = body;
+  return clock;
 }
 
 const almanac::BodyDay& CivilClock::Day(int body) {
@@ -119,10 +142,10 @@ const almanac::BodyDay& CivilClock::Day(int body) {
   return *day;
 }
 
-void CivilClock::ReadEvents(const ephemeris::State& s, int body) {
+void CivilClock::ReadEvents(int body, StageClock& clock) {
   const almanac::BodyDay& day = Day(body);
-  const std::string& header = s.zone.abbreviation;
-  stage_.rise.happens = stage_.set.happens = false;
+  const std::string& header = clocks_[static_cast<std::size_t>(body)].header;
+  clock.rise.happens = clock.set.happens = false;
   const auto read = [&](const almanac::Event& e, CivilEvent& event, reports::ShownEvent& shown) {
     const std::int64_t minute = ShownMinute(e.utcSeconds);
     event.happens = true;
@@ -134,34 +157,29 @@ void CivilClock::ReadEvents(const ephemeris::State& s, int body) {
     shown.missing = reports::Missing::kNo;
   };
   for (const almanac::Event& e : day.events) {
-    if (e.kind == almanac::EventKind::kRise && !stage_.rise.happens) read(e, stage_.rise, stage_.shown.rise);
-    if (e.kind == almanac::EventKind::kSet && !stage_.set.happens) read(e, stage_.set, stage_.shown.set);
+    if (e.kind == almanac::EventKind::kRise && !clock.rise.happens) read(e, clock.rise, clock.shown.rise);
+    if (e.kind == almanac::EventKind::kSet && !clock.set.happens) read(e, clock.set, clock.shown.set);
   }
   // A body without either is up or down all the day; one without only one of them has
   // it on the day before or after.
   reports::Missing missing = reports::Missing::kNotOnDate;
-  stage_.kind = ephemeris::RiseSetKind::kNormal;
-  if (!stage_.rise.happens && !stage_.set.happens) {
+  clock.kind = ephemeris::RiseSetKind::kNormal;
+  if (!clock.rise.happens && !clock.set.happens) {
     for (const almanac::Note& n : day.notes) {
       if (n.kind == almanac::NoteKind::kUpAllDay) {
         missing = reports::Missing::kUpAllDay;
-        stage_.kind = ephemeris::RiseSetKind::kCircumpolar;
+        clock.kind = ephemeris::RiseSetKind::kCircumpolar;
       } else if (n.kind == almanac::NoteKind::kDownAllDay) {
         missing = reports::Missing::kDownAllDay;
-        stage_.kind = ephemeris::RiseSetKind::kNeverRises;
+        clock.kind = ephemeris::RiseSetKind::kNeverRises;
       }
     }
   }
-  for (auto [event, shown] : {std::pair{&stage_.rise, &stage_.shown.rise}, std::pair{&stage_.set, &stage_.shown.set}}) {
+  for (auto [event, shown] : {std::pair{&clock.rise, &clock.shown.rise}, std::pair{&clock.set, &clock.shown.set}}) {
     if (event->happens) continue;
     *shown = {};
     shown->missing = missing;
   }
-}
-
-void CivilClock::ReadTwilight() {
-  if (!twilight_) twilight_ = Twilight();
-  stage_.shown.twilight = *twilight_;
 }
 
 reports::ShownEvent CivilClock::Twilight() {
@@ -169,11 +187,12 @@ reports::ShownEvent CivilClock::Twilight() {
   // Sun never sinks that far; none when it does not set, or does not rise again within
   // the day after.
   reports::ShownEvent t;
-  if (!stage_.set.happens) {
-    t.missing = stage_.shown.set.missing;
+  const StageClock& sun = clocks_[ephemeris::kSun].clock;
+  if (!sun.set.happens) {
+    t.missing = sun.shown.set.missing;
     return t;
   }
-  const std::int64_t set = stage_.set.utcSeconds / 60;
+  const std::int64_t set = sun.set.utcSeconds / 60;
   const auto after = [&](const almanac::BodyDay& day, double from) -> std::optional<std::int64_t> {
     for (const almanac::Event& e : day.events) {
       if (e.utcSeconds < from) continue;
@@ -184,7 +203,7 @@ reports::ShownEvent CivilClock::Twilight() {
   };
   // Mostly within the date, whose search has the twilights; a dusk after midnight (or
   // a night the Sun stays above -18 degrees) takes the search on into the next day.
-  std::optional<std::int64_t> end = after(Day(ephemeris::kSun), static_cast<double>(stage_.set.utcSeconds));
+  std::optional<std::int64_t> end = after(Day(ephemeris::kSun), static_cast<double>(sun.set.utcSeconds));
   if (!end) {
     const almanac::Window window{day_.end, day_.end + kSecondsPerDay};
     nextSun_.emplace(window, almanac::BodyEvents(*sky_, ephemeris::kSun, window, horizon_, kDuskDepth));

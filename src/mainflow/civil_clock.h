@@ -17,10 +17,12 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "almanac/almanac.h"
 #include "almanac/sky.h"
+#include "civil/calendar.h"
 #include "civil/zone.h"
 #include "ephemeris/state.h"
 #include "mainflow/dispatch.h"
@@ -92,8 +94,7 @@ class CivilClock {
 
  private:
   const almanac::BodyDay& Day(int body);
-  void ReadEvents(const ephemeris::State& s, int body);
-  void ReadTwilight();
+  void ReadEvents(int body, StageClock& clock);
   reports::ShownEvent Twilight();
 
   std::optional<ZoneReadings> readings_;
@@ -101,11 +102,26 @@ class CivilClock {
   // The local date searched last, its place, and each body's events in it.
   std::optional<almanac::Sky> sky_;
   std::optional<std::int64_t> date_;  // days from 1900
+  // The date of the last pass as entered, and its days from 1900.
+  std::optional<civil::CivilDate> entered_;
+  std::int64_t enteredDays_ = 0;
   almanac::Window day_{-1, -1};
   ephemeris::BodyTable<std::optional<almanac::BodyDay>> bodies_{};
   std::optional<reports::ShownEvent> twilight_;  // of that date
   // The Sun over the day after, when that date's twilight looked on into it.
   std::optional<std::pair<almanac::Window, almanac::BodyDay>> nextSun_;
+  // Each body's clock times on that date, as read under the pass zone's abbreviation
+  // `header`: the passes of a series on one date show the same events, so only the GMT
+  // clock time (and the Sun's twilight, once a date) is set anew for each pass.
+  struct BodyClock {
+    bool read = false;
+    std::string header;
+    StageClock clock;
+  };
+  ephemeris::BodyTable<BodyClock> clocks_{};
+  // Which clock times were returned last (-1: stage_): a stage without events shows them
+  // again, and a body other than the Sun keeps their twilight.
+  int last_ = -1;
   StageClock stage_;
 };
 
