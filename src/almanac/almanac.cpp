@@ -4,7 +4,9 @@
 #include "almanac/almanac.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <optional>
@@ -92,12 +94,13 @@ struct Crossing {
   Position p;  // the body at t
 };
 
-// Every instant in [begin, end) at which the body's hour angle is `target` degrees;
-// `atBegin` is the body at the window's start. Newton steps at the body's rate, the
-// mean rate first and then the rate measured over the last step (a secant), which
-// converges in three or four positions.
-std::vector<Crossing> HourAngleCrossings(Sky& sky, int body, double target, const Window& w, const Position& atBegin) {
-  std::vector<Crossing> found;
+// Every instant in [begin, end) at which the body's hour angle is `target` degrees, in
+// time order, appended to `found`; `atBegin` is the body at the window's start. Newton
+// steps at the body's rate, the mean rate first and then the rate measured over the last
+// step (a secant), which converges in three or four positions.
+void HourAngleCrossings(Sky& sky, int body, double target, const Window& w, const Position& atBegin,
+                        std::vector<Crossing>& found) {
+  const std::size_t first = found.size();
   const double meanRate = HourRate(body);
   double rate = meanRate;
   double t = w.begin + Wrap360(target - atBegin.hourAngle) / rate;
@@ -108,7 +111,7 @@ std::vector<Crossing> HourAngleCrossings(Sky& sky, int body, double target, cons
     for (int i = 0; i < kMaxSteps; ++i) {
       const double step = text::Wrap180(target - p.hourAngle) / rate;
       // A crossing that lies past the end even at a rate a quarter off is not the window's.
-      if (t + step >= w.end && t + step * 1.25 >= w.end) return found;
+      if (t + step >= w.end && t + step * 1.25 >= w.end) return;
       if (std::abs(step) < kStepToleranceSeconds || (std::abs(step) < kNoProgressSeconds && std::abs(step) >= previous))
         break;
       previous = std::abs(step);
@@ -121,10 +124,9 @@ std::vector<Crossing> HourAngleCrossings(Sky& sky, int body, double target, cons
       p = next;
     }
     if (t >= w.end) break;
-    if (t >= w.begin && (found.empty() || t - found.back().t > 3600)) found.push_back({t, p});
+    if (t >= w.begin && (found.size() == first || t - found.back().t > 3600)) found.push_back({t, p});
     t += 360 / rate;
   }
-  return found;
 }
 
 // How far above its horizon a body is, degrees: positive when up.
@@ -313,36 +315,37 @@ BodyDay BodyEvents(Sky& sky, int body, const Window& window, Horizon horizon, st
   BodyDay day;
   const double kNoLevel = std::nan("");
   const double dip = HorizonDip(sky.place().elevation);
-  // The knots: the window's ends and the body's upper and lower transits.
+  // The knots: the window's ends and the body's upper and lower transits, each with the
+  // body there, in one buffer (a day has a few; the searches run for every body of every
+  // date of a series).
   const Position atBegin = sky.AtBoundary(body, window.begin);
-  const std::vector<Crossing> upper = HourAngleCrossings(sky, body, 0, window, atBegin);
-  const std::vector<Crossing> lower = HourAngleCrossings(sky, body, 180, window, atBegin);
-  std::vector<Crossing> crossings = upper;
-  crossings.insert(crossings.end(), lower.begin(), lower.end());
-  std::sort(crossings.begin(), crossings.end(), [](const Crossing& x, const Crossing& y) { return x.t < y.t; });
-  std::vector<double> knots = {window.begin};
-  std::vector<Position> atKnot = {atBegin};
-  for (const Crossing& c : crossings) {
-    knots.push_back(c.t);
-    atKnot.push_back(c.p);
-  }
-  knots.push_back(window.end);
-  atKnot.push_back(sky.AtBoundary(body, window.end));
-
-  for (const Crossing& c : upper)
+  std::vector<Crossing> knots;
+  knots.reserve(8);
+  knots.push_back({window.begin, atBegin});
+  HourAngleCrossings(sky, body, 0, window, atBegin, knots);
+  const std::size_t upperEnd = knots.size();
+  HourAngleCrossings(sky, body, 180, window, atBegin, knots);
+  for (std::size_t k = 1; k < upperEnd; ++k) {
+    const Crossing& c = knots[k];
     day.events.push_back({body, EventKind::kTransit, c.t, ShownAltitude(c.p, horizon), c.p.azimuth});
+  }
+  std::sort(knots.begin() + 1, knots.end(), [](const Crossing& x, const Crossing& y) { return x.t < y.t; });
+  knots.push_back({window.end, sky.AtBoundary(body, window.end)});
 
   // The extremes lie at the knots: between transits the altitude only rises or falls.
-  day.lowest = day.highest = atKnot.front().altitude;
-  for (const Position& p : atKnot) {
-    day.lowest = std::min(day.lowest, p.altitude);
-    day.highest = std::max(day.highest, p.altitude);
+  day.lowest = day.highest = knots.front().p.altitude;
+  for (const Crossing& k : knots) {
+    day.lowest = std::min(day.lowest, k.p.altitude);
+    day.highest = std::max(day.highest, k.p.altitude);
   }
 
-  std::vector<Level> levels = {{kNoLevel, EventKind::kRise, EventKind::kSet, std::nullopt}};
+  std::array<Level, 1 + std::size(kTwilights)> levels{};
+  std::size_t levelCount = 0;
+  levels[levelCount++] = {kNoLevel, EventKind::kRise, EventKind::kSet, std::nullopt};
   if (body == ephemeris::kSun)
-    for (const Twilight t : twilights) levels.push_back({TwilightLimit(t), TwilightDawn(t), TwilightDusk(t), t});
-  for (const Level& level : levels) {
+    for (const Twilight t : twilights) levels[levelCount++] = {TwilightLimit(t), TwilightDawn(t), TwilightDusk(t), t};
+  for (std::size_t l = 0; l < levelCount; ++l) {
+    const Level& level = levels[l];
     const bool riseSet = std::isnan(level.altitude);
     const auto above = [&](const Position& p) {
       return riseSet ? AboveRiseSetHorizon(body, p, horizon, dip) : p.altitude - level.altitude;
@@ -358,23 +361,30 @@ BodyDay BodyEvents(Sky& sky, int body, const Window& window, Horizon horizon, st
     bool any = false;
     bool allUp = true;
     for (std::size_t k = 0; k + 1 < knots.size(); ++k) {
-      const double fa = above(atKnot[k]);
-      const double fb = above(atKnot[k + 1]);
+      const double fa = above(knots[k].p);
+      const double fb = above(knots[k + 1].p);
       if (fa < 0) allUp = false;
-      if ((fa < 0) == (fb < 0) || knots[k + 1] <= knots[k]) continue;
-      const double t = Root(f, knots[k], fa, knots[k + 1], fb);
+      if ((fa < 0) == (fb < 0) || knots[k + 1].t <= knots[k].t) continue;
+      const double t = Root(f, knots[k].t, fa, knots[k + 1].t, fb);
       const Position p = t == lastT ? last : sky.At(body, t);
       day.events.push_back({body, fa < 0 ? level.up : level.down, t, ShownAltitude(p, horizon), p.azimuth});
       any = true;
     }
-    if (above(atKnot.back()) < 0) allUp = false;
+    if (above(knots.back().p) < 0) allUp = false;
     if (any) continue;
     if (level.twilight)
       day.notes.push_back({body, allUp ? NoteKind::kLastsAllNight : NoteKind::kSunStaysBelow, *level.twilight});
     else day.notes.push_back({body, allUp ? NoteKind::kUpAllDay : NoteKind::kDownAllDay});
   }
-  std::stable_sort(day.events.begin(), day.events.end(),
-                   [](const Event& x, const Event& y) { return x.utcSeconds < y.utcSeconds; });
+  // By time, the earlier found first among equal instants (a stable sort; the few events
+  // of a day need no buffer for it).
+  std::vector<Event>& events = day.events;
+  for (std::size_t i = 1; i < events.size(); ++i) {
+    const Event e = events[i];
+    std::size_t j = i;
+    for (; j > 0 && e.utcSeconds < events[j - 1].utcSeconds; --j) events[j] = events[j - 1];
+    events[j] = e;
+  }
   return day;
 }
 
