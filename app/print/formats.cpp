@@ -114,6 +114,10 @@ void AppendJsonValues(std::string& out, std::span<const Quantity> list, const ep
 // formed once for all the events that share them ("2026-03-29T", "06:48", "+01:00"),
 // the date being the dearest part to form.
 class LocalTimes {
+  static constexpr char kTwoDigits[] =
+      "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+      "50515253545556575859";
+
  public:
   void Append(std::string& out, const mainflow::CivilEvent& event) {
     // The events of an observation and of the observations around it share their date and
@@ -126,13 +130,13 @@ class LocalTimes {
       day_ = day;
       offset_ = event.reading.offsetSeconds;
     } else {
-      // "2026-03-29T06:48+01:00": the clock is the five characters before the offset's six.
+      // "2026-03-29T06:48+01:00": the clock is the five characters before the offset's six,
+      // its hours and minutes each two digits of the table.
       const auto minute = static_cast<int>(local - day * 1440);
       char* clock = text_.data() + text_.size() - 11;
-      clock[0] = static_cast<char>('0' + minute / 600);
-      clock[1] = static_cast<char>('0' + minute / 60 % 10);
-      clock[3] = static_cast<char>('0' + minute % 60 / 10);
-      clock[4] = static_cast<char>('0' + minute % 10);
+      const int hours = minute / 60;
+      std::memcpy(clock, kTwoDigits + 2 * hours, 2);
+      std::memcpy(clock + 3, kTwoDigits + 2 * (minute - hours * 60), 2);
     }
     out += text_;
   }
