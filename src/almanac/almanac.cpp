@@ -350,11 +350,12 @@ BodyDay BodyEvents(Sky& sky, int body, const Window& window, Horizon horizon, st
     const auto above = [&](const Position& p) {
       return riseSet ? AboveRiseSetHorizon(body, p, horizon, dip) : p.altitude - level.altitude;
     };
-    // The search's last position is the event's.
+    // The search reads only altitudes; its last position is the event's, which then
+    // takes its azimuth.
     double lastT = std::nan("");
     Position last;
     const auto f = [&](double t) {
-      last = sky.At(body, t);
+      last = sky.AltitudeAt(body, t);
       lastT = t;
       return above(last);
     };
@@ -366,7 +367,7 @@ BodyDay BodyEvents(Sky& sky, int body, const Window& window, Horizon horizon, st
       if (fa < 0) allUp = false;
       if ((fa < 0) == (fb < 0) || knots[k + 1].t <= knots[k].t) continue;
       const double t = Root(f, knots[k].t, fa, knots[k + 1].t, fb);
-      const Position p = t == lastT ? last : sky.At(body, t);
+      const Position p = t == lastT ? sky.WithAzimuth(body, t, last) : sky.At(body, t);
       day.events.push_back({body, fa < 0 ? level.up : level.down, t, ShownAltitude(p, horizon), p.azimuth});
       any = true;
     }

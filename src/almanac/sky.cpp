@@ -2,6 +2,7 @@
 #include "almanac/sky.h"
 
 #include <cmath>
+#include <limits>
 
 #include "almanac/delta_t.h"
 #include "civil/calendar.h"
@@ -55,12 +56,37 @@ const Position& Sky::AtBoundary(int body, double utcSeconds) {
   return r.position;
 }
 
-Position Sky::At(int body, double utcSeconds) {
+Position Sky::At(int body, double utcSeconds) { return Placed(body, utcSeconds, true); }
+
+Position Sky::AltitudeAt(int body, double utcSeconds) { return Placed(body, utcSeconds, false); }
+
+Position Sky::WithAzimuth(int body, double utcSeconds, const Position& p) {
+  if (!lastWithoutAzimuth_ || lastBody_ != body || lastUtcSeconds_ != utcSeconds) return At(body, utcSeconds);
+  ephemeris::State& s = state_;
+  Position q = p;
+  if (body == ephemeris::kSun) {
+    ephemeris::ComputeSunAzimuth(s);
+    q.azimuth = s.sun.sunAzimuth;
+  } else if (body == ephemeris::kMoon) {
+    ephemeris::ComputeMoonAzimuth(s);
+    q.azimuth = s.moon.moonAzimuth;
+  } else {
+    ephemeris::ComputePlanetAzimuth(s);
+    q.azimuth = s.planets.azimuth[static_cast<std::size_t>(body)];
+  }
+  lastWithoutAzimuth_ = false;
+  return q;
+}
+
+Position Sky::Placed(int body, double utcSeconds, bool azimuth) {
+  lastBody_ = body;
+  lastUtcSeconds_ = utcSeconds;
+  lastWithoutAzimuth_ = !azimuth;
   ephemeris::State& s = state_;
   SetInstant(s, utcSeconds, place_);
   // Only the steps whose results are read here: the Sun's block for another body stops
   // at what that body's block takes from it, and no block runs its rising and setting.
-  if (body == ephemeris::kSun) ephemeris::ComputeSunSky(s);
+  if (body == ephemeris::kSun) ephemeris::ComputeSunSky(s, azimuth);
   else ephemeris::ComputeSunOrbit(s);
   Position p;
   p.sunLongitude = s.sun.sunLongitude;
@@ -71,7 +97,7 @@ Position Sky::At(int body, double utcSeconds) {
     p.semidiameter = s.sun.sunAngularSize / 2.0;
     p.eclipticLongitude = s.sun.sunLongitude;
   } else if (body == ephemeris::kMoon) {
-    ephemeris::ComputeMoonSky(s);
+    ephemeris::ComputeMoonSky(s, azimuth);
     p.altitude = s.moon.moonAltitude;
     p.azimuth = s.moon.moonAzimuth;
     p.hourAngle = s.moon.moonHourAngle;
@@ -87,13 +113,14 @@ Position Sky::At(int body, double utcSeconds) {
   } else {
     s.planets.planetIndex = static_cast<float>(body);
     ephemeris::ComputePlanetHeliocentricPlace(s);
-    ephemeris::ComputePlanetSky(s);
+    ephemeris::ComputePlanetSky(s, azimuth);
     const auto i = static_cast<std::size_t>(body);
     p.altitude = s.planets.altitude[i];
     p.azimuth = s.planets.azimuth[i];
     p.hourAngle = s.planets.hourAngle[i];
     p.eclipticLongitude = s.planets.geoLongitude[i];
   }
+  if (!azimuth) p.azimuth = std::numeric_limits<double>::quiet_NaN();
   if (body != ephemeris::kMoon) p.topocentricAltitude = p.altitude;
   p.hourAngle = text::Wrap180(p.hourAngle);
   return p;

@@ -45,6 +45,11 @@ class Sky {
   explicit Sky(const Place& place);
   // body: ephemeris::kSun, kMoon or kMercury .. kPluto.
   Position At(int body, double utcSeconds);
+  // The same without the azimuth (NaN), for a search that reads the altitude alone.
+  Position AltitudeAt(int body, double utcSeconds);
+  // `p` with its azimuth: formed from the state left by AltitudeAt when `p` is what it
+  // gave last, so no block runs again, and from the whole At otherwise.
+  Position WithAzimuth(int body, double utcSeconds, const Position& p);
   // The same, remembered: a day's end is the next day's start, and the searches of
   // consecutive days start and end there, so a body's last two are kept.
   const Position& AtBoundary(int body, double utcSeconds);
@@ -55,8 +60,13 @@ class Sky {
     double utcSeconds = std::numeric_limits<double>::quiet_NaN();
     Position position;
   };
+  Position Placed(int body, double utcSeconds, bool azimuth);
   Place place_;
   ephemeris::State state_;
+  // What state_ holds last: a body at an instant, and whether without its azimuth.
+  int lastBody_ = -1;
+  double lastUtcSeconds_ = std::numeric_limits<double>::quiet_NaN();
+  bool lastWithoutAzimuth_ = false;
   ephemeris::BodyTable<std::array<Remembered, 2>> boundaries_{};
   ephemeris::BodyTable<std::size_t> nextBoundary_{};
 };

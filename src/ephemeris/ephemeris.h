@@ -18,8 +18,10 @@ void ComputeSun(State& s);
 // Its steps up to the distance: every member of sun but twilightDuration, without the
 // sunrise and sunset (for a search that needs the Sun's place at many instants).
 void ComputeSunPosition(State& s);
-// The same without the equation of time: the Sun on the observer's sky.
-void ComputeSunSky(State& s);
+// The same without the equation of time: the Sun on the observer's sky; without its
+// azimuth too unless `azimuth`, ComputeSunAzimuth adding it afterwards.
+void ComputeSunSky(State& s, bool azimuth = true);
+void ComputeSunAzimuth(State& s);
 // Fewer still: only what the Moon's and the planets' blocks read of the Sun (its mean
 // longitude and anomaly, eccentricity, equation of centre, longitude, the Earth's
 // heliocentric longitude, true anomaly, obliquity, size and distance), for a search
@@ -36,8 +38,10 @@ void ComputeMoon(State& s);
 // Its steps that place the Moon on the observer's sky, for a search: the longitude and
 // latitude, parallax, angular diameter, phase, right ascension, declination, hour angle,
 // altitude and azimuth, each with the bits ComputeMoon gives it; not the age,
-// elongation, distance, minutes parts, rising and setting or node.
-void ComputeMoonSky(State& s);
+// elongation, distance, minutes parts, rising and setting or node. Without the azimuth
+// unless `azimuth`; ComputeMoonAzimuth adds it afterwards.
+void ComputeMoonSky(State& s, bool azimuth = true);
+void ComputeMoonAzimuth(State& s);
 
 // Element tables, body names and physical constants; once per pass before the loop.
 void LoadPlanetTables(State& s);
@@ -58,8 +62,10 @@ void ComputePlanetHeliocentricPlace(State& s);
 void ComputePlanetGeocentric(State& s);
 // Its steps that place the planet on the observer's sky, for a search: up to the
 // altitude and azimuth, each with the bits ComputePlanetGeocentric gives it; not the
-// minutes parts, elongation, phase, magnitude, size, rising and setting.
-void ComputePlanetSky(State& s);
+// minutes parts, elongation, phase, magnitude, size, rising and setting. Without the
+// azimuth unless `azimuth`; ComputePlanetAzimuth adds it afterwards.
+void ComputePlanetSky(State& s, bool azimuth = true);
+void ComputePlanetAzimuth(State& s);
 
 // The empirical offset (degrees, single) added to Pluto's declination for epoch T.
 float PlutoDeclinationOffset(double T);

@@ -65,10 +65,30 @@ float PlutoDeclinationOffset(double T) {
 
 namespace {
 
+// Step 13 of GeocentricSteps on the planet's stored declination, altitude and hour
+// angle (the singles it reads there), for an azimuth added after the other steps.
+void AzimuthStep(State& s, int p) {
+  const auto i = static_cast<std::size_t>(p);
+  const double D = F(s.timeBase.degreesPerRadian);
+  PlanetResults& pl = s.planets;
+  RiseSetWork& w = s.riseSet;
+  const double phi = F(s.observation.latitude);
+  const double delta = F(pl.declination[i]);
+  const double h = F(pl.altitude[i]);
+  const double H = F(pl.hourAngle[i]);
+  const double guard = p == kMercury ? F(0.000058f) : F(0.0000001f);
+  const double azDen = angles::CosOf(s.cache.latitude, phi / D) * Cos(h / D);
+  const double azNum = Sin(delta / D) - angles::SinOf(s.cache.latitude, phi / D) * Sin(h / D);
+  w.cosAzimuth = azDen == 0 ? (azNum < 0 ? -1.0f : 1.0f) : static_cast<float>(azNum / azDen);
+  double A = angles::AcosFormD(F(w.cosAzimuth), F(1.570796f), guard, D);
+  if (Sin(H / D) > 0) A = 360 - A;
+  pl.azimuth[i] = static_cast<float>(A);
+}
+
 // The whole stage, or (kAll false) only the steps that place the planet on the sky; the
 // steps that run are the same either way, in the same order.
 template <bool kAll>
-void GeocentricSteps(State& s) {
+void GeocentricSteps(State& s, bool azimuth) {
   const int p = PlanetSlot(s.planets);
   if (p < kFirstPlanet || p > kLastPlanet) return;  // only the eight planets have positions
   const auto i = static_cast<std::size_t>(p);
@@ -164,14 +184,16 @@ void GeocentricSteps(State& s) {
   pl.altitude[i] = horizon::AltitudeRounded(s, pl.declination[i], pl.hourAngle[i]);
   const double h = F(pl.altitude[i]);
 
-  // 13. Azimuth (k single); Mercury's guard is the larger one.
-  const double guard = p == kMercury ? F(0.000058f) : F(0.0000001f);
-  const double azDen = angles::CosOf(s.cache.latitude, phi / D) * Cos(h / D);
-  const double azNum = Sin(delta / D) - angles::SinOf(s.cache.latitude, phi / D) * Sin(h / D);
-  w.cosAzimuth = azDen == 0 ? (azNum < 0 ? -1.0f : 1.0f) : static_cast<float>(azNum / azDen);
-  double A = angles::AcosFormD(F(w.cosAzimuth), F(1.570796f), guard, D);
-  if (Sin(H / D) > 0) A = 360 - A;
-  pl.azimuth[i] = static_cast<float>(A);
+  // 13. Azimuth (k single); Mercury's guard is the larger one. AzimuthStep is the same.
+  if (azimuth) {
+    const double guard = p == kMercury ? F(0.000058f) : F(0.0000001f);
+    const double azDen = angles::CosOf(s.cache.latitude, phi / D) * Cos(h / D);
+    const double azNum = Sin(delta / D) - angles::SinOf(s.cache.latitude, phi / D) * Sin(h / D);
+    w.cosAzimuth = azDen == 0 ? (azNum < 0 ? -1.0f : 1.0f) : static_cast<float>(azNum / azDen);
+    double A = angles::AcosFormD(F(w.cosAzimuth), F(1.570796f), guard, D);
+    if (Sin(H / D) > 0) A = 360 - A;
+    pl.azimuth[i] = static_cast<float>(A);
+  }
 
   if constexpr (kAll) {
     // 14. Elongation, positive west of the Sun (single).
@@ -199,7 +221,13 @@ void GeocentricSteps(State& s) {
 
 }  // namespace
 
-void ComputePlanetGeocentric(State& s) { GeocentricSteps<true>(s); }
-void ComputePlanetSky(State& s) { GeocentricSteps<false>(s); }
+void ComputePlanetGeocentric(State& s) { GeocentricSteps<true>(s, true); }
+void ComputePlanetSky(State& s, bool azimuth) { GeocentricSteps<false>(s, azimuth); }
+
+void ComputePlanetAzimuth(State& s) {
+  const int p = PlanetSlot(s.planets);
+  if (p < kFirstPlanet || p > kLastPlanet) return;
+  AzimuthStep(s, p);
+}
 
 }  // namespace sky::ephemeris

@@ -28,7 +28,7 @@ namespace {
 // The whole block, or (kAll false) only the steps that place the Moon on the sky; the
 // steps that run are the same either way, in the same order.
 template <bool kAll>
-void MoonSteps(State& s) {
+void MoonSteps(State& s, bool azimuth) {
   const double T = s.timeBase.centuriesT;
   const double Dr = F(s.timeBase.degreesPerRadian);
   MoonResults& moon = s.moon;
@@ -209,7 +209,7 @@ void MoonSteps(State& s) {
   moon.moonHourAngle = hourAngle;
   const float h = horizon::AltitudeRounded(s, delta, hourAngle);
   moon.moonAltitude = h;
-  moon.moonAzimuth = horizon::AzimuthRounded(s, delta, h, hourAngle, F(0.0000001f));
+  if (azimuth) moon.moonAzimuth = horizon::AzimuthRounded(s, delta, h, hourAngle, F(0.0000001f));
 
   if constexpr (kAll) {
     // 22. Moonrise and moonset; no twilight for the Moon.
@@ -226,7 +226,14 @@ void MoonSteps(State& s) {
 
 }  // namespace
 
-void ComputeMoon(State& s) { MoonSteps<true>(s); }
-void ComputeMoonSky(State& s) { MoonSteps<false>(s); }
+void ComputeMoon(State& s) { MoonSteps<true>(s, true); }
+void ComputeMoonSky(State& s, bool azimuth) { MoonSteps<false>(s, azimuth); }
+
+void ComputeMoonAzimuth(State& s) {
+  // Step 21's azimuth on the stored declination, altitude and hour angle.
+  MoonResults& moon = s.moon;
+  moon.moonAzimuth =
+      horizon::AzimuthRounded(s, moon.moonDeclination, moon.moonAltitude, moon.moonHourAngle, F(0.0000001f));
+}
 
 }  // namespace sky::ephemeris

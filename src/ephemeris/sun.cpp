@@ -36,7 +36,7 @@ namespace {
 enum class SunSteps { kAll, kSky, kOrbit };
 
 template <SunSteps kSteps>
-void SunPositionSteps(State& s) {
+void SunPositionSteps(State& s, bool azimuth) {
   const double T = s.timeBase.centuriesT;
   SunResults& sun = s.sun;
   RiseSetWork& w = s.riseSet;
@@ -130,7 +130,7 @@ void SunPositionSteps(State& s) {
     sun.sunAltitude = h;
 
     // 19. Azimuth from north through east; the double guard keeps the root positive.
-    sun.sunAzimuth = horizon::AzimuthRounded(s, delta, h, hourAngle, 0.0000001);
+    if (azimuth) sun.sunAzimuth = horizon::AzimuthRounded(s, delta, h, hourAngle, 0.0000001);
   }
 
   // 20. Apparent diameter.
@@ -143,9 +143,15 @@ void SunPositionSteps(State& s) {
 
 }  // namespace
 
-void ComputeSunPosition(State& s) { SunPositionSteps<SunSteps::kAll>(s); }
-void ComputeSunSky(State& s) { SunPositionSteps<SunSteps::kSky>(s); }
-void ComputeSunOrbit(State& s) { SunPositionSteps<SunSteps::kOrbit>(s); }
+void ComputeSunPosition(State& s) { SunPositionSteps<SunSteps::kAll>(s, true); }
+void ComputeSunSky(State& s, bool azimuth) { SunPositionSteps<SunSteps::kSky>(s, azimuth); }
+void ComputeSunOrbit(State& s) { SunPositionSteps<SunSteps::kOrbit>(s, false); }
+
+void ComputeSunAzimuth(State& s) {
+  // Step 19 on the stored declination, altitude and hour angle, the singles it takes.
+  SunResults& sun = s.sun;
+  sun.sunAzimuth = horizon::AzimuthRounded(s, sun.sunDeclination, sun.sunAltitude, sun.sunHourAngle, 0.0000001);
+}
 
 void ComputeSun(State& s) {
   ComputeSunPosition(s);
