@@ -15,6 +15,7 @@
 #include "almanac/almanac_text.h"
 #include "civil/calendar.h"
 #include "civil/zone.h"
+#include "ephemeris/ephemeris.h"
 #include "ephemeris/state.h"
 #include "json.h"
 
@@ -125,6 +126,51 @@ TEST_P(AlmanacCases, NoCrossingIsMissed) {
       if (n.body == body && !IsTwilightNote(n)) note = NoteText(n);
     if (crossings == 0) EXPECT_EQ(note, upAtStart ? "up all day" : "down all day");
     else EXPECT_EQ(note, "");
+  }
+}
+
+// The sky runs only the ephemeris steps it reads, and a search adds the azimuth to the
+// position it ends on afterwards: each value has the bits the whole blocks of a pass
+// give at that instant, whether the azimuth comes at once, from the state the search
+// left, or after another placement came between.
+TEST_P(AlmanacCases, PlacementsHaveTheWholeBlocksBits) {
+  const Case& c = GetParam();
+  const double begin = UtcMidnight(c.date.year, c.date.month, c.date.day);
+  Sky sky(c.place);
+  ephemeris::State whole;
+  ephemeris::LoadPlanetTables(whole);
+  for (const int body : AlmanacBodies()) {
+    SCOPED_TRACE(BodyName(body));
+    for (double t = begin; t < begin + kDay; t += 3 * 3600 + 17.25) {
+      SetInstant(whole, t, c.place);
+      ephemeris::ComputeSunPosition(whole);
+      double altitude = whole.sun.sunAltitude, azimuth = whole.sun.sunAzimuth, longitude = whole.sun.sunLongitude;
+      if (body == kMoon) {
+        ephemeris::ComputeMoon(whole);
+        altitude = whole.moon.moonAltitude, azimuth = whole.moon.moonAzimuth, longitude = whole.moon.moonLongitude;
+      } else if (body != kSun) {
+        whole.planets.planetIndex = static_cast<float>(body);
+        ephemeris::ComputePlanetHeliocentric(whole);
+        ephemeris::ComputePlanetGeocentric(whole);
+        const auto i = static_cast<std::size_t>(body);
+        altitude = whole.planets.altitude[i], azimuth = whole.planets.azimuth[i];
+        longitude = whole.planets.geoLongitude[i];
+      }
+      const Position at = sky.At(body, t);
+      EXPECT_EQ(at.altitude, altitude);
+      EXPECT_EQ(at.azimuth, azimuth);
+      EXPECT_EQ(at.eclipticLongitude, longitude);
+      EXPECT_EQ(at.sunLongitude, whole.sun.sunLongitude);
+
+      const Position searched = sky.AltitudeAt(body, t);
+      EXPECT_EQ(searched.altitude, altitude);
+      EXPECT_EQ(searched.topocentricAltitude, at.topocentricAltitude);
+      EXPECT_EQ(searched.hourAngle, at.hourAngle);
+      EXPECT_TRUE(std::isnan(searched.azimuth));
+      EXPECT_EQ(sky.WithAzimuth(body, t, searched).azimuth, azimuth);
+      sky.AltitudeAt(body, t + 60);
+      EXPECT_EQ(sky.WithAzimuth(body, t, searched).azimuth, azimuth);
+    }
   }
 }
 
