@@ -65,8 +65,9 @@ float PlutoDeclinationOffset(double T) {
 
 namespace {
 
-// Step 13 of GeocentricSteps on the planet's stored declination, altitude and hour
-// angle (the singles it reads there), for an azimuth added after the other steps.
+// Step 13 of GeocentricSteps: the azimuth from the planet's stored declination, altitude
+// and hour angle (singles); Mercury's guard is the larger one. The search adds it after
+// the other steps to the one position it keeps.
 void AzimuthStep(State& s, int p) {
   const auto i = static_cast<std::size_t>(p);
   const double D = F(s.timeBase.degreesPerRadian);
@@ -101,7 +102,6 @@ void GeocentricSteps(State& s, bool azimuth) {
   const double sunLambda = s.sun.sunLongitude;
   const double R = s.sun.sunDistance;
   const double eps = s.sun.obliquity;
-  const double phi = F(s.observation.latitude);
 
   // 1. Latitude of the projection, radians (Pluto projected with none).
   double psiP = 0;
@@ -178,22 +178,12 @@ void GeocentricSteps(State& s, bool azimuth) {
 
   // 11. Hour angle, degrees, not reduced.
   pl.hourAngle[i] = static_cast<float>((F(s.timeBase.localSiderealTime) - alpha) * 15);
-  const double H = F(pl.hourAngle[i]);
 
   // 12. Altitude (s single).
   pl.altitude[i] = horizon::AltitudeRounded(s, pl.declination[i], pl.hourAngle[i]);
-  const double h = F(pl.altitude[i]);
 
-  // 13. Azimuth (k single); Mercury's guard is the larger one. AzimuthStep is the same.
-  if (azimuth) {
-    const double guard = p == kMercury ? F(0.000058f) : F(0.0000001f);
-    const double azDen = angles::CosOf(s.cache.latitude, phi / D) * Cos(h / D);
-    const double azNum = Sin(delta / D) - angles::SinOf(s.cache.latitude, phi / D) * Sin(h / D);
-    w.cosAzimuth = azDen == 0 ? (azNum < 0 ? -1.0f : 1.0f) : static_cast<float>(azNum / azDen);
-    double A = angles::AcosFormD(F(w.cosAzimuth), F(1.570796f), guard, D);
-    if (Sin(H / D) > 0) A = 360 - A;
-    pl.azimuth[i] = static_cast<float>(A);
-  }
+  // 13. Azimuth (k single) from the values just stored.
+  if (azimuth) AzimuthStep(s, p);
 
   if constexpr (kAll) {
     // 14. Elongation, positive west of the Sun (single).
