@@ -157,10 +157,10 @@ def calendar_is_the_json():
 
 
 def accuracy_places():
-    spec = importlib.util.spec_from_file_location(
+    found = importlib.util.spec_from_file_location(
         "almanac_study", os.path.join(os.path.dirname(__file__), "..", "..", "tools", "accuracy", "almanac.py"))
-    study = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(study)
+    study = importlib.util.module_from_spec(found)
+    found.loader.exec_module(study)
     return study.PLACES + study.HIGH_PLACES
 
 
