@@ -60,7 +60,20 @@ using sky::mainflow::RunStep;
 
 // The texts of the last accepted observation, for its chart.
 std::optional<sky::mainflow::ObservationTexts> lastAccepted;
-std::string chart;
+
+// What `make` writes of the last accepted observation, kept in `text` until the next call:
+// empty before any calculation or when its texts name no instant in their zone.
+const char* OfLastAccepted(std::string& text, std::string (*make)(const sky::mainflow::ObservationTexts&)) {
+  text.clear();
+  if (lastAccepted) {
+    try {
+      text = make(*lastAccepted);
+    } catch (const std::exception&) {
+      text.clear();  // no instant: no chart
+    }
+  }
+  return text.c_str();
+}
 
 class PageObserver : public sky::mainflow::RunObserver {
  public:
@@ -199,15 +212,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int sky_web_extended() {
 // chart is. The text stays until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* sky_web_chart_events() {
   static std::string events;
-  events.clear();
-  if (lastAccepted) {
-    try {
-      events = sky::mainflow::ObservationEvents(*lastAccepted);
-    } catch (const std::exception&) {
-      events.clear();  // no instant: no chart
-    }
-  }
-  return events.c_str();
+  return OfLastAccepted(events, sky::mainflow::ObservationEvents);
 }
 
 // The SVG altitude chart of the last accepted observation's day, as skymerion-print
@@ -215,15 +220,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sky_web_chart_events() {
 // when the texts name no instant in their zone. The page calls it while the program
 // waits for a key: it starts no wait of its own. The text stays until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* sky_web_chart() {
-  chart.clear();
-  if (lastAccepted) {
-    try {
-      chart = sky::mainflow::ObservationChart(*lastAccepted);
-    } catch (const std::exception&) {
-      chart.clear();  // no instant: no chart
-    }
-  }
-  return chart.c_str();
+  static std::string chart;
+  return OfLastAccepted(chart, sky::mainflow::ObservationChart);
 }
 
 int main() {
