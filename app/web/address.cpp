@@ -138,10 +138,22 @@ std::optional<std::string> FieldProblem(int i, const std::string& text, const st
 
 // ---- the parameters of the address
 
-enum class Parameter { kExtended, kZone, kDate, kTime, kLatitude, kLongitude, kTz, kUtcOffset, kNow, kPlace };
-constexpr std::size_t kParameterCount = 10;
-constexpr std::array<const char*, kParameterCount> kParameterNames{"extended", "zone", "date",       "time", "lat",
-                                                                   "long",     "tz",   "utc-offset", "now",  "place"};
+enum class Parameter {
+  kExtended,
+  kZone,
+  kDate,
+  kTime,
+  kLatitude,
+  kLongitude,
+  kTz,
+  kUtcOffset,
+  kNow,
+  kPlace,
+  kElevation
+};
+constexpr std::size_t kParameterCount = 11;
+constexpr std::array<const char*, kParameterCount> kParameterNames{
+    "extended", "zone", "date", "time", "lat", "long", "tz", "utc-offset", "now", "place", "elevation"};
 
 const char* NameOf(Parameter p) { return kParameterNames[static_cast<std::size_t>(p)]; }
 
@@ -281,6 +293,16 @@ void ReadPlace(const Given& g, const Parameters& ps, AddressObservation& a) {
   }
 }
 
+// elevation: the observer's height, as --elevation takes it. Not a field: a bad one is
+// noted and the almanac stays at the sea's level.
+void ReadElevation(const Given& g, AddressObservation& a) {
+  try {
+    a.elevation = mainflow::ElevationMetres(g.text, mainflow::kAddressFace);
+  } catch (const UsageError& e) {
+    a.problems.push_back(e.what());
+  }
+}
+
 // One field's text, checked as the form would hold it.
 void ReadField(int field, std::string text, const char* parameter, AddressObservation& a) {
   if (auto problem = FieldProblem(field, text, parameter, a.fieldTable())) {
@@ -332,6 +354,7 @@ AddressObservation ReadAddress(std::string_view query) {
       case Parameter::kUtcOffset: ReadZoneOption(g, a); break;
       case Parameter::kDate: ReadDate(g.text, a); break;
       case Parameter::kPlace: ReadPlace(g, ps, a); break;
+      case Parameter::kElevation: ReadElevation(g, a); break;
       default: ReadField(FieldOf(g.parameter), g.text, NameOf(g.parameter), a); break;
     }
   }
@@ -367,7 +390,7 @@ ObservationTexts ApplyAddress(AddressObservation& address, ObservationTexts stor
   return merged;
 }
 
-std::string AddressOf(const ObservationTexts& texts, bool extended) {
+std::string AddressOf(const ObservationTexts& texts, bool extended, double elevation) {
   const auto encode = [](const std::string& text) {
     std::string out;
     const auto end = text.find_last_not_of(' ');
@@ -413,6 +436,7 @@ std::string AddressOf(const ObservationTexts& texts, bool extended) {
   q += "&time=" + number(kTimeField);
   q += "&lat=" + number(kLatitudeField);
   q += "&long=" + number(kLongitudeField);
+  if (elevation != 0) q += "&elevation=" + std::to_string(static_cast<int>(elevation));
   return q;
 }
 

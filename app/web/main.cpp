@@ -58,16 +58,18 @@ namespace {
 
 using sky::mainflow::RunStep;
 
-// The texts of the last accepted observation, for its chart.
+// The texts of the last accepted observation, for its chart, and the observer's height
+// the address gives.
 std::optional<sky::mainflow::ObservationTexts> lastAccepted;
+double elevation = 0;
 
 // What `make` writes of the last accepted observation, kept in `text` until the next call:
 // empty before any calculation or when its texts name no instant in their zone.
-const char* OfLastAccepted(std::string& text, std::string (*make)(const sky::mainflow::ObservationTexts&)) {
+const char* OfLastAccepted(std::string& text, std::string (*make)(const sky::mainflow::ObservationTexts&, double)) {
   text.clear();
   if (lastAccepted) {
     try {
-      text = make(*lastAccepted);
+      text = make(*lastAccepted, elevation);
     } catch (const std::exception&) {
       text.clear();  // no instant: no chart
     }
@@ -85,7 +87,7 @@ class PageObserver : public sky::mainflow::RunObserver {
   void ObservationAccepted(const sky::mainflow::ObservationTexts& texts) override {
     lastAccepted = texts;
     const std::string content = sky::mainflow::ObservationFileContent(texts);
-    const std::string query = sky::web::AddressOf(texts, extended_);
+    const std::string query = sky::web::AddressOf(texts, extended_, elevation);
     sky_web_accepted(content.data(), static_cast<int>(content.size()), query.c_str());
   }
   void ObservationSaved(const sky::mainflow::ObservationTexts& texts) override {
@@ -230,6 +232,7 @@ int main() {
   sky::mainflow::ProgramOptions options;
   options.extended = address.extended;
   options.now = address.now;
+  options.elevation = elevation = address.elevation;
   options.zoneText = StartingZone(address, note);
   options.placeGiven = !address.fieldsRefused && (address.fields[sky::mainflow::kLatitudeField].has_value() ||
                                                   address.fields[sky::mainflow::kLongitudeField].has_value());

@@ -107,7 +107,7 @@ const OptionSpec kOptions[] = {
       "name, comma-separated (Moon,Venus,Jupiter); default",
       "the Sun, the Moon, Mercury, Venus, Mars, Jupiter and",
       "Saturn; the Sun is always drawn"}, {}},
-    {"elevation", "METRES", kCommandLines, &G::elevation, nullptr, {},
+    {"elevation", "METRES", kEveryFace, &G::elevation, nullptr, {},
      {"with --almanac: the observer's height above the sea,",
       "0 to 9000 (default 0): risings and settings on the",
       "horizon lowered by its dip (1.76' times the square",

@@ -31,25 +31,26 @@ namespace {
 // The chart's almanac: the texts read with the extended fields, as --almanac reads them.
 // `draw` is given it while its zone lives.
 template <typename Draw>
-std::string WithObservationAlmanac(const ObservationTexts& texts, Draw draw) {
+std::string WithObservationAlmanac(const ObservationTexts& texts, double elevation, Draw draw) {
   const FieldTable& fields = kExtendedFields;
   const civil::Zone zone = ZoneOfField(texts.zoneText, fields);
   const auto local = LocalMinutesOf(texts, fields);
   const std::int64_t utcSeconds = local ? zone.InstantOf(*local) : 0;
-  const ObservationAlmanac a = AlmanacOfObservation(texts, zone, utcSeconds, AlmanacSettings{}, fields);
+  const ObservationAlmanac a =
+      AlmanacOfObservation(texts, zone, utcSeconds, {almanac::Horizon::kAlmanac, false, elevation}, fields);
   return draw(a);
 }
 
 }  // namespace
 
-std::string ObservationChart(const ObservationTexts& texts) {
-  return WithObservationAlmanac(texts,
+std::string ObservationChart(const ObservationTexts& texts, double elevation) {
+  return WithObservationAlmanac(texts, elevation,
                                 [](const ObservationAlmanac& a) { return almanac::AlmanacSvg(a.almanac, a.heading); });
 }
 
-std::string ObservationEvents(const ObservationTexts& texts) {
+std::string ObservationEvents(const ObservationTexts& texts, double elevation) {
   return WithObservationAlmanac(
-      texts, [](const ObservationAlmanac& a) { return almanac::AlmanacTable(a.almanac, a.heading); });
+      texts, elevation, [](const ObservationAlmanac& a) { return almanac::AlmanacTable(a.almanac, a.heading); });
 }
 
 }  // namespace sky::mainflow

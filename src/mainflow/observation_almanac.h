@@ -37,11 +37,12 @@ ObservationAlmanac AlmanacOfObservation(const ObservationTexts& texts, const civ
 // The SVG chart of an accepted observation's day on the almanac's horizon, its zone the
 // one its zone field names and its instant the one its date and time name there, as
 // the batch tool takes them from the same texts (with the extended fields, which
-// --almanac reads). Throws civil::ZoneError for texts that name no zone or no instant.
-std::string ObservationChart(const ObservationTexts& texts);
+// --almanac reads), for an observer `elevation` metres above the sea. Throws
+// civil::ZoneError for texts that name no zone or no instant.
+std::string ObservationChart(const ObservationTexts& texts, double elevation);
 
 // The same day's almanac as its table (--almanac --format table): the chart's events as
 // text, for the web page's readers. Throws as ObservationChart does.
-std::string ObservationEvents(const ObservationTexts& texts);
+std::string ObservationEvents(const ObservationTexts& texts, double elevation);
 
 }  // namespace sky::mainflow

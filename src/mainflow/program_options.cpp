@@ -39,10 +39,11 @@ std::string UtcOffsetZoneText(std::string_view offset, Face face) {
   return Fitted(option, text);
 }
 
-double ElevationMetres(const std::string& text) {
+double ElevationMetres(const std::string& text, Face face) {
   const bool digits = !text.empty() && text.size() <= 4 && text.find_first_not_of("0123456789") == std::string::npos;
   if (!digits || std::stoi(text) > 9000)
-    throw UsageError("--elevation " + text::Quoted(text) + " must be a whole number of metres from 0 to 9000");
+    throw UsageError(Spelled("elevation", face) + " " + text::Quoted(text) +
+                     " must be a whole number of metres from 0 to 9000");
   return std::stoi(text);
 }
 

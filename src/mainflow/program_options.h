@@ -61,8 +61,8 @@ inline constexpr const char* kExtendedFormNote =
 PlaceTexts PlaceOption(std::string_view name);
 
 // The metres of `--elevation METRES`: a whole number from 0 to 9000. Throws UsageError
-// naming the option for any other text.
-double ElevationMetres(const std::string& text);
+// naming the option as `face` spells it for any other text.
+double ElevationMetres(const std::string& text, Face face = kSkymerionFace);
 
 // The zone text for ProgramOptions::zoneText of `--tz NAME` (a name of the system's zone
 // database, as given) or `--utc-offset ±H[.MM]` (east positive; given its sign, so that

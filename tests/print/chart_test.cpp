@@ -19,6 +19,7 @@ using testing::RunTool;
 struct ChartCase {
   mainflow::ObservationTexts texts;  // zone, time, day, month, year, latitude, longitude
   std::vector<std::string> args;
+  double elevation = 0;  // the observer's metres, given to both
 };
 
 TEST(ObservationChart, IsTheToolsChartForTheSameTexts) {
@@ -39,6 +40,11 @@ TEST(ObservationChart, IsTheToolsChartForTheSameTexts) {
       // Fractional minutes name no instant: the Moon's phase is for the day's start.
       {{"2", "9.305", "19", "4", "1990", "40.4", "80"},
        {"--zone", "2", "--time", "9.305", "--date", "19/4/1990", "--lat", "40.4", "--long", "80"}},
+      // La Paz, 3640 m up: the lowered horizon moves the rise and set marks.
+      {{"America/La_Paz", "20.00", "21", "12", "2026", "-16.5", "68.15"},
+       {"--tz", "America/La_Paz", "--time", "20.00", "--date", "21/12/2026", "--lat", "-16.5", "--long", "68.15",
+        "--elevation", "3640"},
+       3640},
   };
   for (const ChartCase& c : cases) {
     std::vector<std::string> args = c.args;
@@ -46,15 +52,15 @@ TEST(ObservationChart, IsTheToolsChartForTheSameTexts) {
     const auto run = RunTool(args);
     ASSERT_EQ(run.status, 0) << c.texts.zoneText << " " << run.err;
     ASSERT_NE(run.out.find("<svg"), std::string::npos);
-    EXPECT_EQ(mainflow::ObservationChart(c.texts), run.out) << c.texts.zoneText << " " << c.texts.dayText;
+    EXPECT_EQ(mainflow::ObservationChart(c.texts, c.elevation), run.out) << c.texts.zoneText << " " << c.texts.dayText;
   }
 }
 
 TEST(ObservationChart, NoChartWithoutAnInstant) {
   // 2.30 on the morning the clocks skip it, and a zone no database has.
-  EXPECT_THROW(mainflow::ObservationChart({"Europe/Berlin", "2.30", "29", "3", "2026", "52.5", "-13.4"}),
+  EXPECT_THROW(mainflow::ObservationChart({"Europe/Berlin", "2.30", "29", "3", "2026", "52.5", "-13.4"}, 0),
                civil::ZoneError);
-  EXPECT_THROW(mainflow::ObservationChart({"Europe/Atlantis", "2.30", "29", "3", "2026", "52.5", "-13.4"}),
+  EXPECT_THROW(mainflow::ObservationChart({"Europe/Atlantis", "2.30", "29", "3", "2026", "52.5", "-13.4"}, 0),
                civil::ZoneError);
 }
 

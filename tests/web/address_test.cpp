@@ -147,7 +147,7 @@ TEST(Address, OtherParametersAreNotedButDoNotStopTheFields) {
   EXPECT_FALSE(a.now);
   EXPECT_EQ(a.problems,
             (std::vector<std::string>{"the address's \"colour\" is not a parameter of the page (zone, time, date, "
-                                      "lat, long, extended, tz, utc-offset, now, place)",
+                                      "lat, long, extended, tz, utc-offset, now, place, elevation)",
                                       "extended \"maybe\" must be 1 or 0 (or have no value)",
                                       "now \"soon\" must be 1 or 0 (or have no value)"}));
 }
@@ -231,6 +231,38 @@ TEST(Address, APlaceGivesItsLatitudeLongitudeAndZone) {
     EXPECT_EQ(a.problems, std::vector<std::string>{});
     EXPECT_EQ(ApplyAddress(a, Stored()), c.expected);
   }
+}
+
+// elevation is the interactive program's --elevation: the almanac's and the chart's
+// observer, checked as the option checks it; a bad one is noted and the fields stand.
+TEST(Address, ElevationIsTheObserversHeightAndGoesBackIntoTheAddress) {
+  struct Case {
+    const char* query;
+    double elevation;
+    const char* problem;  // "" when none
+  };
+  const std::vector<Case> cases{
+      {"tz=America/La_Paz&elevation=3640", 3640, ""},
+      {"zone=2&elevation=0", 0, ""},
+      {"zone=2&elevation=9000", 9000, ""},
+      {"zone=2&elevation=9001", 0, "elevation \"9001\" must be a whole number of metres from 0 to 9000"},
+      {"zone=2&elevation=36x", 0, "elevation \"36x\" must be a whole number of metres from 0 to 9000"},
+      {"zone=2&elevation=-5", 0, "elevation \"-5\" must be a whole number of metres from 0 to 9000"},
+      {"zone=2&elevation=1e3", 0, "elevation \"1e3\" must be a whole number of metres from 0 to 9000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query);
+    AddressObservation a = ReadAddress(c.query);
+    EXPECT_EQ(a.elevation, c.elevation);
+    EXPECT_EQ(a.problems, *c.problem ? std::vector<std::string>{c.problem} : std::vector<std::string>{});
+    EXPECT_FALSE(a.fieldsRefused);
+  }
+  const ObservationTexts laPaz{"America/La_Paz", "20.00", "21", "12", "2026", "-16.5", "68.15"};
+  const std::string query = AddressOf(laPaz, true, 3640);
+  EXPECT_EQ(query, "?tz=America/La_Paz&date=21/12/2026&time=20.00&lat=-16.5&long=68.15&elevation=3640");
+  AddressObservation back = ReadAddress(query);
+  EXPECT_EQ(back.elevation, 3640);
+  EXPECT_EQ(ApplyAddress(back, Stored()), laPaz);
 }
 
 TEST(Address, AcceptedTextsGoToTheAddressAndBack) {

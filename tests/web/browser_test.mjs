@@ -996,6 +996,7 @@ test('opened as a file it says to serve the folder; without scripts it says to a
 const zoneField = (rows) => at(rows, 13, 39, 32).trimEnd();
 const BERLIN_NIGHT = { date: '21/12/2026', time: '20.00', lat: '52.5', long: '-13.4' };
 const KATHMANDU_NIGHT = { date: '21/12/2026', time: '20.00', lat: '27.7', long: '-85.3' };
+const LA_PAZ_NIGHT = { date: '21/12/2026', time: '20.00', lat: '-16.5', long: '68.15' };
 const observationQuery = (o) => `date=${o.date}&time=${o.time}&lat=${o.lat}&long=${o.long}`;
 const observationArgs = (o) => ['--date', o.date, '--time', o.time, '--lat', o.lat, '--long', o.long];
 
@@ -1034,22 +1035,33 @@ test("today's sky starts in the browser's zone: Berlin's CET, Kathmandu's +0545 
 
 // The extended form's option 15 reaches the page through the shared main flow: the
 // day's almanac as skymerion-print --almanac prints it, then the chart in characters.
-test("option 15 of the extended form shows the day's almanac and its chart", async () => {
-  const page = await openAt('/?extended&tz=Europe/Berlin&' + observationQuery(BERLIN_NIGHT));
-  await startToForm(page);
-  await page.keyboard.press('Alt+c');
-  await waitForText(page, 'Enter your choice (1-15):');
-  await page.click('#choices [data-choice="15"]');
-  const table = execFileSync(printTool, ['--almanac', '--tz', 'Europe/Berlin', ...observationArgs(BERLIN_NIGHT)],
-    { encoding: 'utf8' }).replace(/\n$/, '').split('\n');
-  const rows = await waitForText(page, 'Almanac 21/12/2026');
-  table.forEach((line, r) => assert.ok(rowShows(rows[r], line), `row ${r + 1}: ${line}\n${rows[r]}`));
-  await page.keyboard.press('Enter');
-  const chart = await waitForText(page, 'Local time, Europe/Berlin (CET)');
-  assert.ok(chart.some((r) => r.includes('S Sun  M Moon')), chart.join('\n'));
-  await page.keyboard.press('Enter');
-  await waitForText(page, 'Calculations completed for:');
-  await closePage(page);
+test("option 15 of the extended form shows the day's almanac and its chart; elevation= lowers its horizon", async () => {
+  const cases = [
+    { zone: 'Europe/Berlin', observation: BERLIN_NIGHT },
+    // 3640 m up: risings and settings on the horizon lowered by its dip, as --elevation.
+    { zone: 'America/La_Paz', observation: LA_PAZ_NIGHT, elevation: '3640' },
+  ];
+  for (const c of cases) {
+    const elevation = c.elevation ? `&elevation=${c.elevation}` : '';
+    const page = await openAt(`/?extended&tz=${c.zone}&` + observationQuery(c.observation) + elevation);
+    await startToForm(page);
+    await page.keyboard.press('Alt+c');
+    await waitForText(page, 'Enter your choice (1-15):');
+    // The address after the calculation keeps the observer's height.
+    assert.equal(new URL(page.url()).search, `?tz=${c.zone}&${observationQuery(c.observation)}${elevation}`);
+    await page.click('#choices [data-choice="15"]');
+    const table = execFileSync(printTool, ['--almanac', '--tz', c.zone, ...observationArgs(c.observation),
+                                           ...(c.elevation ? ['--elevation', c.elevation] : [])],
+      { encoding: 'utf8' }).replace(/\n$/, '').split('\n');
+    const rows = await waitForText(page, `Almanac ${c.observation.date}`);
+    table.forEach((line, r) => assert.ok(rowShows(rows[r], line), `${c.zone} row ${r + 1}: ${line}\n${rows[r]}`));
+    await page.keyboard.press('Enter');
+    const chart = await waitForText(page, `Local time, ${c.zone}`);
+    assert.ok(chart.some((r) => r.includes('S Sun  M Moon')), chart.join('\n'));
+    await page.keyboard.press('Enter');
+    await waitForText(page, 'Calculations completed for:');
+    await closePage(page);
+  }
 });
 
 test("a zone without a place stands at its principal place; place= names one", async () => {
