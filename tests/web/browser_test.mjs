@@ -626,11 +626,11 @@ test('only the keys the program reads are kept from the browser', async () => {
   await closePage(page);
 });
 
-// The pixels of a part of the page's screenshot, read back in a page of its own: a
-// function of x and y (page coordinates) giving [r, g, b].
-async function screenshotPixels(page, clip) {
-  const png = await page.screenshot({ clip });
-  const reader = await page.context().newPage();
+// A screenshot of `clip` read back as RGBA in a page of a context of its own, whose
+// ratio does not scale the image: { width, height, data }.
+async function clipPixels(page, clip, options = {}) {
+  const png = await page.screenshot({ clip, ...options });
+  const reader = await page.context().browser().newPage();
   const pixels = await reader.evaluate(async (data) => {
     const image = new Image();
     image.src = 'data:image/png;base64,' + data;
@@ -640,9 +640,16 @@ async function screenshotPixels(page, clip) {
     canvas.height = image.height;
     const g = canvas.getContext('2d');
     g.drawImage(image, 0, 0);
-    return { width: image.width, data: Array.from(g.getImageData(0, 0, image.width, image.height).data) };
+    return { width: image.width, height: image.height, data: Array.from(g.getImageData(0, 0, image.width, image.height).data) };
   }, png.toString('base64'));
   await reader.close();
+  return pixels;
+}
+
+// The pixels of a part of the page's screenshot: a function of x and y (page
+// coordinates) giving [r, g, b].
+async function screenshotPixels(page, clip) {
+  const pixels = await clipPixels(page, clip);
   return (x, y) => {
     const i = ((y - clip.y) * pixels.width + (x - clip.x)) * 4;
     return pixels.data.slice(i, i + 3);
@@ -711,20 +718,7 @@ test('box lines join without gaps: whole-pixel rows and cells at every width', a
 // The pixels of a part of the page in device pixels: a function of x and y counted in
 // device pixels from the clip's corner.
 async function devicePixels(page, clip) {
-  const png = await page.screenshot({ clip, scale: 'device' });
-  const reader = await page.context().browser().newPage();
-  const pixels = await reader.evaluate(async (data) => {
-    const image = new Image();
-    image.src = 'data:image/png;base64,' + data;
-    await image.decode();
-    const canvas = document.createElement('canvas');
-    canvas.width = image.width;
-    canvas.height = image.height;
-    const g = canvas.getContext('2d');
-    g.drawImage(image, 0, 0);
-    return { width: image.width, height: image.height, data: Array.from(g.getImageData(0, 0, image.width, image.height).data) };
-  }, png.toString('base64'));
-  await reader.close();
+  const pixels = await clipPixels(page, clip, { scale: 'device' });
   const at = (x, y) => pixels.data.slice((y * pixels.width + x) * 4, (y * pixels.width + x) * 4 + 3);
   return { at, width: pixels.width, height: pixels.height };
 }
