@@ -626,14 +626,11 @@ test('only the keys the program reads are kept from the browser', async () => {
   await closePage(page);
 });
 
-// A screenshot of `clip` read back as RGBA in a page of a context of its own, whose
-// ratio does not scale the image: { width, height, data }.
-async function clipPixels(page, clip, options = {}) {
-  const png = await page.screenshot({ clip, ...options });
-  const reader = await page.context().browser().newPage();
-  const pixels = await reader.evaluate(async (data) => {
+// An image (an address `page` may load) as RGBA: { width, height, data }.
+async function imagePixels(page, src) {
+  return page.evaluate(async (source) => {
     const image = new Image();
-    image.src = 'data:image/png;base64,' + data;
+    image.src = source;
     await image.decode();
     const canvas = document.createElement('canvas');
     canvas.width = image.width;
@@ -641,7 +638,15 @@ async function clipPixels(page, clip, options = {}) {
     const g = canvas.getContext('2d');
     g.drawImage(image, 0, 0);
     return { width: image.width, height: image.height, data: Array.from(g.getImageData(0, 0, image.width, image.height).data) };
-  }, png.toString('base64'));
+  }, src);
+}
+
+// A screenshot of `clip` read back as RGBA in a page of a context of its own, whose
+// ratio does not scale the image: { width, height, data }.
+async function clipPixels(page, clip, options = {}) {
+  const png = await page.screenshot({ clip, ...options });
+  const reader = await page.context().browser().newPage();
+  const pixels = await imagePixels(reader, 'data:image/png;base64,' + png.toString('base64'));
   await reader.close();
   return pixels;
 }
@@ -1442,32 +1447,21 @@ test("the manifest has no errors and its maskable icon's drawing lies inside the
   assert.equal(maskable.length, 1, JSON.stringify(icons));
   // Outside the circle of 80 % of the width a home screen may cut the icon away: only the
   // background there; inside, the frame's yellow.
-  const found = await page.evaluate(async (src) => {
-    const image = new Image();
-    image.src = src;
-    await image.decode();
-    const canvas = document.createElement('canvas');
-    canvas.width = image.width;
-    canvas.height = image.height;
-    const g = canvas.getContext('2d');
-    g.drawImage(image, 0, 0);
-    const data = g.getImageData(0, 0, image.width, image.height).data;
-    const size = image.width;
-    const background = [data[0], data[1], data[2]];
-    let outside = 0;
-    let yellow = 0;
-    for (let y = 0; y < size; ++y) {
-      for (let x = 0; x < size; ++x) {
-        const i = (y * size + x) * 4;
-        const same = Math.abs(data[i] - background[0]) + Math.abs(data[i + 1] - background[1]) +
-                     Math.abs(data[i + 2] - background[2]) < 30;
-        const r = Math.hypot(x + 0.5 - size / 2, y + 0.5 - size / 2);
-        if (!same && r > 0.4 * size) outside += 1;
-        if (data[i] > 200 && data[i + 1] > 200 && data[i + 2] < 150) yellow += 1;
-      }
+  const { width: size, data } = await imagePixels(page, maskable[0].src);
+  const background = [data[0], data[1], data[2]];
+  let outside = 0;
+  let yellow = 0;
+  for (let y = 0; y < size; ++y) {
+    for (let x = 0; x < size; ++x) {
+      const i = (y * size + x) * 4;
+      const same = Math.abs(data[i] - background[0]) + Math.abs(data[i + 1] - background[1]) +
+                   Math.abs(data[i + 2] - background[2]) < 30;
+      const r = Math.hypot(x + 0.5 - size / 2, y + 0.5 - size / 2);
+      if (!same && r > 0.4 * size) outside += 1;
+      if (data[i] > 200 && data[i + 1] > 200 && data[i + 2] < 150) yellow += 1;
     }
-    return { size, outside, yellow, background };
-  }, maskable[0].src);
+  }
+  const found = { size, outside, yellow, background };
   assert.equal(found.size, 512);
   assert.deepEqual(found.background, [0, 0, 170]);
   assert.equal(found.outside, 0, 'drawing outside the safe circle');
